@@ -1,0 +1,231 @@
+#include "tools/emulator/emulator.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "protocol/eabort.h"
+#include "protocol/ipaddress.h"
+#include "protocol/messages.h"
+#include "tools/emulator/request_check.h"
+
+namespace krt40 {
+namespace {
+
+// Big enough for any UDP datagram, so that oversized requests are seen at their real length.
+constexpr std::size_t ReceiveBufferSize = 65536;
+constexpr std::chrono::milliseconds IdleSlice{50};
+constexpr std::size_t OversizeLength = ReplyBufferSize + 500;
+
+std::string FormatEndpoint(const TSocketAddress& address) {
+    return FormatIPAddress(address.Address) + ":" + std::to_string(address.Port);
+}
+
+bool ParseCount(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end && value >= 0;
+}
+
+}  // namespace
+
+std::string EmulatorUsage() {
+    return "Použití: krt40-emulator [volby]\n"
+           "Náhradní zařízení KRT40-VN: přijímá požadavky na změnu IP adresy na UDP,\n"
+           "kontroluje je jako zařízení a dobré potvrzuje čtyřmi bajty 00 00 07 00.\n"
+           "Na každý přijatý datagram vypíše jeden řádek.\n"
+           "\n"
+           "  --bind ADRESA      adresa, na které naslouchá (výchozí 0.0.0.0)\n"
+           "  --port N           port UDP (výchozí 8738)\n"
+           "  --ignore N         na prvních N dobrých požadavků neodpoví\n"
+           "  --silent           neodpoví nikdy\n"
+           "  --delay MS         odpoví až po MS milisekundách\n"
+           "  --short N          před odpovědí pošle N datagramů kratších než 4 B\n"
+           "  --wrong-tag N      před odpovědí pošle N datagramů s jiným začátkem\n"
+           "  --oversize N       před odpovědí pošle N datagramů delších než 1500 B\n"
+           "  --other-port       odpovídá z jiného soketu (jiný zdrojový port)\n"
+           "  --exit-after N     skončí po N přijatých datagramech (a odeslaných odpovědích)\n"
+           "  --help             vypíše tuto nápovědu\n"
+           "\n"
+           "Skončí na SIGINT nebo SIGTERM (Ctrl+C).\n";
+}
+
+TEmulatorCommandLine ParseEmulatorCommandLine(const std::vector<std::string>& args) {
+    TEmulatorCommandLine result;
+    TEmulatorOptions& options = result.Options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "--help" || option == "-h") {
+            result.HelpRequested = true;
+            return result;
+        }
+        if (option == "--silent") {
+            options.Silent = true;
+            continue;
+        }
+        if (option == "--other-port") {
+            options.OtherPort = true;
+            continue;
+        }
+        const bool takesValue = option == "--bind" || option == "--port" || option == "--ignore" ||
+                                option == "--delay" || option == "--short" ||
+                                option == "--wrong-tag" || option == "--oversize" ||
+                                option == "--exit-after";
+        if (!takesValue) {
+            result.Error = "Neznámá volba: " + option;
+            return result;
+        }
+        if (i + 1 == args.size()) {
+            result.Error = "Volba " + option + " potřebuje hodnotu.";
+            return result;
+        }
+        const std::string& value = args[++i];
+        int number = 0;
+        if (option == "--bind") {
+            const auto address = ParseDottedForm(value);
+            if (!address) {
+                result.Error = "Adresa pro --bind musí být ve tvaru a.b.c.d: " + value;
+                return result;
+            }
+            options.Listen.Address = *address;
+        } else if (!ParseCount(value, number)) {
+            result.Error = "Volba " + option + " potřebuje nezáporné celé číslo: " + value;
+            return result;
+        } else if (option == "--port") {
+            if (number > 65535) {
+                result.Error = "Port musí být 0 až 65535: " + value;
+                return result;
+            }
+            options.Listen.Port = static_cast<std::uint16_t>(number);
+        } else if (option == "--ignore") {
+            options.IgnoreFirst = number;
+        } else if (option == "--delay") {
+            options.Delay = std::chrono::milliseconds(number);
+        } else if (option == "--short") {
+            options.ShortBefore = number;
+        } else if (option == "--wrong-tag") {
+            options.WrongTagBefore = number;
+        } else if (option == "--oversize") {
+            options.OversizeBefore = number;
+        } else {
+            options.ExitAfter = number;
+        }
+    }
+    return result;
+}
+
+TEmulator::TEmulator(const TEmulatorOptions& options, std::ostream& log, TSocketsLayer& sockets)
+    : Options(options), Log(log), Sockets(sockets) {}
+
+void TEmulator::Open() {
+    Startup = TSocketsStartup::Acquire(Sockets);
+    if (!Startup) {
+        throw EAbort(TFailureStep::SocketsStartup, std::string(MsgSocketsStartup));
+    }
+    Listener = TSocket(Sockets, Sockets.CreateUdpSocket());
+    if (!Listener) {
+        throw EAbort(TFailureStep::SocketCreate, std::string(MsgSocketCreate));
+    }
+    if (Sockets.Bind(Listener.Get(), Options.Listen) != 0) {
+        throw EAbort(TFailureStep::Bind,
+                     "Nelze naslouchat na " + FormatEndpoint(Options.Listen) + ".");
+    }
+    if (Options.OtherPort) {
+        AnswerSocket = TSocket(Sockets, Sockets.CreateUdpSocket());
+        if (!AnswerSocket || Sockets.Bind(AnswerSocket.Get(), {Options.Listen.Address, 0}) != 0) {
+            throw EAbort(TFailureStep::Bind, "Nelze otevřít druhý soket pro odpovědi.");
+        }
+    }
+}
+
+bool TEmulator::Finished() const {
+    return Options.ExitAfter > 0 && Seen.load() >= Options.ExitAfter && Pending.empty();
+}
+
+void TEmulator::Run(const std::atomic<bool>& stop) {
+    std::vector<std::uint8_t> buffer(ReceiveBufferSize);
+    while (!stop.load() && !Finished()) {
+        auto slice = std::chrono::duration_cast<std::chrono::microseconds>(IdleSlice);
+        if (!Pending.empty()) {
+            const auto next = std::min_element(Pending.begin(), Pending.end(),
+                                               [](const auto& a, const auto& b) {
+                                                   return a.Due < b.Due;
+                                               })->Due;
+            const auto untilDue = std::chrono::duration_cast<std::chrono::microseconds>(
+                next - std::chrono::steady_clock::now());
+            slice = std::clamp(untilDue, std::chrono::microseconds(0), slice);
+        }
+        const bool ready = Sockets.WaitReadable(Listener.Get(), slice) > 0;
+        // The ExitAfter-th datagram ends reading; its answer still goes out.
+        if (ready && !(Options.ExitAfter > 0 && Seen.load() >= Options.ExitAfter)) {
+            TSocketAddress sender;
+            const std::ptrdiff_t received = Sockets.ReceiveFrom(Listener.Get(), buffer, sender);
+            if (received >= 0) {
+                HandleDatagram(std::span(buffer.data(), static_cast<std::size_t>(received)),
+                               sender);
+            }
+        }
+        SendDueAnswers();
+    }
+}
+
+void TEmulator::HandleDatagram(std::span<const std::uint8_t> datagram,
+                               const TSocketAddress& sender) {
+    const int number = ++Seen;
+    const TRequestVerdict verdict = CheckSetAddressRequest(datagram);
+    std::string line = FormatEndpoint(sender) + ": ";
+    if (!verdict.Accepted) {
+        line += "odmítnuto, " + verdict.Reason;
+    } else {
+        const int accepted = ++Accepted;
+        line += "přijato, nová IP adresa " + FormatIPAddress(verdict.NewAddress);
+        if (Options.Silent) {
+            line += ", bez odpovědi";
+        } else if (accepted <= Options.IgnoreFirst) {
+            line += ", bez odpovědi (" + std::to_string(accepted) + ". z " +
+                    std::to_string(Options.IgnoreFirst) + " přeskočených)";
+        } else {
+            Pending.push_back({std::chrono::steady_clock::now() + Options.Delay, sender});
+            if (Options.Delay.count() > 0) {
+                line += ", odpověď za " + std::to_string(Options.Delay.count()) + " ms";
+            }
+        }
+    }
+    Log << "[" << number << "] " << line << std::endl;
+}
+
+void TEmulator::SendDueAnswers() {
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = Pending.begin(); it != Pending.end();) {
+        if (it->Due <= now) {
+            Answer(it->To);
+            it = Pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TEmulator::Answer(const TSocketAddress& to) {
+    const TSocketHandle from = Options.OtherPort ? AnswerSocket.Get() : Listener.Get();
+    const auto send = [&](std::span<const std::uint8_t> datagram) {
+        Sockets.SendTo(from, datagram, to);
+    };
+    for (int i = 0; i < Options.ShortBefore; ++i) {
+        const std::array<std::uint8_t, 3> shortDatagram{0x00, 0x00, 0x07};
+        send(std::span(shortDatagram).first(static_cast<std::size_t>(i % 4)));
+    }
+    for (int i = 0; i < Options.WrongTagBefore; ++i) {
+        const std::array<std::uint8_t, 4> wrongTag{0x00, 0x00, 0x07, 0x01};
+        send(wrongTag);
+    }
+    std::vector<std::uint8_t> oversize(OversizeLength, 0x00);
+    oversize[2] = 0x07;
+    for (int i = 0; i < Options.OversizeBefore; ++i) {
+        send(oversize);
+    }
+    const std::array<std::uint8_t, 4> acknowledgement{0x00, 0x00, 0x07, 0x00};
+    send(acknowledgement);
+}
+
+}  // namespace krt40

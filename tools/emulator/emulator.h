@@ -1,0 +1,76 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/socket_handles.h"
+#include "platform/sockets.h"
+#include "protocol/device_exchange.h"
+
+namespace krt40 {
+
+// How the stand-in device behaves; the defaults answer every good request at once.
+struct TEmulatorOptions {
+    TSocketAddress Listen{0, DevicePort};
+    int IgnoreFirst = 0;
+    bool Silent = false;
+    std::chrono::milliseconds Delay{0};
+    int ShortBefore = 0;
+    int WrongTagBefore = 0;
+    int OversizeBefore = 0;
+    bool OtherPort = false;
+    int ExitAfter = 0;
+};
+
+// Parses the command line (without the program name). Gives an error text, empty on success;
+// HelpRequested is set for --help.
+struct TEmulatorCommandLine {
+    TEmulatorOptions Options;
+    bool HelpRequested = false;
+    std::string Error;
+};
+TEmulatorCommandLine ParseEmulatorCommandLine(const std::vector<std::string>& args);
+std::string EmulatorUsage();
+
+// A device on UDP that takes set-address requests, checks them as the device does and
+// acknowledges the good ones; it writes one line per datagram to the log.
+class TEmulator {
+public:
+    TEmulator(const TEmulatorOptions& options, std::ostream& log,
+              TSocketsLayer& sockets = SystemSockets());
+
+    // Binds the listening socket, so that requests sent afterwards are queued; raises EAbort.
+    void Open();
+    // Serves until stop is set or ExitAfter datagrams have come and been answered.
+    void Run(const std::atomic<bool>& stop);
+
+    int DatagramsSeen() const { return Seen.load(); }
+    int RequestsAccepted() const { return Accepted.load(); }
+
+private:
+    struct TPendingAnswer {
+        std::chrono::steady_clock::time_point Due;
+        TSocketAddress To;
+    };
+
+    void HandleDatagram(std::span<const std::uint8_t> datagram, const TSocketAddress& sender);
+    void SendDueAnswers();
+    void Answer(const TSocketAddress& to);
+    bool Finished() const;
+
+    TEmulatorOptions Options;
+    std::ostream& Log;
+    TSocketsLayer& Sockets;
+    TSocketsStartup Startup;
+    TSocket Listener;
+    TSocket AnswerSocket;
+    std::vector<TPendingAnswer> Pending;
+    std::atomic<int> Seen{0};
+    std::atomic<int> Accepted{0};
+};
+
+}  // namespace krt40

@@ -1,0 +1,46 @@
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "protocol/eabort.h"
+#include "protocol/ipaddress.h"
+#include "tools/emulator/emulator.h"
+
+namespace {
+
+std::atomic<bool> StopRequested{false};
+
+extern "C" void RequestStop(int) { StopRequested.store(true); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const krt40::TEmulatorCommandLine commandLine = krt40::ParseEmulatorCommandLine(args);
+    if (commandLine.HelpRequested) {
+        std::cout << krt40::EmulatorUsage();
+        return 0;
+    }
+    if (!commandLine.Error.empty()) {
+        std::cerr << commandLine.Error << "\nNápověda: krt40-emulator --help\n";
+        return 2;
+    }
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    krt40::TEmulator emulator(commandLine.Options, std::cout);
+    try {
+        emulator.Open();
+    } catch (const krt40::EAbort& failure) {
+        std::cerr << failure.what() << '\n';
+        return 1;
+    }
+    std::cout << "krt40-emulator naslouchá na "
+              << krt40::FormatIPAddress(commandLine.Options.Listen.Address) << ':'
+              << commandLine.Options.Listen.Port << std::endl;
+    emulator.Run(StopRequested);
+    std::cout << "krt40-emulator končí; datagramů: " << emulator.DatagramsSeen()
+              << ", dobrých požadavků: " << emulator.RequestsAccepted() << '.' << std::endl;
+    return 0;
+}

@@ -1,0 +1,44 @@
+#include "tools/emulator/request_check.h"
+
+#include <numeric>
+
+#include "protocol/device_exchange.h"
+
+namespace krt40 {
+namespace {
+
+TRequestVerdict Rejected(std::string reason) { return {false, 0, std::move(reason)}; }
+
+std::uint8_t SumOf(std::span<const std::uint8_t> bytes) {
+    return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0u));
+}
+
+}  // namespace
+
+TRequestVerdict CheckSetAddressRequest(std::span<const std::uint8_t> datagram) {
+    if (datagram.size() != RequestSize) {
+        return Rejected("délka " + std::to_string(datagram.size()) + " B místo " +
+                        std::to_string(RequestSize) + " B");
+    }
+    std::uint32_t code = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        code |= static_cast<std::uint32_t>(datagram[RequestCodeOffset + i]) << (8 * i);
+    }
+    if (code != RequestCode) {
+        return Rejected("kód požadavku " + std::to_string(code) + " místo " +
+                        std::to_string(RequestCode));
+    }
+    if (SumOf(datagram.subspan(NewAddressOffset, 5)) != 255) {
+        return Rejected("chybný kontrolní součet adresy");
+    }
+    if (SumOf(datagram) != 255) {
+        return Rejected("chybný kontrolní součet požadavku");
+    }
+    std::array<std::uint8_t, 4> address{};
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        address[i] = datagram[NewAddressOffset + i];
+    }
+    return {true, IPv4AddressFromBytes(address), {}};
+}
+
+}  // namespace krt40

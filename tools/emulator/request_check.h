@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "protocol/ipaddress.h"
+
+namespace krt40 {
+
+// How the device judges a datagram: accepted with the address it is to take, or rejected and why.
+struct TRequestVerdict {
+    bool Accepted = false;
+    TIPv4Address NewAddress = 0;
+    std::string Reason;
+};
+
+TRequestVerdict CheckSetAddressRequest(std::span<const std::uint8_t> datagram);
+
+}  // namespace krt40

@@ -1,0 +1,208 @@
+#include "tools/setip/setip_cli.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "app/set_address_command.h"
+#include "protocol/device_exchange.h"
+#include "protocol/ipaddress.h"
+
+namespace krt40 {
+namespace {
+
+// Long arguments are shown cut short so that a message stays one readable line.
+constexpr std::size_t ShownArgumentLength = 40;
+
+std::string Shown(const std::string& text) {
+    if (text.size() <= ShownArgumentLength) {
+        return text;
+    }
+    return text.substr(0, ShownArgumentLength) + "…";
+}
+
+std::string Usage() {
+    return "Použití: krt40-setip [--yes] [-v] ZAŘÍZENÍ NOVÁ\n"
+           "Nastaví zařízení KRT40-VN na adrese ZAŘÍZENÍ (a.b.c.d nebo jméno počítače)\n"
+           "novou IP adresu NOVÁ (a.b.c.d). Požadavek jde na UDP port 8738, nejvýše třikrát,\n"
+           "a čeká se na potvrzení zařízení.\n"
+           "\n"
+           "  -y, --yes       neptá se na potvrzení\n"
+           "  -v, --verbose   vypíše požadavek a každý přijatý datagram šestnáctkově\n"
+           "  -h, --help      vypíše tuto nápovědu\n"
+           "      --version   vypíše verzi\n"
+           "\n"
+           "Bez --yes čte odpověď na otázku ze standardního vstupu: a, ano, y, yes souhlasí,\n"
+           "cokoli jiného (i konec vstupu) nastavení odmítne.\n"
+           "\n"
+           "Návratové kódy: 0 zařízení potvrdilo; 1 bez potvrzení nebo chyba odeslání;\n"
+           "2 chybné použití nebo adresa; 3 odmítnuto; 4 chyba vrstvy soketů.\n";
+}
+
+// Rows like the one before are shown as one "*", as hexdump does: the request is mostly zeros.
+void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t RowLength = 16;
+    bool skipping = false;
+    for (std::size_t row = 0; row < bytes.size(); row += RowLength) {
+        const auto line = bytes.subspan(row, std::min(RowLength, bytes.size() - row));
+        const bool repeats = row >= RowLength && line.size() == RowLength &&
+                             std::equal(line.begin(), line.end(), bytes.begin() + (row - RowLength));
+        if (repeats) {
+            if (!skipping) {
+                out << "  *\n";
+            }
+            skipping = true;
+            continue;
+        }
+        skipping = false;
+        char offset[32];
+        std::snprintf(offset, sizeof offset, "  %04zx:", row);
+        out << offset;
+        for (const std::uint8_t value : line) {
+            char byte[4];
+            std::snprintf(byte, sizeof byte, " %02x", value);
+            out << byte;
+        }
+        out << '\n';
+    }
+}
+
+bool IsConsent(std::string answer) {
+    const auto isBlank = [](unsigned char c) { return std::isspace(c) != 0; };
+    answer.erase(answer.begin(), std::find_if_not(answer.begin(), answer.end(), isBlank));
+    answer.erase(std::find_if_not(answer.rbegin(), answer.rend(), isBlank).base(), answer.end());
+    std::transform(answer.begin(), answer.end(), answer.begin(), [](unsigned char c) {
+        return static_cast<char>(std::tolower(c));
+    });
+    return answer == "a" || answer == "ano" || answer == "y" || answer == "yes";
+}
+
+class TTerminalUi final : public TSetAddressUi {
+public:
+    TTerminalUi(TConsole& console, std::string device, std::string newAddress, bool assumeYes,
+                bool verbose)
+        : Console(console),
+          Device(std::move(device)),
+          NewAddress(std::move(newAddress)),
+          AssumeYes(assumeYes),
+          Verbose(verbose) {}
+
+    void SetButtonEnabled(bool) override {}
+    std::string NewAddressText() override { return NewAddress; }
+    std::string DeviceAddressText() override { return Device; }
+
+    bool Confirm(const std::string& question) override {
+        if (AssumeYes) {
+            return true;
+        }
+        Console.Err << question << " [ano/ne] " << std::flush;
+        std::string answer;
+        if (!std::getline(Console.In, answer)) {
+            Console.Err << '\n';
+            return false;
+        }
+        return IsConsent(answer);
+    }
+
+    void ShowMessage(const std::string& message) override { Console.Err << message << '\n'; }
+
+    void WaitBeforePoll() override { Wait.WaitBeforePoll(); }
+
+    void BeforeSend(int attempt, std::span<const std::uint8_t> request) override {
+        if (Verbose && attempt == 1) {
+            Console.Err << "požadavek (" << request.size() << " B):\n";
+            WriteHex(Console.Err, request);
+        }
+        if (Console.ErrIsTerminal) {
+            Console.Err << "odesílám požadavek " << attempt << '/' << SendAttempts << '\n';
+        }
+    }
+
+    void DatagramReceived(std::span<const std::uint8_t> datagram) override {
+        if (Verbose) {
+            Console.Err << "přijato (" << datagram.size() << " B):\n";
+            WriteHex(Console.Err, datagram);
+        }
+    }
+
+private:
+    TConsole& Console;
+    std::string Device;
+    std::string NewAddress;
+    bool AssumeYes;
+    bool Verbose;
+    TSleepingWait Wait;
+};
+
+int ExitCodeOf(TFailureStep step) {
+    switch (step) {
+        case TFailureStep::SocketsStartup:
+        case TFailureStep::SocketCreate:
+        case TFailureStep::Broadcast:
+        case TFailureStep::Bind:
+            return ExitSocketsLayer;
+        case TFailureStep::DeviceAddress:
+            return ExitUsageOrAddress;
+        case TFailureStep::Refused:
+            return ExitRefused;
+        case TFailureStep::Send:
+        case TFailureStep::NoReply:
+        case TFailureStep::Other:
+            return ExitNoAcknowledgement;
+    }
+    return ExitNoAcknowledgement;
+}
+
+int UsageError(TConsole& console, const std::string& message) {
+    console.Err << message << "\nNápověda: krt40-setip --help\n";
+    return ExitUsageOrAddress;
+}
+
+}  // namespace
+
+int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets) {
+    bool assumeYes = false;
+    bool verbose = false;
+    bool optionsEnded = false;
+    std::vector<std::string> operands;
+    for (const std::string& arg : args) {
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            operands.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "-y" || arg == "--yes") {
+            assumeYes = true;
+        } else if (arg == "-v" || arg == "--verbose") {
+            verbose = true;
+        } else if (arg == "-h" || arg == "--help") {
+            console.Out << Usage();
+            return ExitAcknowledged;
+        } else if (arg == "--version") {
+            console.Out << "krt40-setip " KRT40_VERSION "\n";
+            return ExitAcknowledged;
+        } else {
+            return UsageError(console, "Neznámá volba: " + Shown(arg));
+        }
+    }
+    if (operands.size() != 2) {
+        return UsageError(console, "Očekávám dvě adresy: ZAŘÍZENÍ a NOVÁ.");
+    }
+    // Nobody reads the question in a script, so a new address that would go out as 0.0.0.0 is
+    // refused before anything is sent.
+    const std::optional<TIPv4Address> newAddress = ParseDottedForm(operands[1]);
+    if (!newAddress || *newAddress == 0) {
+        return UsageError(console, "Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: " +
+                                       Shown(operands[1]));
+    }
+    TTerminalUi ui(console, operands[0], operands[1], assumeYes, verbose);
+    const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
+    if (failure) {
+        return ExitCodeOf(*failure);
+    }
+    console.Out << "Zařízení potvrdilo novou IP adresu " << FormatIPAddress(*newAddress) << ".\n";
+    return ExitAcknowledged;
+}
+
+}  // namespace krt40

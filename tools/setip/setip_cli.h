@@ -1,0 +1,34 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/sockets.h"
+
+namespace krt40 {
+
+// The terminal the command line talks to.
+struct TConsole {
+    std::istream& In;
+    std::ostream& Out;
+    std::ostream& Err;
+    // Progress of the sends is shown only to a person.
+    bool ErrIsTerminal = false;
+};
+
+// Exit codes, for scripts.
+enum TSetIpExit : int {
+    ExitAcknowledged = 0,
+    ExitNoAcknowledgement = 1,
+    ExitUsageOrAddress = 2,
+    ExitRefused = 3,
+    ExitSocketsLayer = 4,
+};
+
+// Runs krt40-setip with its arguments (without the program name); gives the exit code.
+int RunSetIpCli(const std::vector<std::string>& args, TConsole& console,
+                TSocketsLayer& sockets = SystemSockets());
+
+}  // namespace krt40
