@@ -99,11 +99,11 @@ public:
         }
         Console.Err << question << " [ano/ne] " << std::flush;
         std::string answer;
-        if (!std::getline(Console.In, answer)) {
+        const bool answered = static_cast<bool>(std::getline(Console.In, answer));
+        if (!answered || !Console.InIsTerminal) {
             Console.Err << '\n';
-            return false;
         }
-        return IsConsent(answer);
+        return answered && IsConsent(answer);
     }
 
     void ShowMessage(const std::string& message) override { Console.Err << message << '\n'; }

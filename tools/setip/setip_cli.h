@@ -14,6 +14,8 @@ struct TConsole {
     std::istream& In;
     std::ostream& Out;
     std::ostream& Err;
+    // A person typing an answer ends the question's line; anything else needs it ended for them.
+    bool InIsTerminal = false;
     // Progress of the sends is shown only to a person.
     bool ErrIsTerminal = false;
 };

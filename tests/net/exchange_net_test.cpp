@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "app/set_address_command.h"
+#include "protocol/device_exchange.h"
+#include "protocol/messages.h"
+#include "tests/support/emulator_thread.h"
+
+namespace krt40 {
+namespace {
+
+using testing::TEmulatorThread;
+
+// The real 100 ms wait, counted.
+class TCountingWait final : public TExchangeEvents {
+public:
+    void WaitBeforePoll() override {
+        ++Polls;
+        Sleep.WaitBeforePoll();
+    }
+    void BeforeSend(int attempt, std::span<const std::uint8_t>) override { Sends = attempt; }
+    void DatagramReceived(std::span<const std::uint8_t> datagram) override {
+        Received.push_back(datagram.size());
+    }
+    int Polls = 0;
+    int Sends = 0;
+    std::vector<std::size_t> Received;
+
+private:
+    TSleepingWait Sleep;
+};
+
+struct TOutcome {
+    std::string Failure;
+    int Sends = 0;
+    int Polls = 0;
+    std::vector<std::size_t> Received;
+    std::chrono::steady_clock::duration Took{};
+};
+
+TOutcome Exchange(const std::string& device) {
+    TOutcome outcome;
+    TCountingWait wait;
+    const auto start = std::chrono::steady_clock::now();
+    TDeviceLink link = OpenDeviceLink(device);
+    try {
+        SendRequest(link, BuildSetAddressRequest(ParseIPAddress("10.1.2.100")), wait);
+    } catch (const EAbort& failure) {
+        outcome.Failure = failure.what();
+    }
+    outcome.Took = std::chrono::steady_clock::now() - start;
+    outcome.Sends = wait.Sends;
+    outcome.Polls = wait.Polls;
+    outcome.Received = wait.Received;
+    return outcome;
+}
+
+struct TNetCase {
+    const char* Name;
+    const char* Address;  // a loopback address of this case alone, so cases can run in parallel
+    TEmulatorOptions Options;
+    int Sends;
+    int Polls;
+    std::vector<std::size_t> Received;
+};
+
+void PrintTo(const TNetCase& testCase, std::ostream* out) { *out << testCase.Name; }
+
+class ExchangeAgainstEmulatorTest : public ::testing::TestWithParam<TNetCase> {};
+
+TEmulatorOptions Ignoring(int count) {
+    TEmulatorOptions options;
+    options.IgnoreFirst = count;
+    return options;
+}
+
+TEmulatorOptions Junk() {
+    TEmulatorOptions options;
+    options.ShortBefore = 3;
+    options.WrongTagBefore = 1;
+    options.OversizeBefore = 2;
+    return options;
+}
+
+TEmulatorOptions FromOtherPort() {
+    TEmulatorOptions options;
+    options.OtherPort = true;
+    return options;
+}
+
+const TNetCase NetCases[] = {
+    {"AnswerAtOnce", "127.0.10.1", {}, 1, 1, {4}},
+    {"AnswerToSecondSend", "127.0.10.2", Ignoring(1), 2, 21, {4}},
+    {"AnswerToThirdSend", "127.0.10.3", Ignoring(2), 3, 41, {4}},
+    // Oversized datagrams are refused by the receive, so they never reach the exchange.
+    {"JunkBeforeAnswerTakesAPollEach", "127.0.10.4", Junk(), 1, 7, {0, 1, 2, 4, 4}},
+    {"AnswerFromAnotherPort", "127.0.10.5", FromOtherPort(), 1, 1, {4}},
+};
+
+TEST_P(ExchangeAgainstEmulatorTest, IsAcknowledged) {
+    const TNetCase& testCase = GetParam();
+    TEmulatorThread emulator(testCase.Address, testCase.Options);
+    const TOutcome outcome = Exchange(testCase.Address);
+    EXPECT_EQ(outcome.Failure, "");
+    EXPECT_EQ(outcome.Sends, testCase.Sends);
+    EXPECT_EQ(outcome.Polls, testCase.Polls);
+    EXPECT_EQ(outcome.Received, testCase.Received);
+    emulator.Join();
+    EXPECT_EQ(emulator.RequestsAccepted(), testCase.Sends) << emulator.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, ExchangeAgainstEmulatorTest, ::testing::ValuesIn(NetCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ExchangeAgainstSilentEmulator, SendsThreeTimesThenGivesUp) {
+    TEmulatorOptions silent;
+    silent.Silent = true;
+    TEmulatorThread emulator("127.0.10.6", silent);
+    const TOutcome outcome = Exchange("127.0.10.6");
+    EXPECT_EQ(outcome.Failure, MsgNoReply);
+    EXPECT_EQ(outcome.Sends, 3);
+    EXPECT_EQ(outcome.Polls, 60);
+    EXPECT_GE(outcome.Took, std::chrono::milliseconds(6000));
+    emulator.Join();
+    EXPECT_EQ(emulator.RequestsAccepted(), 3);
+    EXPECT_NE(emulator.Log().find("[3] 127.0.0.1:"), std::string::npos) << emulator.Log();
+}
+
+// Plays a user who always says yes, waiting the real 100 ms.
+class TYesUi final : public TSetAddressUi {
+public:
+    std::string Device;
+    std::vector<std::string> Messages;
+    void SetButtonEnabled(bool) override {}
+    std::string NewAddressText() override { return "10.1.2.100"; }
+    std::string DeviceAddressText() override { return Device; }
+    bool Confirm(const std::string&) override { return true; }
+    void ShowMessage(const std::string& message) override { Messages.push_back(message); }
+    void WaitBeforePoll() override { Sleep.WaitBeforePoll(); }
+
+private:
+    TSleepingWait Sleep;
+};
+
+TEST(SetAddressCommandOnLoopback, DeviceHostNameResolvesOnceStartedAndNothingStaysHeld) {
+    TEmulatorThread emulator("127.0.0.1");
+    const int heldByEmulator = SystemSockets().StartupsHeld();
+    TYesUi ui;
+    ui.Device = "localhost";
+    EXPECT_EQ(RunSetAddressCommand(ui), std::nullopt);
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_EQ(SystemSockets().StartupsHeld(), heldByEmulator);
+    emulator.Join();
+    EXPECT_EQ(emulator.RequestsAccepted(), 1);
+}
+
+}  // namespace
+}  // namespace krt40

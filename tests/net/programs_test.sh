@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The two programs as a user runs them: the emulator in the background, the CLI against it.
+set -u
+setip=$1
+emulator=$2
+address=127.0.12.1
+work=$(mktemp -d)
+emulator_pid=
+cleanup() {
+    [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null && wait "$emulator_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/emulator.log" ] && cat "$work/emulator.log"; exit 1; }
+
+"$emulator" --bind "$address" > "$work/emulator.log" 2>&1 &
+emulator_pid=$!
+for _ in $(seq 50); do
+    grep -q naslouchá "$work/emulator.log" && break
+    sleep 0.1
+done
+grep -q "naslouchá na $address:8738" "$work/emulator.log" || fail "emulator did not start"
+
+out=$("$setip" --yes "$address" 10.1.2.100 2>"$work/err")
+code=$?
+[ "$code" = 0 ] || fail "exit $code: $(cat "$work/err")"
+[ "$out" = "Zařízení potvrdilo novou IP adresu 10.1.2.100." ] || fail "stdout: $out"
+
+out=$(echo ne | "$setip" "$address" 10.1.2.101 2>&1)
+[ $? = 3 ] || fail "refusal exit"
+case "$out" in *"IP adresa nebyla nastavena."*) ;; *) fail "refusal text: $out" ;; esac
+
+"$setip" --yes "$address" host.name >/dev/null 2>&1
+[ $? = 2 ] || fail "non-dotted new address must exit 2"
+
+kill -INT "$emulator_pid"
+wait "$emulator_pid"
+code=$?
+emulator_pid=
+[ "$code" = 0 ] || fail "emulator exit $code on SIGINT"
+grep -q "přijato, nová IP adresa 10.1.2.100" "$work/emulator.log" || fail "emulator log"
+grep -q "končí; datagramů: 1, dobrých požadavků: 1." "$work/emulator.log" || fail "emulator summary"
+
+"$setip" --version | grep -qx "krt40-setip [0-9.]*" || fail "--version"
+"$emulator" --help | grep -q -- "--exit-after" || fail "emulator --help"
+"$emulator" --bogus >/dev/null 2>&1
+[ $? = 2 ] || fail "emulator usage error exit"
+echo "programs: ok"

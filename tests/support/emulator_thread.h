@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "protocol/ipaddress.h"
+#include "tools/emulator/emulator.h"
+
+namespace krt40::testing {
+
+// The emulator serving on its own thread for as long as the object lives. It is bound before the
+// constructor returns, so requests sent afterwards are never lost.
+class TEmulatorThread {
+public:
+    TEmulatorThread(const std::string& address, TEmulatorOptions options = {})
+        : Options(WithAddress(address, options)), Emulator(Options, Output) {
+        Emulator.Open();
+        Thread = std::thread([this] { Emulator.Run(Stop); });
+    }
+    ~TEmulatorThread() { Join(); }
+    TEmulatorThread(const TEmulatorThread&) = delete;
+    TEmulatorThread& operator=(const TEmulatorThread&) = delete;
+
+    // Stops serving; counts and the log may be read afterwards.
+    void Join() {
+        Stop.store(true);
+        if (Thread.joinable()) {
+            Thread.join();
+        }
+    }
+    int DatagramsSeen() const { return Emulator.DatagramsSeen(); }
+    int RequestsAccepted() const { return Emulator.RequestsAccepted(); }
+    std::string Log() const { return Output.str(); }
+
+private:
+    static TEmulatorOptions WithAddress(const std::string& address, TEmulatorOptions options) {
+        options.Listen.Address = ParseIPAddress(address);
+        return options;
+    }
+
+    TEmulatorOptions Options;
+    std::ostringstream Output;
+    TEmulator Emulator;
+    std::atomic<bool> Stop{false};
+    std::thread Thread;
+};
+
+}  // namespace krt40::testing

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/sockets.h"
+
+namespace krt40::testing {
+
+enum class TSocketsCall {
+    Startup,
+    CreateUdpSocket,
+    EnableBroadcast,
+    Bind,
+    SendTo,
+    WaitReadable,
+    ReceiveFrom,
+};
+
+// A datagram that becomes readable once the socket has been polled AfterPolls times.
+struct TArrival {
+    int AfterPolls = 0;
+    std::vector<std::uint8_t> Bytes;
+};
+
+// A sockets layer in memory: any single call can be made to fail, datagrams arrive on a
+// schedule counted in polls, and every call is written to Log, in order.
+class TFakeSockets final : public TSocketsLayer {
+public:
+    explicit TFakeSockets(std::vector<std::string>& log) : Log(log) {}
+
+    std::set<TSocketsCall> Failing;
+    // What SendTo reports; the whole datagram when unset.
+    std::optional<std::ptrdiff_t> SendResult;
+    std::map<std::string, std::uint32_t> Hosts;
+    std::deque<TArrival> Arrivals;
+    // Queued as arriving at once after each send, when set.
+    std::optional<std::vector<std::uint8_t>> ReplyToEachSend;
+
+    int Startups = 0;
+    int OpenSockets = 0;
+    int Sends = 0;
+    int Polls = 0;
+    std::vector<std::string> LookedUp;
+    std::vector<std::vector<std::uint8_t>> Sent;
+    std::vector<TSocketAddress> SentTo;
+
+    int Startup() override;
+    void Cleanup() override;
+    int StartupsHeld() const override { return Startups; }
+    TSocketHandle CreateUdpSocket() override;
+    int EnableBroadcast(TSocketHandle socket) override;
+    int Bind(TSocketHandle socket, const TSocketAddress& local) override;
+    std::ptrdiff_t SendTo(TSocketHandle socket, std::span<const std::uint8_t> datagram,
+                          const TSocketAddress& destination) override;
+    int WaitReadable(TSocketHandle socket, std::chrono::microseconds timeout) override;
+    std::ptrdiff_t ReceiveFrom(TSocketHandle socket, std::span<std::uint8_t> buffer,
+                               TSocketAddress& sender) override;
+    void CloseSocket(TSocketHandle socket) override;
+    std::optional<std::uint32_t> LookupHost(const std::string& name) override;
+
+private:
+    bool Fails(TSocketsCall call) const { return Failing.count(call) != 0; }
+    std::vector<std::string>& Log;
+    TSocketHandle NextHandle = 7;
+};
+
+}  // namespace krt40::testing

@@ -1,0 +1,228 @@
+#include "app/set_address_command.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "protocol/messages.h"
+#include "tests/support/fake_sockets.h"
+
+namespace krt40 {
+namespace {
+
+using testing::TFakeSockets;
+using testing::TSocketsCall;
+
+const std::vector<std::uint8_t> Ack = {0x00, 0x00, 0x07, 0x00};
+const std::vector<std::string> OpenCalls = {"Startup", "CreateUdpSocket", "EnableBroadcast",
+                                            "Bind 0:0"};
+
+// Plays the user: gives the two texts, answers the question, and writes each call to the log
+// that the fake sockets layer writes to, so the order of both shows in one list.
+class TScriptedUi final : public TSetAddressUi {
+public:
+    explicit TScriptedUi(std::vector<std::string>& log) : Log(log) {}
+
+    std::string DeviceText = "10.1.2.250";
+    std::string NewText = "10.1.2.100";
+    bool Consent = true;
+    std::vector<std::string> Questions;
+    std::vector<std::string> Messages;
+    bool ThrowOnWait = false;
+
+    void SetButtonEnabled(bool enabled) override {
+        Log.push_back(enabled ? "Enable" : "Disable");
+    }
+    std::string NewAddressText() override {
+        Log.push_back("NewAddressText");
+        return NewText;
+    }
+    std::string DeviceAddressText() override {
+        Log.push_back("DeviceAddressText");
+        return DeviceText;
+    }
+    bool Confirm(const std::string& question) override {
+        Log.push_back("Confirm");
+        Questions.push_back(question);
+        return Consent;
+    }
+    void ShowMessage(const std::string& message) override {
+        Log.push_back("ShowMessage");
+        Messages.push_back(message);
+    }
+    void WaitBeforePoll() override {
+        if (ThrowOnWait) {
+            throw std::runtime_error("vnitřní chyba");
+        }
+    }
+
+private:
+    std::vector<std::string>& Log;
+};
+
+class SetAddressCommandTest : public ::testing::Test {
+protected:
+    std::vector<std::string> Log;
+    TFakeSockets Sockets{Log};
+    TScriptedUi Ui{Log};
+
+    std::optional<TFailureStep> Run() { return RunSetAddressCommand(Ui, Sockets); }
+
+    void ExpectNothingHeld() const {
+        EXPECT_EQ(Sockets.Startups, 0);
+        EXPECT_EQ(Sockets.OpenSockets, 0);
+    }
+};
+
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+TEST_F(SetAddressCommandTest, SuccessRunsEveryStepInOrderAndShowsNothing) {
+    Sockets.ReplyToEachSend = Ack;
+    EXPECT_EQ(Run(), std::nullopt);
+    EXPECT_EQ(Log, Concat({{"Disable", "NewAddressText", "DeviceAddressText"},
+                           OpenCalls,
+                           {"Confirm", "SendTo", "CloseSocket", "Cleanup", "Enable"}}));
+    EXPECT_EQ(Ui.Questions, (std::vector<std::string>{"Opravdu provést změnu IP adresy na 10.1.2.100 ?"}));
+    EXPECT_TRUE(Ui.Messages.empty());
+    EXPECT_EQ(Sockets.SentTo.at(0), (TSocketAddress{ParseIPAddress("10.1.2.250"), DevicePort}));
+    EXPECT_EQ(Sockets.Sent.at(0)[NewAddressOffset + 3], 100);
+    ExpectNothingHeld();
+}
+
+TEST_F(SetAddressCommandTest, RefusalIsShownAfterTheLinkIsClosedAndNothingIsSent) {
+    Ui.Consent = false;
+    EXPECT_EQ(Run(), TFailureStep::Refused);
+    EXPECT_EQ(Log, Concat({{"Disable", "NewAddressText", "DeviceAddressText"},
+                           OpenCalls,
+                           {"Confirm", "CloseSocket", "Cleanup", "ShowMessage", "Enable"}}));
+    EXPECT_EQ(Ui.Messages, (std::vector<std::string>{"IP adresa nebyla nastavena."}));
+    EXPECT_EQ(Sockets.Sends, 0);
+    ExpectNothingHeld();
+}
+
+struct TFailureCase {
+    const char* Name;
+    std::optional<TSocketsCall> FailingCall;
+    std::string DeviceText;
+    std::optional<std::ptrdiff_t> SendResult;
+    std::string_view Message;
+    TFailureStep Step;
+    bool Asked;
+};
+
+void PrintTo(const TFailureCase& testCase, std::ostream* out) { *out << testCase.Name; }
+
+class SetAddressCommandFailureTest : public SetAddressCommandTest,
+                                     public ::testing::WithParamInterface<TFailureCase> {};
+
+const TFailureCase FailureCases[] = {
+    {"Startup", TSocketsCall::Startup, "10.1.2.250", {}, MsgSocketsStartup,
+     TFailureStep::SocketsStartup, false},
+    {"Socket", TSocketsCall::CreateUdpSocket, "10.1.2.250", {}, MsgSocketCreate,
+     TFailureStep::SocketCreate, false},
+    {"Broadcast", TSocketsCall::EnableBroadcast, "10.1.2.250", {}, MsgBroadcast,
+     TFailureStep::Broadcast, false},
+    {"Bind", TSocketsCall::Bind, "10.1.2.250", {}, MsgBind, TFailureStep::Bind, false},
+    {"ZeroDevice", {}, "0.0.0.0", {}, MsgDeviceAddress, TFailureStep::DeviceAddress, false},
+    {"SendError", {}, "10.1.2.250", -1, "send vrací -1", TFailureStep::Send, true},
+    {"ShortSend", {}, "10.1.2.250", 7, "send vrací 7", TFailureStep::Send, true},
+    {"Silence", {}, "10.1.2.250", {}, MsgNoReply, TFailureStep::NoReply, true},
+};
+
+TEST_P(SetAddressCommandFailureTest, ShowsTheExactMessageWithTheLinkClosed) {
+    const TFailureCase& testCase = GetParam();
+    if (testCase.FailingCall) {
+        Sockets.Failing.insert(*testCase.FailingCall);
+    }
+    Sockets.SendResult = testCase.SendResult;
+    Ui.DeviceText = testCase.DeviceText;
+
+    EXPECT_EQ(Run(), testCase.Step);
+    EXPECT_EQ(Ui.Messages, (std::vector<std::string>{std::string(testCase.Message)}));
+    EXPECT_EQ(Ui.Questions.size(), testCase.Asked ? 1u : 0u);
+    ASSERT_GE(Log.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(Log.end() - 2, Log.end()),
+              (std::vector<std::string>{"ShowMessage", "Enable"}));
+    if (testCase.Step != TFailureStep::SocketsStartup) {
+        EXPECT_EQ(Log[Log.size() - 3], "Cleanup") << "the link is closed before the message";
+    }
+    ExpectNothingHeld();
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, SetAddressCommandFailureTest, ::testing::ValuesIn(FailureCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SetAddressCommandTest, NewAddressIsConvertedBeforeStartupSoNamesGiveZero) {
+    Sockets.Hosts["device.local"] = ParseIPAddress("10.1.2.250");
+    Sockets.Hosts["new.local"] = ParseIPAddress("10.1.2.100");
+    Sockets.ReplyToEachSend = Ack;
+    Ui.DeviceText = "device.local";
+    Ui.NewText = "new.local";
+    EXPECT_EQ(Run(), std::nullopt);
+    EXPECT_EQ(Ui.Questions.at(0), "Opravdu provést změnu IP adresy na 0.0.0.0 ?");
+    EXPECT_EQ(Sockets.SentTo.at(0).Address, ParseIPAddress("10.1.2.250"));
+    const auto& sent = Sockets.Sent.at(0);
+    EXPECT_EQ(std::vector<std::uint8_t>(sent.begin() + 26, sent.begin() + 31),
+              (std::vector<std::uint8_t>{0, 0, 0, 0, 0xFF}));
+}
+
+TEST_F(SetAddressCommandTest, QuestionShowsTheAddressAsItWillBeSent) {
+    const struct {
+        const char* NewText;
+        const char* Shown;
+    } cases[] = {
+        {"010.001.002.100", "10.1.2.100"}, {"", "0.0.0.0"},        {"1.2.3", "0.0.0.0"},
+        {"256.1.2.3", "0.0.0.0"},          {"10.1.2.250", "10.1.2.250"},
+    };
+    Ui.Consent = false;
+    for (const auto& testCase : cases) {
+        Ui.NewText = testCase.NewText;
+        Ui.Questions.clear();
+        Run();
+        EXPECT_EQ(Ui.Questions.at(0),
+                  std::string("Opravdu provést změnu IP adresy na ") + testCase.Shown + " ?");
+    }
+}
+
+TEST_F(SetAddressCommandTest, OtherExceptionIsShownWithItsOwnMessage) {
+    Ui.ThrowOnWait = true;
+    EXPECT_EQ(Run(), TFailureStep::Other);
+    EXPECT_EQ(Ui.Messages, (std::vector<std::string>{"vnitřní chyba"}));
+    EXPECT_EQ(Log[Log.size() - 3], "Cleanup");
+    ExpectNothingHeld();
+}
+
+TEST_F(SetAddressCommandTest, RepeatedRunsOfEveryOutcomeLeaveNothingBehind) {
+    for (int round = 0; round < 50; ++round) {
+        Sockets.Failing.clear();
+        Sockets.ReplyToEachSend.reset();
+        Ui.Consent = true;
+        switch (round % 4) {
+            case 0:
+                Sockets.ReplyToEachSend = Ack;
+                break;
+            case 1:
+                Ui.Consent = false;
+                break;
+            case 2:
+                Sockets.Failing.insert(TSocketsCall::Bind);
+                break;
+            default:
+                Sockets.Failing.insert(TSocketsCall::EnableBroadcast);
+                break;
+        }
+        Run();
+        ASSERT_EQ(Sockets.Startups, 0) << "round " << round;
+        ASSERT_EQ(Sockets.OpenSockets, 0) << "round " << round;
+        ASSERT_EQ(Log.back(), "Enable");
+    }
+}
+
+}  // namespace
+}  // namespace krt40

@@ -1,0 +1,152 @@
+#include "tools/setip/setip_cli.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/support/fake_sockets.h"
+
+namespace krt40 {
+namespace {
+
+using testing::TFakeSockets;
+using testing::TSocketsCall;
+
+class SetIpCliTest : public ::testing::Test {
+protected:
+    std::vector<std::string> Log;
+    TFakeSockets Sockets{Log};
+    std::istringstream In;
+    std::ostringstream Out;
+    std::ostringstream Err;
+    TConsole Console{In, Out, Err, false, false};
+
+    void SetUp() override { Sockets.ReplyToEachSend = std::vector<std::uint8_t>{0, 0, 7, 0}; }
+
+    int Run(const std::vector<std::string>& args, const std::string& input = "") {
+        In.str(input);
+        return RunSetIpCli(args, Console, Sockets);
+    }
+};
+
+TEST_F(SetIpCliTest, YesSendsAndPrintsOneLine) {
+    EXPECT_EQ(Run({"--yes", "10.1.2.250", "010.1.2.100"}), 0);
+    EXPECT_EQ(Out.str(), "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n");
+    EXPECT_EQ(Err.str(), "");
+    EXPECT_EQ(Sockets.Sends, 1);
+}
+
+TEST_F(SetIpCliTest, AnswersOnStandardInputDecideConsent) {
+    const struct {
+        const char* Input;
+        int Exit;
+    } cases[] = {
+        {"a\n", 0},     {"ano\n", 0}, {"ANO\n", 0}, {" Yes \r\n", 0}, {"y", 0},
+        {"n\n", 3},     {"\n", 3},    {"", 3},      {"ano ne\n", 3},  {"anoo\n", 3},
+    };
+    for (const auto& testCase : cases) {
+        Err.str("");
+        In.clear();
+        Sockets.Sends = 0;
+        EXPECT_EQ(Run({"10.1.2.250", "10.1.2.100"}, testCase.Input), testCase.Exit)
+            << testCase.Input;
+        EXPECT_EQ(Sockets.Sends, testCase.Exit == 0 ? 1 : 0);
+        const std::string err = Err.str();
+        EXPECT_EQ(err.rfind("Opravdu provést změnu IP adresy na 10.1.2.100 ? ", 0), 0u) << err;
+        if (testCase.Exit == 3) {
+            EXPECT_NE(err.find("\nIP adresa nebyla nastavena.\n"), std::string::npos) << err;
+        }
+    }
+}
+
+TEST_F(SetIpCliTest, FailuresGiveTheirMessageAndExitCode) {
+    const struct {
+        const char* Name;
+        std::optional<TSocketsCall> Failing;
+        std::string Device;
+        std::optional<std::ptrdiff_t> SendResult;
+        const char* Message;
+        int Exit;
+    } cases[] = {
+        {"Startup", TSocketsCall::Startup, "10.1.2.250", {}, "Winsock nelze inicializovat.", 4},
+        {"Socket", TSocketsCall::CreateUdpSocket, "10.1.2.250", {}, "Nelze pridelit socket.", 4},
+        {"Broadcast", TSocketsCall::EnableBroadcast, "10.1.2.250", {}, "setsockopt", 4},
+        {"Bind", TSocketsCall::Bind, "10.1.2.250", {}, "bind", 4},
+        {"Device", {}, "0.0.0.0", {}, "Chybná IP adresa", 2},
+        {"UnknownHost", {}, "no.such.host", {}, "Chybná IP adresa", 2},
+        {"Send", {}, "10.1.2.250", -1, "send vrací -1", 1},
+    };
+    for (const auto& testCase : cases) {
+        Sockets.Failing.clear();
+        if (testCase.Failing) {
+            Sockets.Failing.insert(*testCase.Failing);
+        }
+        Sockets.SendResult = testCase.SendResult;
+        Err.str("");
+        EXPECT_EQ(Run({"-y", testCase.Device, "10.1.2.100"}), testCase.Exit) << testCase.Name;
+        EXPECT_EQ(Err.str(), std::string(testCase.Message) + "\n") << testCase.Name;
+        EXPECT_EQ(Sockets.Startups, 0);
+        EXPECT_EQ(Sockets.OpenSockets, 0);
+    }
+}
+
+TEST_F(SetIpCliTest, RefusesNewAddressThatWouldGoOutAsZeroBeforeAnythingHappens) {
+    for (const char* newAddress : {"0.0.0.0", "new.local", "", "1.2.3", "256.0.0.1"}) {
+        Err.str("");
+        EXPECT_EQ(Run({"--yes", "10.1.2.250", newAddress}), 2) << newAddress;
+        EXPECT_EQ(Err.str().rfind("Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: ",
+                                  0),
+                  0u);
+    }
+    EXPECT_TRUE(Log.empty()) << "the sockets layer is not touched";
+}
+
+TEST_F(SetIpCliTest, UsageErrorsExitTwo) {
+    const struct {
+        std::vector<std::string> Args;
+        const char* FirstLine;
+    } cases[] = {
+        {{}, "Očekávám dvě adresy: ZAŘÍZENÍ a NOVÁ."},
+        {{"10.1.2.250"}, "Očekávám dvě adresy: ZAŘÍZENÍ a NOVÁ."},
+        {{"a", "b", "c"}, "Očekávám dvě adresy: ZAŘÍZENÍ a NOVÁ."},
+        {{"--frobnicate", "a", "b"}, "Neznámá volba: --frobnicate"},
+        {{std::string(1 << 20, '-'), "a", "b"},
+         "Neznámá volba: ----------------------------------------…"},
+    };
+    for (const auto& testCase : cases) {
+        Err.str("");
+        EXPECT_EQ(Run(testCase.Args), 2);
+        EXPECT_EQ(Err.str(), std::string(testCase.FirstLine) + "\nNápověda: krt40-setip --help\n");
+    }
+}
+
+TEST_F(SetIpCliTest, HelpAndVersionGoToStandardOutput) {
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_EQ(Out.str().rfind("Použití: krt40-setip [--yes] [-v] ZAŘÍZENÍ NOVÁ\n", 0), 0u);
+    Out.str("");
+    EXPECT_EQ(Run({"--version"}), 0);
+    EXPECT_EQ(Out.str(), "krt40-setip " KRT40_VERSION "\n");
+}
+
+TEST_F(SetIpCliTest, DoubleDashEndsOptions) {
+    EXPECT_EQ(Run({"-y", "--", "-1.2.3.4", "10.1.2.100"}), 2);
+    EXPECT_EQ(Err.str(), "Chybná IP adresa\n");
+}
+
+TEST_F(SetIpCliTest, VerboseShowsRequestAndReplyAndTerminalShowsProgress) {
+    Console.ErrIsTerminal = true;
+    EXPECT_EQ(Run({"-y", "-v", "10.1.2.250", "10.1.2.100"}), 0);
+    EXPECT_EQ(Err.str(),
+              "požadavek (1049 B):\n"
+              "  0000: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
+              "  0010: 33 00 00 00 00 00 07 00 00 00 0a 01 02 64 8e 00\n"
+              "  0020: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
+              "  *\n"
+              "  0410: 00 00 00 00 00 00 00 00 c6\n"
+              "odesílám požadavek 1/3\n"
+              "přijato (4 B):\n"
+              "  0000: 00 00 07 00\n");
+}
+
+}  // namespace
+}  // namespace krt40
