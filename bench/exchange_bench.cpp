@@ -52,7 +52,8 @@ private:
 
 class TServing {
 public:
-    TServing(const char* address, TEmulatorOptions options) : Emulator(WithAddress(address, options), Log) {
+    TServing(const char* address, TEmulatorOptions options)
+        : Emulator(WithAddress(address, options), Log) {
         Emulator.Open();
         Thread = std::thread([this] { Emulator.Run(Stop); });
     }
@@ -88,8 +89,10 @@ int main() {
             latencies.push_back(Milliseconds(Clock::now() - wait.FirstSend));
         }
         std::sort(latencies.begin(), latencies.end());
-        std::printf("acknowledged exchange, 20 runs: median %.2f ms, max %.2f ms (goal: median <= 101 ms)\n",
-                    (latencies[9] + latencies[10]) / 2, latencies.back());
+        std::printf(
+            "acknowledged exchange, 20 runs: median %.2f ms, max %.2f ms (goal: median <= 101 "
+            "ms)\n",
+            (latencies[9] + latencies[10]) / 2, latencies.back());
     }
     {
         TEmulatorOptions silent;
@@ -106,11 +109,13 @@ int main() {
         const double wall = Milliseconds(Clock::now() - wait.FirstSend);
         const double threadCpu = ThreadCpuSeconds() - threadStart;
         const double processCpu = ProcessCpuSeconds() - processStart;
-        std::printf("silent device: gave up after %.1f ms, %+.2f %% of 6000 ms (goal: within +2 %%)\n",
-                    wall, (wall - 6000) / 60);
-        std::printf("CPU over the wait: waiting thread %.3f ms = %.3f %% of one core; "
-                    "whole process incl. emulator %.3f %% (goal: <= 1 %%)\n",
-                    threadCpu * 1e3, threadCpu * 1e5 / wall, processCpu * 1e5 / wall);
+        std::printf(
+            "silent device: gave up after %.1f ms, %+.2f %% of 6000 ms (goal: within +2 %%)\n",
+            wall, (wall - 6000) / 60);
+        std::printf(
+            "CPU over the wait: waiting thread %.3f ms = %.3f %% of one core; "
+            "whole process incl. emulator %.3f %% (goal: <= 1 %%)\n",
+            threadCpu * 1e3, threadCpu * 1e5 / wall, processCpu * 1e5 / wall);
     }
     return 0;
 }

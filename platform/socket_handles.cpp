@@ -40,7 +40,9 @@ TSocket& TSocket::operator=(TSocket&& other) noexcept {
     return *this;
 }
 
-TSocketHandle TSocket::Release() noexcept { return std::exchange(Handle, InvalidSocketHandle); }
+TSocketHandle TSocket::Release() noexcept {
+    return std::exchange(Handle, InvalidSocketHandle);
+}
 
 void TSocket::Reset() noexcept {
     if (Handle != InvalidSocketHandle) {

@@ -23,7 +23,9 @@ TSocketAddress FromSockaddr(const sockaddr_in& address) {
     return result;
 }
 
-SOCKET ToSocket(TSocketHandle handle) { return static_cast<SOCKET>(handle); }
+SOCKET ToSocket(TSocketHandle handle) {
+    return static_cast<SOCKET>(handle);
+}
 
 // Windows Sockets 1.1 from wsock32. The layer counts its own start-ups as well, only so that
 // StartupsHeld can answer; WSAStartup and WSACleanup do the real counting.
@@ -49,8 +51,7 @@ public:
 
     TSocketHandle CreateUdpSocket() override {
         const SOCKET socket = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-        return socket == INVALID_SOCKET ? InvalidSocketHandle
-                                        : static_cast<TSocketHandle>(socket);
+        return socket == INVALID_SOCKET ? InvalidSocketHandle : static_cast<TSocketHandle>(socket);
     }
 
     int EnableBroadcast(TSocketHandle socket) override {

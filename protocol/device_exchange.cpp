@@ -28,7 +28,9 @@ std::int32_t ReadLittleEndian(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-void TSleepingWait::WaitBeforePoll() { std::this_thread::sleep_for(PollInterval); }
+void TSleepingWait::WaitBeforePoll() {
+    std::this_thread::sleep_for(PollInterval);
+}
 
 TDeviceLink OpenDeviceLink(const std::string& deviceAddress, TSocketsLayer& sockets) {
     // Whatever is taken lives in the link; if a step fails, the partly built link releases it,
@@ -94,7 +96,8 @@ void SendRequest(TDeviceLink& link, const TSetAddressRequest& request, TExchange
         ReadLittleEndian(std::span<const std::uint8_t>(request).subspan(AckTagOffset, 4));
     for (int attempt = 1; attempt <= SendAttempts; ++attempt) {
         events.BeforeSend(attempt, request);
-        const std::ptrdiff_t sent = link.Sockets->SendTo(link.Socket.Get(), request, link.Destination);
+        const std::ptrdiff_t sent =
+            link.Sockets->SendTo(link.Socket.Get(), request, link.Destination);
         if (sent != static_cast<std::ptrdiff_t>(RequestSize)) {
             Fail(TFailureStep::Send, std::string(MsgSendPrefix) + std::to_string(sent));
         }

@@ -65,7 +65,9 @@ struct TNetCase {
     std::vector<std::size_t> Received;
 };
 
-void PrintTo(const TNetCase& testCase, std::ostream* out) { *out << testCase.Name; }
+void PrintTo(const TNetCase& testCase, std::ostream* out) {
+    *out << testCase.Name;
+}
 
 class ExchangeAgainstEmulatorTest : public ::testing::TestWithParam<TNetCase> {};
 

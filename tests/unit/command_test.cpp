@@ -30,9 +30,7 @@ public:
     std::vector<std::string> Messages;
     bool ThrowOnWait = false;
 
-    void SetButtonEnabled(bool enabled) override {
-        Log.push_back(enabled ? "Enable" : "Disable");
-    }
+    void SetButtonEnabled(bool enabled) override { Log.push_back(enabled ? "Enable" : "Disable"); }
     std::string NewAddressText() override {
         Log.push_back("NewAddressText");
         return NewText;
@@ -88,7 +86,8 @@ TEST_F(SetAddressCommandTest, SuccessRunsEveryStepInOrderAndShowsNothing) {
     EXPECT_EQ(Log, Concat({{"Disable", "NewAddressText", "DeviceAddressText"},
                            OpenCalls,
                            {"Confirm", "SendTo", "CloseSocket", "Cleanup", "Enable"}}));
-    EXPECT_EQ(Ui.Questions, (std::vector<std::string>{"Opravdu provést změnu IP adresy na 10.1.2.100 ?"}));
+    EXPECT_EQ(Ui.Questions,
+              (std::vector<std::string>{"Opravdu provést změnu IP adresy na 10.1.2.100 ?"}));
     EXPECT_TRUE(Ui.Messages.empty());
     EXPECT_EQ(Sockets.SentTo.at(0), (TSocketAddress{ParseIPAddress("10.1.2.250"), DevicePort}));
     EXPECT_EQ(Sockets.Sent.at(0)[NewAddressOffset + 3], 100);
@@ -116,18 +115,35 @@ struct TFailureCase {
     bool Asked;
 };
 
-void PrintTo(const TFailureCase& testCase, std::ostream* out) { *out << testCase.Name; }
+void PrintTo(const TFailureCase& testCase, std::ostream* out) {
+    *out << testCase.Name;
+}
 
 class SetAddressCommandFailureTest : public SetAddressCommandTest,
                                      public ::testing::WithParamInterface<TFailureCase> {};
 
 const TFailureCase FailureCases[] = {
-    {"Startup", TSocketsCall::Startup, "10.1.2.250", {}, MsgSocketsStartup,
-     TFailureStep::SocketsStartup, false},
-    {"Socket", TSocketsCall::CreateUdpSocket, "10.1.2.250", {}, MsgSocketCreate,
-     TFailureStep::SocketCreate, false},
-    {"Broadcast", TSocketsCall::EnableBroadcast, "10.1.2.250", {}, MsgBroadcast,
-     TFailureStep::Broadcast, false},
+    {"Startup",
+     TSocketsCall::Startup,
+     "10.1.2.250",
+     {},
+     MsgSocketsStartup,
+     TFailureStep::SocketsStartup,
+     false},
+    {"Socket",
+     TSocketsCall::CreateUdpSocket,
+     "10.1.2.250",
+     {},
+     MsgSocketCreate,
+     TFailureStep::SocketCreate,
+     false},
+    {"Broadcast",
+     TSocketsCall::EnableBroadcast,
+     "10.1.2.250",
+     {},
+     MsgBroadcast,
+     TFailureStep::Broadcast,
+     false},
     {"Bind", TSocketsCall::Bind, "10.1.2.250", {}, MsgBind, TFailureStep::Bind, false},
     {"ZeroDevice", {}, "0.0.0.0", {}, MsgDeviceAddress, TFailureStep::DeviceAddress, false},
     {"SendError", {}, "10.1.2.250", -1, "send vrací -1", TFailureStep::Send, true},
@@ -177,8 +193,11 @@ TEST_F(SetAddressCommandTest, QuestionShowsTheAddressAsItWillBeSent) {
         const char* NewText;
         const char* Shown;
     } cases[] = {
-        {"010.001.002.100", "10.1.2.100"}, {"", "0.0.0.0"},        {"1.2.3", "0.0.0.0"},
-        {"256.1.2.3", "0.0.0.0"},          {"10.1.2.250", "10.1.2.250"},
+        {"010.001.002.100", "10.1.2.100"},
+        {"", "0.0.0.0"},
+        {"1.2.3", "0.0.0.0"},
+        {"256.1.2.3", "0.0.0.0"},
+        {"10.1.2.250", "10.1.2.250"},
     };
     Ui.Consent = false;
     for (const auto& testCase : cases) {

@@ -62,25 +62,54 @@ struct TOpenFailureCase {
     std::vector<std::string> Calls;
 };
 
-void PrintTo(const TOpenFailureCase& testCase, std::ostream* out) { *out << testCase.Name; }
+void PrintTo(const TOpenFailureCase& testCase, std::ostream* out) {
+    *out << testCase.Name;
+}
 
 class OpenDeviceLinkFailureTest : public ::testing::TestWithParam<TOpenFailureCase> {};
 
 const TOpenFailureCase OpenFailureCases[] = {
-    {"Startup", TSocketsCall::Startup, "10.1.2.250", MsgSocketsStartup,
-     TFailureStep::SocketsStartup, {"Startup"}},
-    {"Socket", TSocketsCall::CreateUdpSocket, "10.1.2.250", MsgSocketCreate,
-     TFailureStep::SocketCreate, {"Startup", "CreateUdpSocket", "Cleanup"}},
-    {"Broadcast", TSocketsCall::EnableBroadcast, "10.1.2.250", MsgBroadcast,
+    {"Startup",
+     TSocketsCall::Startup,
+     "10.1.2.250",
+     MsgSocketsStartup,
+     TFailureStep::SocketsStartup,
+     {"Startup"}},
+    {"Socket",
+     TSocketsCall::CreateUdpSocket,
+     "10.1.2.250",
+     MsgSocketCreate,
+     TFailureStep::SocketCreate,
+     {"Startup", "CreateUdpSocket", "Cleanup"}},
+    {"Broadcast",
+     TSocketsCall::EnableBroadcast,
+     "10.1.2.250",
+     MsgBroadcast,
      TFailureStep::Broadcast,
      {"Startup", "CreateUdpSocket", "EnableBroadcast", "CloseSocket", "Cleanup"}},
-    {"Bind", TSocketsCall::Bind, "10.1.2.250", MsgBind, TFailureStep::Bind,
+    {"Bind",
+     TSocketsCall::Bind,
+     "10.1.2.250",
+     MsgBind,
+     TFailureStep::Bind,
      {"Startup", "CreateUdpSocket", "EnableBroadcast", "Bind 0:0", "CloseSocket", "Cleanup"}},
-    {"ZeroAddress", std::nullopt, "0.0.0.0", MsgDeviceAddress, TFailureStep::DeviceAddress,
+    {"ZeroAddress",
+     std::nullopt,
+     "0.0.0.0",
+     MsgDeviceAddress,
+     TFailureStep::DeviceAddress,
      {"Startup", "CreateUdpSocket", "EnableBroadcast", "Bind 0:0", "CloseSocket", "Cleanup"}},
-    {"UnknownName", std::nullopt, "no.such.host", MsgDeviceAddress, TFailureStep::DeviceAddress,
+    {"UnknownName",
+     std::nullopt,
+     "no.such.host",
+     MsgDeviceAddress,
+     TFailureStep::DeviceAddress,
      {"Startup", "CreateUdpSocket", "EnableBroadcast", "Bind 0:0", "CloseSocket", "Cleanup"}},
-    {"BindBeforeZeroAddress", TSocketsCall::Bind, "0.0.0.0", MsgBind, TFailureStep::Bind,
+    {"BindBeforeZeroAddress",
+     TSocketsCall::Bind,
+     "0.0.0.0",
+     MsgBind,
+     TFailureStep::Bind,
      {"Startup", "CreateUdpSocket", "EnableBroadcast", "Bind 0:0", "CloseSocket", "Cleanup"}},
 };
 
@@ -133,7 +162,8 @@ TEST_F(DeviceExchangeTest, SilenceGivesThreeSendsOfTwentyPollsEach) {
         expected.push_back("SendTo");
         expected.insert(expected.end(), PollsPerAttempt, "Wait");
     }
-    EXPECT_EQ(std::vector<std::string>(Log.begin() + 4, Log.begin() + 4 + std::ssize(expected)), expected);
+    EXPECT_EQ(std::vector<std::string>(Log.begin() + 4, Log.begin() + 4 + std::ssize(expected)),
+              expected);
     EXPECT_EQ(Sockets.Polls, 60);
     for (const auto& sent : Sockets.Sent) {
         EXPECT_TRUE(std::equal(sent.begin(), sent.end(), Request.begin(), Request.end()));
@@ -162,7 +192,9 @@ struct TReplyCase {
     int Polls;
 };
 
-void PrintTo(const TReplyCase& testCase, std::ostream* out) { *out << testCase.Name; }
+void PrintTo(const TReplyCase& testCase, std::ostream* out) {
+    *out << testCase.Name;
+}
 
 class SendRequestReplyTest : public DeviceExchangeTest,
                              public ::testing::WithParamInterface<TReplyCase> {};

@@ -33,7 +33,8 @@ TEST(CheckSetAddressRequest, RejectsWhatTheDeviceWouldRejectAndSaysWhy) {
          "délka 1048 B místo 1049 B"},
         {"WrongCode", changed(RequestCodeOffset, 52), "kód požadavku 52 místo 51"},
         {"AddressCheck", changed(AddressCheckOffset, 0x8F), "chybný kontrolní součet adresy"},
-        {"AddressChangedAlone", changed(NewAddressOffset + 3, 101), "chybný kontrolní součet adresy"},
+        {"AddressChangedAlone", changed(NewAddressOffset + 3, 101),
+         "chybný kontrolní součet adresy"},
         {"RequestCheck", changed(RequestCheckOffset, 0xC7), "chybný kontrolní součet požadavku"},
         {"FillByte", changed(500, 1), "chybný kontrolní součet požadavku"},
     };
@@ -46,9 +47,8 @@ TEST(CheckSetAddressRequest, RejectsWhatTheDeviceWouldRejectAndSaysWhy) {
 
 TEST(ParseEmulatorCommandLine, ReadsEveryOption) {
     const TEmulatorCommandLine parsed = ParseEmulatorCommandLine(
-        {"--bind", "127.0.0.5", "--port", "9000", "--ignore", "2", "--delay", "150", "--short",
-         "1", "--wrong-tag", "2", "--oversize", "3", "--other-port", "--exit-after", "4",
-         "--silent"});
+        {"--bind", "127.0.0.5", "--port", "9000", "--ignore", "2", "--delay", "150", "--short", "1",
+         "--wrong-tag", "2", "--oversize", "3", "--other-port", "--exit-after", "4", "--silent"});
     ASSERT_EQ(parsed.Error, "");
     const TEmulatorOptions& options = parsed.Options;
     EXPECT_EQ(options.Listen, (TSocketAddress{ParseIPAddress("127.0.0.5"), 9000}));

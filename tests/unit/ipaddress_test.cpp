@@ -21,7 +21,9 @@ struct TParseCase {
     std::optional<std::array<std::uint8_t, 4>> Dotted;
 };
 
-void PrintTo(const TParseCase& testCase, std::ostream* out) { *out << testCase.Name; }
+void PrintTo(const TParseCase& testCase, std::ostream* out) {
+    *out << testCase.Name;
+}
 
 class ParseIPAddressTest : public ::testing::TestWithParam<TParseCase> {};
 

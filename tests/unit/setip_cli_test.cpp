@@ -41,8 +41,8 @@ TEST_F(SetIpCliTest, AnswersOnStandardInputDecideConsent) {
         const char* Input;
         int Exit;
     } cases[] = {
-        {"a\n", 0},     {"ano\n", 0}, {"ANO\n", 0}, {" Yes \r\n", 0}, {"y", 0},
-        {"n\n", 3},     {"\n", 3},    {"", 3},      {"ano ne\n", 3},  {"anoo\n", 3},
+        {"a\n", 0}, {"ano\n", 0}, {"ANO\n", 0}, {" Yes \r\n", 0}, {"y", 0},
+        {"n\n", 3}, {"\n", 3},    {"", 3},      {"ano ne\n", 3},  {"anoo\n", 3},
     };
     for (const auto& testCase : cases) {
         Err.str("");
@@ -94,9 +94,9 @@ TEST_F(SetIpCliTest, RefusesNewAddressThatWouldGoOutAsZeroBeforeAnythingHappens)
     for (const char* newAddress : {"0.0.0.0", "new.local", "", "1.2.3", "256.0.0.1"}) {
         Err.str("");
         EXPECT_EQ(Run({"--yes", "10.1.2.250", newAddress}), 2) << newAddress;
-        EXPECT_EQ(Err.str().rfind("Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: ",
-                                  0),
-                  0u);
+        EXPECT_EQ(
+            Err.str().rfind("Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: ", 0),
+            0u);
     }
     EXPECT_TRUE(Log.empty()) << "the sockets layer is not touched";
 }

@@ -147,10 +147,10 @@ void TEmulator::Run(const std::atomic<bool>& stop) {
     while (!stop.load() && !Finished()) {
         auto slice = std::chrono::duration_cast<std::chrono::microseconds>(IdleSlice);
         if (!Pending.empty()) {
-            const auto next = std::min_element(Pending.begin(), Pending.end(),
-                                               [](const auto& a, const auto& b) {
-                                                   return a.Due < b.Due;
-                                               })->Due;
+            const auto next =
+                std::min_element(Pending.begin(), Pending.end(), [](const auto& a, const auto& b) {
+                    return a.Due < b.Due;
+                })->Due;
             const auto untilDue = std::chrono::duration_cast<std::chrono::microseconds>(
                 next - std::chrono::steady_clock::now());
             slice = std::clamp(untilDue, std::chrono::microseconds(0), slice);

@@ -12,7 +12,9 @@ namespace {
 
 std::atomic<bool> StopRequested{false};
 
-extern "C" void RequestStop(int) { StopRequested.store(true); }
+extern "C" void RequestStop(int) {
+    StopRequested.store(true);
+}
 
 }  // namespace
 

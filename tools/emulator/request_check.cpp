@@ -7,7 +7,9 @@
 namespace krt40 {
 namespace {
 
-TRequestVerdict Rejected(std::string reason) { return {false, 0, std::move(reason)}; }
+TRequestVerdict Rejected(std::string reason) {
+    return {false, 0, std::move(reason)};
+}
 
 std::uint8_t SumOf(std::span<const std::uint8_t> bytes) {
     return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0u));

@@ -47,8 +47,9 @@ void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes) {
     bool skipping = false;
     for (std::size_t row = 0; row < bytes.size(); row += RowLength) {
         const auto line = bytes.subspan(row, std::min(RowLength, bytes.size() - row));
-        const bool repeats = row >= RowLength && line.size() == RowLength &&
-                             std::equal(line.begin(), line.end(), bytes.begin() + (row - RowLength));
+        const bool repeats =
+            row >= RowLength && line.size() == RowLength &&
+            std::equal(line.begin(), line.end(), bytes.begin() + (row - RowLength));
         if (repeats) {
             if (!skipping) {
                 out << "  *\n";
@@ -73,9 +74,8 @@ bool IsConsent(std::string answer) {
     const auto isBlank = [](unsigned char c) { return std::isspace(c) != 0; };
     answer.erase(answer.begin(), std::find_if_not(answer.begin(), answer.end(), isBlank));
     answer.erase(std::find_if_not(answer.rbegin(), answer.rend(), isBlank).base(), answer.end());
-    std::transform(answer.begin(), answer.end(), answer.begin(), [](unsigned char c) {
-        return static_cast<char>(std::tolower(c));
-    });
+    std::transform(answer.begin(), answer.end(), answer.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return answer == "a" || answer == "ano" || answer == "y" || answer == "yes";
 }
 
