@@ -1,0 +1,11 @@
+#pragma once
+
+#include <chrono>
+
+namespace krt40 {
+
+// Spends the interval inside Qt's event loop, handling events as they arrive, then handles what
+// is pending. Returns after the interval even when the application has been asked to quit.
+void WaitInEventLoop(std::chrono::milliseconds interval);
+
+}  // namespace krt40

@@ -1,0 +1,15 @@
+#include <QApplication>
+
+#include "app/application_setup.h"
+#include "app/main_form.h"
+
+int main(int argc, char** argv) {
+    krt40::PrepareEnvironment();
+    QApplication application(argc, argv);
+    krt40::PrepareApplication();
+
+    krt40::TMainForm mainForm;
+    mainForm.show();
+    QApplication::exec();
+    return 0;
+}

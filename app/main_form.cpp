@@ -1,0 +1,97 @@
+#include "app/main_form.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
+
+#include "app/event_loop_wait.h"
+#include "app/form_fitting.h"
+#include "app/message_dialogs.h"
+#include "app/set_address_command.h"
+#include "ui_main_form.h"
+
+namespace krt40 {
+
+// What the set-address command uses of the window: the two texts, the button, the dialogs, and
+// a wait that keeps the window alive.
+class TMainForm::TWindowUi final : public TSetAddressUi {
+public:
+    explicit TWindowUi(TMainForm& form) : Form(form) {}
+
+    void SetButtonEnabled(bool enabled) override { Form.m_ui->ButtonSet->setEnabled(enabled); }
+    std::string NewAddressText() override { return Form.m_ui->TxtNewIP->text().toStdString(); }
+    std::string DeviceAddressText() override { return Form.m_ui->TxtIP->text().toStdString(); }
+    bool Confirm(const std::string& question) override {
+        return TMessageDialogs::Confirm(QString::fromStdString(question));
+    }
+    void ShowMessage(const std::string& message) override {
+        // The application is ending: the box would be closed at once, so it is not shown.
+        if (!Form.CloseRequested) {
+            TMessageDialogs::ShowMessage(QString::fromStdString(message));
+        }
+    }
+    void WaitBeforePoll() override { WaitInEventLoop(PollInterval); }
+
+private:
+    TMainForm& Form;
+};
+
+TMainForm::TMainForm(TSocketsLayer& sockets, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      m_ui(std::make_unique<Ui::TMainForm>()),
+      Sockets(sockets) {
+    m_ui->setupUi(this);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    FitFormToDensity(*this, screen != nullptr ? screen->logicalDotsPerInchY() : 96.0);
+
+    connect(m_ui->ButtonSet, &QPushButton::clicked, this, &TMainForm::ButtonSetClick);
+    // A plain window has no default button of its own: Enter anywhere in it presses the button.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)}) {
+        connect(new QShortcut(key, this), &QShortcut::activated, this,
+                &TMainForm::RunDefaultButton);
+    }
+    m_ui->ButtonSet->installEventFilter(this);
+    m_ui->ButtonSet->setFocus();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::RunDefaultButton() {
+    if (m_ui->ButtonSet->isEnabled()) {
+        m_ui->ButtonSet->click();
+    }
+}
+
+void TMainForm::ButtonSetClick() {
+    CommandRunning = true;
+    TWindowUi ui(*this);
+    RunSetAddressCommand(ui, Sockets);
+    CommandRunning = false;
+    if (CloseRequested) {
+        close();
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_ui->ButtonSet && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (CommandRunning) {
+        CloseRequested = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace krt40

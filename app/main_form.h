@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "platform/sockets.h"
+
+class QCloseEvent;
+
+namespace Ui {
+class TMainForm;
+}
+
+namespace krt40 {
+
+// The one window: the banner, the model name, the two address fields and the Set button.
+class TMainForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(TSocketsLayer& sockets = SystemSockets(), QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The set-address command, run by the Set button and by Enter.
+    void ButtonSetClick();
+
+protected:
+    // A close during the command is recorded and carried out once the command has finished.
+    void closeEvent(QCloseEvent* event) override;
+    // Enter reaches the button only through the window's shortcuts, never with a modifier held.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class TWindowUi;
+
+    void RunDefaultButton();
+
+    const std::unique_ptr<Ui::TMainForm> m_ui;
+    TSocketsLayer& Sockets;
+    bool CommandRunning = false;
+    bool CloseRequested = false;
+};
+
+}  // namespace krt40

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace krt40 {
+
+// The command's two standard dialogs, modal to the whole application and centred on the screen.
+class TMessageDialogs {
+public:
+    // Caption "Confirm", the question icon, "&Yes" (default) and "&No" (Esc); true only for Yes.
+    static bool Confirm(const QString& question);
+    // Caption the application title, no icon, one "OK" that Enter, Esc and closing all dismiss.
+    static void ShowMessage(const QString& message);
+
+    // For tests: the next Confirm gives this answer without showing a dialog.
+    static void SetNextConfirmAnswer(bool yes);
+    // For tests: ShowMessage returns at once instead of waiting for the user.
+    static void SetMessagesDismissedAtOnce(bool atOnce);
+    // For tests: every question and message passed so far, prefixed "?" or "!", then forgotten.
+    static QStringList TakeShown();
+
+private:
+    static inline std::optional<bool> NextConfirmAnswer;
+    static inline bool MessagesDismissedAtOnce = false;
+    static inline QStringList Shown;
+};
+
+}  // namespace krt40

@@ -1,0 +1,470 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/application_setup.h"
+#include "app/application_title.h"
+#include "app/main_form.h"
+#include "app/message_dialogs.h"
+#include "tests/support/emulator_thread.h"
+#include "tests/support/fake_sockets.h"
+
+using krt40::TMainForm;
+using krt40::TMessageDialogs;
+using krt40::testing::TEmulatorThread;
+
+namespace {
+
+const QString Question = QStringLiteral("?Opravdu provést změnu IP adresy na 10.1.2.100 ?");
+
+// Runs an action on the modal dialog once it is open, from a timer, and notes that it ran.
+class TModalHelper {
+public:
+    explicit TModalHelper(std::function<void(QMessageBox&)> action) : Action(std::move(action)) {
+        Poll();
+    }
+    bool Fired = false;
+
+private:
+    void Poll() {
+        QTimer::singleShot(20, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                Poll();
+                return;
+            }
+            Fired = true;
+            Action(*box);
+        });
+    }
+    std::function<void(QMessageBox&)> Action;
+};
+
+// Runs an action while the command waits for the device, at the given time after the click.
+void During(int milliseconds, std::function<void()> action) {
+    QTimer::singleShot(milliseconds, std::move(action));
+}
+
+QStringList ButtonTexts(const QMessageBox& box) {
+    QStringList texts;
+    for (const QAbstractButton* button : box.buttons()) {
+        texts.append(button->text());
+    }
+    return texts;
+}
+
+int MulDiv(int value, int multiplier, int divisor) {
+    return static_cast<int>(std::lround(static_cast<double>(value) * multiplier / divisor));
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TMainForm> Form;
+    std::vector<std::string> FakeLog;
+    std::optional<krt40::testing::TFakeSockets> Fake;
+
+    template <typename T>
+    T* Control(const char* name) const {
+        T* control = Form->findChild<T*>(QString::fromLatin1(name));
+        if (control == nullptr) {
+            qFatal("no control %s", name);
+        }
+        return control;
+    }
+    QPushButton* ButtonSet() const { return Control<QPushButton>("ButtonSet"); }
+    QLineEdit* TxtIP() const { return Control<QLineEdit>("TxtIP"); }
+    QLineEdit* TxtNewIP() const { return Control<QLineEdit>("TxtNewIP"); }
+
+    void Open(krt40::TSocketsLayer& sockets = krt40::SystemSockets()) {
+        Form = std::make_unique<TMainForm>(sockets);
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    }
+
+    // The form at the design density, with the metrics of the font that was found.
+    int TextHeight() const {
+        QFont font = Form->font();
+        const int dpi = static_cast<int>(std::lround(Form->screen()->logicalDotsPerInchY()));
+        font.setPixelSize(dpi == 120 ? 14 : MulDiv(14, dpi, 120));
+        return QFontMetrics(font).height();
+    }
+
+private slots:
+    void init() {
+        TMessageDialogs::TakeShown();
+        TMessageDialogs::SetMessagesDismissedAtOnce(true);
+        Fake.reset();
+        FakeLog.clear();
+    }
+
+    void cleanup() {
+        Form.reset();
+        TMessageDialogs::SetMessagesDismissedAtOnce(false);
+        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+        QCOMPARE(krt40::SystemSockets().StartupsHeld(), 0);
+    }
+
+    void startsAsDesigned() {
+        Open();
+        QCOMPARE(Form->windowTitle(), QStringLiteral("KRT40-VN - Nastavení IP adresy"));
+        QCOMPARE(TxtIP()->text(), QStringLiteral("10.1.2.250"));
+        QCOMPARE(TxtNewIP()->text(), QStringLiteral("10.1.2.100"));
+        QCOMPARE(ButtonSet()->text(), QStringLiteral("Nastav"));
+        QVERIFY(ButtonSet()->isDefault());
+        QCOMPARE(Control<QLabel>("Label1")->text(), QStringLiteral("Stávající IP adresa:"));
+        QCOMPARE(Control<QLabel>("NovaIPAddrLab")->text(), QStringLiteral("Nová IP adresa:"));
+        QCOMPARE(Control<QLabel>("StaticText1")->text(), QStringLiteral("KRT40-VN"));
+        QCOMPARE(Control<QLabel>("StaticText2")->text(), QStringLiteral("Nastavení IP adresy"));
+        QCOMPARE(QApplication::focusWidget(), ButtonSet());
+
+        QCOMPARE(Form->minimumSize(), Form->maximumSize());
+        const Qt::WindowFlags flags = Form->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+        const QColor window(226, 236, 240);
+        const QColor darkBlue(0, 64, 128);
+        QCOMPARE(Form->palette().color(QPalette::Window), window);
+        for (const char* label : {"Label1", "NovaIPAddrLab", "StaticText1", "StaticText2"}) {
+            QVERIFY2(Control<QLabel>(label)->autoFillBackground(), label);
+            QCOMPARE(Control<QLabel>(label)->palette().color(QPalette::Window), window);
+        }
+        QCOMPARE(Control<QLabel>("StaticText1")->palette().color(QPalette::WindowText), darkBlue);
+        QCOMPARE(Control<QLabel>("StaticText2")->palette().color(QPalette::WindowText), darkBlue);
+        QCOMPARE(Form->font().family(), QStringLiteral("MS Sans Serif"));
+        QVERIFY(Control<QLabel>("StaticText1")->font().bold());
+        QVERIFY(!Control<QLabel>("StaticText2")->font().bold());
+    }
+
+    void fitsToTheScreenDensity() {
+        Open();
+        const int dpi = static_cast<int>(std::lround(Form->screen()->logicalDotsPerInchY()));
+        const int textHeight = TextHeight();
+        qInfo("density %d, text height %d", dpi, textHeight);
+        const auto scaled = [&](int value) { return MulDiv(value, textHeight, 16); };
+        QCOMPARE(Form->size(), QSize(scaled(578), scaled(320)));
+        const struct {
+            const char* Name;
+            QRect Design;
+        } fixed[] = {
+            {"ButtonSet", {460, 252, 105, 53}},
+            {"TxtIP", {352, 252, 93, 24}},
+            {"TxtNewIP", {352, 280, 93, 24}},
+        };
+        for (const auto& control : fixed) {
+            const QRect expected(scaled(control.Design.x()), scaled(control.Design.y()),
+                                 scaled(control.Design.width()), scaled(control.Design.height()));
+            QCOMPARE(Control<QWidget>(control.Name)->geometry(), expected);
+        }
+        // Controls that size themselves to their text keep their scaled places.
+        QCOMPARE(Control<QLabel>("Label1")->pos(), QPoint(scaled(224), scaled(256)));
+        QCOMPARE(Control<QLabel>("StaticText2")->pos(), QPoint(scaled(12), scaled(280)));
+        QCOMPARE(Control<QLabel>("StaticText1")->font().pixelSize(), scaled(20));
+        QCOMPARE(Control<QLabel>("StaticText2")->font().pixelSize(), scaled(17));
+
+        // The banner is never scaled; the client area cuts it off where it is smaller.
+        const QLabel* banner = Control<QLabel>("Image1");
+        QCOMPARE(banner->pixmap().size(), QSize(578, 238));
+        QCOMPARE(banner->geometry(), Form->rect());
+        if (dpi < 120) {
+            QVERIFY(Form->width() < 578);
+            QVERIFY(ButtonSet()->width() < 105);
+        }
+        if (dpi == 120 && textHeight == 16) {
+            QCOMPARE(ButtonSet()->geometry(), QRect(460, 252, 105, 53));
+        }
+    }
+
+    void tabCyclesButtonAndFields() {
+        Open();
+        QWidget* expected[] = {TxtIP(), TxtNewIP(), ButtonSet(), TxtIP()};
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void successShowsNothingAndKeepsTheFields() {
+        TEmulatorThread emulator("127.0.14.1");
+        Open();
+        TxtIP()->setText(QStringLiteral("127.0.14.1"));
+        TMessageDialogs::SetNextConfirmAnswer(true);
+        QTest::mouseClick(ButtonSet(), Qt::LeftButton);
+        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{Question});
+        QVERIFY(ButtonSet()->isEnabled());
+        QCOMPARE(TxtIP()->text(), QStringLiteral("127.0.14.1"));
+        QCOMPARE(TxtNewIP()->text(), QStringLiteral("10.1.2.100"));
+        emulator.Join();
+        QCOMPARE(emulator.RequestsAccepted(), 1);
+    }
+
+    void refusalByEveryWayOfAnswering_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("No") << 0;
+        QTest::newRow("Escape") << 1;
+        QTest::newRow("title bar close") << 2;
+    }
+
+    void refusalByEveryWayOfAnswering() {
+        QFETCH(int, way);
+        TEmulatorThread emulator("127.0.14.2");
+        Open();
+        TxtIP()->setText(QStringLiteral("127.0.14.2"));
+        QString caption;
+        QStringList buttons;
+        QString defaultButton;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool mainWindowBlocked = false;
+        TModalHelper helper([&](QMessageBox& box) {
+            caption = box.windowTitle();
+            buttons = ButtonTexts(box);
+            defaultButton = box.defaultButton()->text();
+            icon = box.icon();
+            mainWindowBlocked = !Form->isEnabled() || QApplication::activeModalWidget() != Form.get();
+            if (way == 0) {
+                box.button(QMessageBox::No)->click();
+            } else if (way == 1) {
+                QTest::keyClick(&box, Qt::Key_Escape);
+            } else {
+                box.close();
+            }
+        });
+        QTest::mouseClick(ButtonSet(), Qt::LeftButton);
+        QVERIFY(helper.Fired);
+        QCOMPARE(caption, QStringLiteral("Confirm"));
+        QCOMPARE(buttons, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
+        QCOMPARE(defaultButton, QStringLiteral("&Yes"));
+        QCOMPARE(icon, QMessageBox::Question);
+        QVERIFY(mainWindowBlocked);
+        QCOMPARE(TMessageDialogs::TakeShown(),
+                 (QStringList{Question, QStringLiteral("!IP adresa nebyla nastavena.")}));
+        QVERIFY(ButtonSet()->isEnabled());
+        emulator.Join();
+        QCOMPARE(emulator.DatagramsSeen(), 0);
+    }
+
+    void messageBoxIsPlainAndEveryKeyDismissesIt_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("OK") << 0;
+        QTest::newRow("Enter") << 1;
+        QTest::newRow("Escape") << 2;
+        QTest::newRow("title bar close") << 3;
+    }
+
+    void messageBoxIsPlainAndEveryKeyDismissesIt() {
+        QFETCH(int, way);
+        TMessageDialogs::SetMessagesDismissedAtOnce(false);
+        Open();
+        TxtIP()->setText(QStringLiteral("0.0.0.0"));
+        QString caption;
+        QString text;
+        QStringList buttons;
+        QMessageBox::Icon icon = QMessageBox::Question;
+        TModalHelper helper([&](QMessageBox& box) {
+            caption = box.windowTitle();
+            text = box.text();
+            buttons = ButtonTexts(box);
+            icon = box.icon();
+            if (way == 0) {
+                box.buttons().at(0)->click();
+            } else if (way == 1) {
+                QTest::keyClick(&box, Qt::Key_Return);
+            } else if (way == 2) {
+                QTest::keyClick(&box, Qt::Key_Escape);
+            } else {
+                box.close();
+            }
+        });
+        QTest::mouseClick(ButtonSet(), Qt::LeftButton);
+        QVERIFY(helper.Fired);
+        QCOMPARE(caption, krt40::ApplicationTitleOf(QCoreApplication::applicationFilePath()));
+        QCOMPARE(text, QStringLiteral("Chybná IP adresa"));
+        QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(icon, QMessageBox::NoIcon);
+        // The device address failed before any question.
+        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
+        QVERIFY(ButtonSet()->isEnabled());
+    }
+
+    void socketsLayerFailuresReachTheMessageBox_data() {
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QString>("message");
+        using krt40::testing::TSocketsCall;
+        QTest::newRow("start-up") << int(TSocketsCall::Startup)
+                                  << QStringLiteral("Winsock nelze inicializovat.");
+        QTest::newRow("socket") << int(TSocketsCall::CreateUdpSocket)
+                                << QStringLiteral("Nelze pridelit socket.");
+        QTest::newRow("broadcast") << int(TSocketsCall::EnableBroadcast)
+                                   << QStringLiteral("setsockopt");
+        QTest::newRow("bind") << int(TSocketsCall::Bind) << QStringLiteral("bind");
+    }
+
+    void socketsLayerFailuresReachTheMessageBox() {
+        QFETCH(int, failing);
+        QFETCH(QString, message);
+        Fake.emplace(FakeLog);
+        Fake->Failing.insert(static_cast<krt40::testing::TSocketsCall>(failing));
+        Open(*Fake);
+        QTest::keyClick(Form.get(), Qt::Key_Return);
+        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{QStringLiteral("!") + message});
+        QCOMPARE(Fake->Startups, 0);
+        QCOMPARE(Fake->OpenSockets, 0);
+        QCOMPARE(Fake->Sends, 0);
+    }
+
+    void sendFailureReachesTheMessageBox() {
+        Fake.emplace(FakeLog);
+        Fake->SendResult = -1;
+        Open(*Fake);
+        TMessageDialogs::SetNextConfirmAnswer(true);
+        QTest::keyClick(Form.get(), Qt::Key_Return);
+        QCOMPARE(TMessageDialogs::TakeShown(),
+                 (QStringList{Question, QStringLiteral("!send vrací -1")}));
+        QCOMPARE(Fake->Sends, 1);
+        QCOMPARE(Fake->OpenSockets, 0);
+    }
+
+    void windowStaysAliveWhileTheSilentDeviceIsAwaited() {
+        krt40::TEmulatorOptions silent;
+        silent.Silent = true;
+        TEmulatorThread emulator("127.0.14.3", silent);
+        Open();
+        TxtIP()->setText(QStringLiteral("127.0.14.3"));
+        TMessageDialogs::SetNextConfirmAnswer(true);
+        bool disabledDuringWait = false;
+        int repaintsDuringWait = 0;
+        During(700, [&] {
+            disabledDuringWait = !ButtonSet()->isEnabled();
+            QTest::keyClick(TxtNewIP(), Qt::Key_Return);
+            QTest::keyClick(Form.get(), Qt::Key_Enter, Qt::KeypadModifier);
+            QTest::mouseClick(ButtonSet(), Qt::LeftButton);
+            TxtNewIP()->selectAll();
+            QTest::keyClicks(TxtNewIP(), QStringLiteral("10.9.9.9"));
+            Form->move(Form->pos() + QPoint(30, 20));
+        });
+        During(1500, [&] {
+            Form->repaint();
+            ++repaintsDuringWait;
+        });
+        QElapsedTimer took;
+        took.start();
+        QTest::mouseClick(ButtonSet(), Qt::LeftButton);
+        QVERIFY(took.elapsed() >= 6000);
+        QVERIFY(disabledDuringWait);
+        QCOMPARE(repaintsDuringWait, 1);
+        QCOMPARE(TxtNewIP()->text(), QStringLiteral("10.9.9.9"));
+        // One question only: Enter and clicks during the wait started nothing.
+        QCOMPARE(TMessageDialogs::TakeShown(),
+                 (QStringList{Question, QStringLiteral("!Zařízení se nehlásí.")}));
+        QVERIFY(ButtonSet()->isEnabled());
+        emulator.Join();
+        QCOMPARE(emulator.RequestsAccepted(), 3);
+    }
+
+    void closingDuringTheWaitLetsTheCommandFinish() {
+        krt40::TEmulatorOptions silent;
+        silent.Silent = true;
+        TEmulatorThread emulator("127.0.14.4", silent);
+        Open();
+        TxtIP()->setText(QStringLiteral("127.0.14.4"));
+        TMessageDialogs::SetNextConfirmAnswer(true);
+        bool visibleAfterClose = false;
+        During(500, [&] {
+            Form->close();
+            visibleAfterClose = Form->isVisible();
+        });
+        QTest::mouseClick(ButtonSet(), Qt::LeftButton);
+        QVERIFY(visibleAfterClose);
+        emulator.Join();
+        QCOMPARE(emulator.RequestsAccepted(), 3);
+        // The failure's box would be closed at once by the ending application.
+        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{Question});
+        QVERIFY(ButtonSet()->isEnabled());
+        QVERIFY(!Form->isVisible());
+    }
+
+    void enterRunsTheCommandFromAnywhereWithoutModifiers_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("Return in device field") << "TxtIP" << int(Qt::Key_Return) << 0 << true;
+        QTest::newRow("Return in new field") << "TxtNewIP" << int(Qt::Key_Return) << 0 << true;
+        QTest::newRow("keypad Enter") << "TxtNewIP" << int(Qt::Key_Enter)
+                                      << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Space on button") << "ButtonSet" << int(Qt::Key_Space) << 0 << true;
+        QTest::newRow("Shift+Return") << "TxtIP" << int(Qt::Key_Return) << int(Qt::ShiftModifier)
+                                      << false;
+        QTest::newRow("Ctrl+Return") << "ButtonSet" << int(Qt::Key_Return)
+                                     << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt+Return") << "TxtIP" << int(Qt::Key_Return) << int(Qt::AltModifier)
+                                    << false;
+        QTest::newRow("Escape") << "TxtIP" << int(Qt::Key_Escape) << 0 << false;
+        QTest::newRow("Space in field") << "TxtIP" << int(Qt::Key_Space) << 0 << false;
+    }
+
+    void enterRunsTheCommandFromAnywhereWithoutModifiers() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, runs);
+        Open();
+        // A device text that fails before anything is sent.
+        TxtIP()->setText(QStringLiteral("0.0.0.0"));
+        QWidget* target = Control<QWidget>(focus.toLatin1().constData());
+        target->setFocus();
+        QTest::keyClick(target, static_cast<Qt::Key>(key),
+                        static_cast<Qt::KeyboardModifiers>(modifiers));
+        const QStringList expected =
+            runs ? QStringList{QStringLiteral("!Chybná IP adresa")} : QStringList{};
+        QCOMPARE(TMessageDialogs::TakeShown(), expected);
+        QVERIFY(Form->isVisible());
+    }
+
+    void nameAsNewAddressIsAskedAboutAsZero() {
+        // A layer of its own: an emulator in this process would hold a start-up of the real one.
+        Fake.emplace(FakeLog);
+        Fake->Hosts["device.local"] = krt40::ParseIPAddress("10.1.2.250");
+        Fake->Hosts["new.local"] = krt40::ParseIPAddress("10.1.2.100");
+        Fake->ReplyToEachSend = std::vector<std::uint8_t>{0, 0, 7, 0};
+        Open(*Fake);
+        TxtIP()->setText(QStringLiteral("device.local"));
+        TxtNewIP()->setText(QStringLiteral("new.local"));
+        TMessageDialogs::SetNextConfirmAnswer(true);
+        QTest::mouseClick(ButtonSet(), Qt::LeftButton);
+        QCOMPARE(TMessageDialogs::TakeShown(),
+                 QStringList{QStringLiteral("?Opravdu provést změnu IP adresy na 0.0.0.0 ?")});
+        QCOMPARE(Fake->SentTo.at(0).Address, krt40::ParseIPAddress("10.1.2.250"));
+        const std::vector<std::uint8_t> address(Fake->Sent.at(0).begin() + 26,
+                                                Fake->Sent.at(0).begin() + 31);
+        QCOMPARE(address, (std::vector<std::uint8_t>{0, 0, 0, 0, 0xFF}));
+    }
+};
+
+int main(int argc, char** argv) {
+    krt40::PrepareEnvironment();
+    QApplication application(argc, argv);
+    krt40::PrepareApplication();
+    // The form's own close ends the program; here the test runner must live on.
+    QApplication::setQuitOnLastWindowClosed(false);
+    MainFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_form_test.moc"
