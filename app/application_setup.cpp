@@ -6,7 +6,9 @@
 
 namespace krt40 {
 
-void PrepareEnvironment() { qputenv("QT_ENABLE_HIGHDPI_SCALING", "0"); }
+void PrepareEnvironment() {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
 
 void PrepareApplication() {
     // "MS Sans Serif" is a Windows font; elsewhere a sans serif of like width and height keeps

@@ -11,6 +11,8 @@ QString ApplicationTitleOf(const QString& programFilePath) {
     return name.left(1) + name.mid(1).toLower();
 }
 
-QString ApplicationTitle() { return ApplicationTitleOf(QCoreApplication::applicationFilePath()); }
+QString ApplicationTitle() {
+    return ApplicationTitleOf(QCoreApplication::applicationFilePath());
+}
 
 }  // namespace krt40

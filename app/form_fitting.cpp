@@ -45,8 +45,8 @@ void FitFormToDensity(QWidget& form, double logicalDpi) {
             child->setGeometry(Scaled(child->geometry(), textHeight, designTextHeight));
         }
         if (ownFontHeight.isValid()) {
-            SetFontHeight(*child, MulDiv(std::abs(ownFontHeight.toInt()), textHeight,
-                                         designTextHeight));
+            SetFontHeight(*child,
+                          MulDiv(std::abs(ownFontHeight.toInt()), textHeight, designTextHeight));
         }
     }
     if (textHeight != designTextHeight) {

@@ -40,10 +40,16 @@ void TMessageDialogs::ShowMessage(const QString& message) {
     box.exec();
 }
 
-void TMessageDialogs::SetNextConfirmAnswer(bool yes) { NextConfirmAnswer = yes; }
+void TMessageDialogs::SetNextConfirmAnswer(bool yes) {
+    NextConfirmAnswer = yes;
+}
 
-void TMessageDialogs::SetMessagesDismissedAtOnce(bool atOnce) { MessagesDismissedAtOnce = atOnce; }
+void TMessageDialogs::SetMessagesDismissedAtOnce(bool atOnce) {
+    MessagesDismissedAtOnce = atOnce;
+}
 
-QStringList TMessageDialogs::TakeShown() { return std::exchange(Shown, {}); }
+QStringList TMessageDialogs::TakeShown() {
+    return std::exchange(Shown, {});
+}
 
 }  // namespace krt40

@@ -236,7 +236,8 @@ private slots:
             buttons = ButtonTexts(box);
             defaultButton = box.defaultButton()->text();
             icon = box.icon();
-            mainWindowBlocked = !Form->isEnabled() || QApplication::activeModalWidget() != Form.get();
+            mainWindowBlocked =
+                !Form->isEnabled() || QApplication::activeModalWidget() != Form.get();
             if (way == 0) {
                 box.button(QMessageBox::No)->click();
             } else if (way == 1) {
@@ -310,8 +311,8 @@ private slots:
                                   << QStringLiteral("Winsock nelze inicializovat.");
         QTest::newRow("socket") << int(TSocketsCall::CreateUdpSocket)
                                 << QStringLiteral("Nelze pridelit socket.");
-        QTest::newRow("broadcast") << int(TSocketsCall::EnableBroadcast)
-                                   << QStringLiteral("setsockopt");
+        QTest::newRow("broadcast")
+            << int(TSocketsCall::EnableBroadcast) << QStringLiteral("setsockopt");
         QTest::newRow("bind") << int(TSocketsCall::Bind) << QStringLiteral("bind");
     }
 
@@ -406,15 +407,15 @@ private slots:
         QTest::addColumn<bool>("runs");
         QTest::newRow("Return in device field") << "TxtIP" << int(Qt::Key_Return) << 0 << true;
         QTest::newRow("Return in new field") << "TxtNewIP" << int(Qt::Key_Return) << 0 << true;
-        QTest::newRow("keypad Enter") << "TxtNewIP" << int(Qt::Key_Enter)
-                                      << int(Qt::KeypadModifier) << true;
+        QTest::newRow("keypad Enter")
+            << "TxtNewIP" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
         QTest::newRow("Space on button") << "ButtonSet" << int(Qt::Key_Space) << 0 << true;
-        QTest::newRow("Shift+Return") << "TxtIP" << int(Qt::Key_Return) << int(Qt::ShiftModifier)
-                                      << false;
-        QTest::newRow("Ctrl+Return") << "ButtonSet" << int(Qt::Key_Return)
-                                     << int(Qt::ControlModifier) << false;
-        QTest::newRow("Alt+Return") << "TxtIP" << int(Qt::Key_Return) << int(Qt::AltModifier)
-                                    << false;
+        QTest::newRow("Shift+Return")
+            << "TxtIP" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Ctrl+Return")
+            << "ButtonSet" << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt+Return")
+            << "TxtIP" << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
         QTest::newRow("Escape") << "TxtIP" << int(Qt::Key_Escape) << 0 << false;
         QTest::newRow("Space in field") << "TxtIP" << int(Qt::Key_Space) << 0 << false;
     }

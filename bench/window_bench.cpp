@@ -1,0 +1,196 @@
+// Measures the window: time from process start to the window first painted, resident memory
+// when idle, and how late posted events are handled while the command waits for a silent
+// device, with the window's wait and, for comparison, with sleep-then-dispatch.
+// Run on a display, e.g.: tests/gui/with_xvfb.sh 120 build/release/bench/window_bench
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/application_setup.h"
+#include "app/main_form.h"
+#include "app/message_dialogs.h"
+#include "protocol/device_exchange.h"
+#include "tools/emulator/emulator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds since the process started, from the kernel's record of its start.
+double MillisecondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(content.substr(content.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i) {
+        fields >> field;
+    }
+    const double startSeconds = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 -
+            startSeconds) *
+           1e3;
+}
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+class TStampedEvent final : public QEvent {
+public:
+    static inline const Type Kind = static_cast<Type>(QEvent::registerEventType());
+    TStampedEvent() : QEvent(Kind), Posted(Clock::now()) {}
+    Clock::time_point Posted;
+};
+
+// Collects how long each stamped event waited before it was handled.
+class TLatencySink final : public QObject {
+public:
+    std::vector<double> Latencies;
+    bool event(QEvent* event) override {
+        if (event->type() == TStampedEvent::Kind) {
+            const auto waited = Clock::now() - static_cast<TStampedEvent*>(event)->Posted;
+            Latencies.push_back(std::chrono::duration<double, std::milli>(waited).count());
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
+// Posts a stamped event every 3 ms from another thread, as input would arrive.
+class TPoster {
+public:
+    explicit TPoster(TLatencySink& sink)
+        : Thread([this, &sink] {
+              while (!Stop.load()) {
+                  QCoreApplication::postEvent(&sink, new TStampedEvent);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+              }
+          }) {}
+    ~TPoster() {
+        Stop = true;
+        Thread.join();
+    }
+
+private:
+    std::atomic<bool> Stop{false};
+    std::thread Thread;
+};
+
+void Report(const char* what, std::vector<double> latencies) {
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double fraction) {
+        return latencies[static_cast<std::size_t>(fraction * static_cast<double>(latencies.size() - 1))];
+    };
+    std::printf("%s: %zu events, median %.2f ms, p99 %.2f ms, max %.2f ms\n", what,
+                latencies.size(), at(0.5), at(0.99), latencies.back());
+}
+
+// The older design's wait: sleep the whole interval, then handle what is pending.
+class TSleepThenDispatch final : public krt40::TExchangeEvents {
+public:
+    void WaitBeforePoll() override {
+        std::this_thread::sleep_for(krt40::PollInterval);
+        QCoreApplication::processEvents();
+    }
+};
+
+class TSilentDevice {
+public:
+    explicit TSilentDevice(const char* address) : Emulator(Options(address), Log) {
+        Emulator.Open();
+        Thread = std::thread([this] { Emulator.Run(Stop); });
+    }
+    ~TSilentDevice() {
+        Stop = true;
+        Thread.join();
+    }
+
+private:
+    static krt40::TEmulatorOptions Options(const char* address) {
+        krt40::TEmulatorOptions options;
+        options.Listen.Address = krt40::ParseIPAddress(address);
+        options.Silent = true;
+        return options;
+    }
+    std::ostringstream Log;
+    krt40::TEmulator Emulator;
+    std::atomic<bool> Stop{false};
+    std::thread Thread;
+};
+
+class TFirstPaint final : public QObject {
+public:
+    double AtMilliseconds = -1;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && AtMilliseconds < 0) {
+            AtMilliseconds = MillisecondsSinceProcessStart();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    krt40::PrepareEnvironment();
+    QApplication application(argc, argv);
+    krt40::PrepareApplication();
+    constexpr const char* Device = "127.0.20.2";
+
+    krt40::TMainForm form;
+    TFirstPaint firstPaint;
+    form.installEventFilter(&firstPaint);
+    form.show();
+    QTimer::singleShot(1000, [&] {
+        std::printf("window first painted %.0f ms after process start (10 ms ticks)\n",
+                    firstPaint.AtMilliseconds);
+        std::printf("resident memory, idle: %ld KiB\n", ResidentKilobytes());
+
+        TSilentDevice device(Device);
+        form.findChild<QLineEdit*>(QStringLiteral("TxtIP"))->setText(QString::fromLatin1(Device));
+        krt40::TMessageDialogs::SetNextConfirmAnswer(true);
+        krt40::TMessageDialogs::SetMessagesDismissedAtOnce(true);
+        TLatencySink sink;
+        {
+            TPoster poster(sink);
+            form.findChild<QPushButton*>(QStringLiteral("ButtonSet"))->click();
+        }
+        Report("events during the window's wait", sink.Latencies);
+
+        TLatencySink oldSink;
+        {
+            krt40::TDeviceLink link = krt40::OpenDeviceLink(Device);
+            TPoster poster(oldSink);
+            TSleepThenDispatch wait;
+            try {
+                krt40::SendRequest(link, krt40::BuildSetAddressRequest(0), wait);
+            } catch (const krt40::EAbort&) {
+            }
+        }
+        Report("events during sleep-then-dispatch, for comparison", oldSink.Latencies);
+        QApplication::quit();
+    });
+    QApplication::exec();
+    return 0;
+}
