@@ -100,7 +100,8 @@ private:
 void Report(const char* what, std::vector<double> latencies) {
     std::sort(latencies.begin(), latencies.end());
     const auto at = [&](double fraction) {
-        return latencies[static_cast<std::size_t>(fraction * static_cast<double>(latencies.size() - 1))];
+        return latencies[static_cast<std::size_t>(fraction *
+                                                  static_cast<double>(latencies.size() - 1))];
     };
     std::printf("%s: %zu events, median %.2f ms, p99 %.2f ms, max %.2f ms\n", what,
                 latencies.size(), at(0.5), at(0.99), latencies.back());

@@ -2,7 +2,8 @@
 """Draws the window's banner and the application icon. Needs python3-pil and fonts-dejavu-core.
 
 Run from this folder: ./draw_resources.py. Writes banner.bmp (578 x 238, 24 bits, uncompressed),
-krt40-ip.ico (32 x 32, 16 colours with a transparency mask) and krt40-ip.png (256 x 256).
+krt40-ip.ico (32 x 32, 16 colours with a transparency mask), and krt40-ip.png (256 x 256) with
+krt40-ip-32.png for the Linux desktop.
 """
 import struct
 
@@ -71,6 +72,7 @@ def draw_icon():
     big.save("krt40-ip.png")
 
     small = big.resize((32, 32), Image.LANCZOS)
+    small.save("krt40-ip-32.png")
     alpha = small.getchannel("A").point(lambda a: 255 if a >= 128 else 0)
     rgb = Image.new("RGB", small.size, (255, 255, 255))
     rgb.paste(small, (0, 0), alpha)

@@ -115,6 +115,17 @@ TEST_P(ExchangeAgainstEmulatorTest, IsAcknowledged) {
 INSTANTIATE_TEST_SUITE_P(Loopback, ExchangeAgainstEmulatorTest, ::testing::ValuesIn(NetCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST(ExchangeAgainstEmulator, OversizedDatagramWithTheTagIsNoAcknowledgement) {
+    TEmulatorOptions oversizeOnly;
+    oversizeOnly.OversizeBefore = 1;
+    oversizeOnly.NoAck = true;
+    TEmulatorThread emulator("127.0.10.7", oversizeOnly);
+    const TOutcome outcome = Exchange("127.0.10.7");
+    EXPECT_EQ(outcome.Failure, MsgNoReply);
+    EXPECT_EQ(outcome.Sends, 3);
+    EXPECT_TRUE(outcome.Received.empty()) << "the receive refuses it whole";
+}
+
 TEST(ExchangeAgainstSilentEmulator, SendsThreeTimesThenGivesUp) {
     TEmulatorOptions silent;
     silent.Silent = true;

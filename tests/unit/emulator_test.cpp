@@ -48,7 +48,8 @@ TEST(CheckSetAddressRequest, RejectsWhatTheDeviceWouldRejectAndSaysWhy) {
 TEST(ParseEmulatorCommandLine, ReadsEveryOption) {
     const TEmulatorCommandLine parsed = ParseEmulatorCommandLine(
         {"--bind", "127.0.0.5", "--port", "9000", "--ignore", "2", "--delay", "150", "--short", "1",
-         "--wrong-tag", "2", "--oversize", "3", "--other-port", "--exit-after", "4", "--silent"});
+         "--wrong-tag", "2", "--oversize", "3", "--other-port", "--exit-after", "4", "--silent",
+         "--no-ack"});
     ASSERT_EQ(parsed.Error, "");
     const TEmulatorOptions& options = parsed.Options;
     EXPECT_EQ(options.Listen, (TSocketAddress{ParseIPAddress("127.0.0.5"), 9000}));
@@ -60,6 +61,7 @@ TEST(ParseEmulatorCommandLine, ReadsEveryOption) {
     EXPECT_TRUE(options.OtherPort);
     EXPECT_EQ(options.ExitAfter, 4);
     EXPECT_TRUE(options.Silent);
+    EXPECT_TRUE(options.NoAck);
 }
 
 TEST(ParseEmulatorCommandLine, DefaultsListenOnEveryAddressAtTheDevicePort) {
@@ -84,6 +86,7 @@ TEST(ParseEmulatorCommandLine, RefusesBadInputWithAMessage) {
         EXPECT_EQ(ParseEmulatorCommandLine(testCase.Args).Error, testCase.Error);
     }
     EXPECT_TRUE(ParseEmulatorCommandLine({"--port", "1", "--help"}).HelpRequested);
+    EXPECT_TRUE(ParseEmulatorCommandLine({"--version"}).VersionRequested);
 }
 
 }  // namespace

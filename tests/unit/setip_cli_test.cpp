@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "krt40_version.h"
 #include "tests/support/fake_sockets.h"
 
 namespace krt40 {
@@ -125,7 +126,7 @@ TEST_F(SetIpCliTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(Out.str().rfind("Použití: krt40-setip [--yes] [-v] ZAŘÍZENÍ NOVÁ\n", 0), 0u);
     Out.str("");
     EXPECT_EQ(Run({"--version"}), 0);
-    EXPECT_EQ(Out.str(), "krt40-setip " KRT40_VERSION "\n");
+    EXPECT_EQ(Out.str(), std::string("krt40-setip ") + Version + "\n");
 }
 
 TEST_F(SetIpCliTest, DoubleDashEndsOptions) {

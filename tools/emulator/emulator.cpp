@@ -44,8 +44,10 @@ std::string EmulatorUsage() {
            "  --wrong-tag N      před odpovědí pošle N datagramů s jiným začátkem\n"
            "  --oversize N       před odpovědí pošle N datagramů delších než 1500 B\n"
            "  --other-port       odpovídá z jiného soketu (jiný zdrojový port)\n"
+           "  --no-ack           pošle jen datagramy určené před odpověď, potvrzení ne\n"
            "  --exit-after N     skončí po N přijatých datagramech (a odeslaných odpovědích)\n"
            "  --help             vypíše tuto nápovědu\n"
+           "  --version          vypíše verzi\n"
            "\n"
            "Skončí na SIGINT nebo SIGTERM (Ctrl+C).\n";
 }
@@ -59,12 +61,20 @@ TEmulatorCommandLine ParseEmulatorCommandLine(const std::vector<std::string>& ar
             result.HelpRequested = true;
             return result;
         }
+        if (option == "--version") {
+            result.VersionRequested = true;
+            return result;
+        }
         if (option == "--silent") {
             options.Silent = true;
             continue;
         }
         if (option == "--other-port") {
             options.OtherPort = true;
+            continue;
+        }
+        if (option == "--no-ack") {
+            options.NoAck = true;
             continue;
         }
         const bool takesValue = option == "--bind" || option == "--port" || option == "--ignore" ||
@@ -224,8 +234,10 @@ void TEmulator::Answer(const TSocketAddress& to) {
     for (int i = 0; i < Options.OversizeBefore; ++i) {
         send(oversize);
     }
-    const std::array<std::uint8_t, 4> acknowledgement{0x00, 0x00, 0x07, 0x00};
-    send(acknowledgement);
+    if (!Options.NoAck) {
+        const std::array<std::uint8_t, 4> acknowledgement{0x00, 0x00, 0x07, 0x00};
+        send(acknowledgement);
+    }
 }
 
 }  // namespace krt40

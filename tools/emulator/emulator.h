@@ -23,14 +23,17 @@ struct TEmulatorOptions {
     int WrongTagBefore = 0;
     int OversizeBefore = 0;
     bool OtherPort = false;
+    // Sends the datagrams meant to go before the acknowledgement, and then no acknowledgement.
+    bool NoAck = false;
     int ExitAfter = 0;
 };
 
 // Parses the command line (without the program name). Gives an error text, empty on success;
-// HelpRequested is set for --help.
+// HelpRequested and VersionRequested are set for --help and --version.
 struct TEmulatorCommandLine {
     TEmulatorOptions Options;
     bool HelpRequested = false;
+    bool VersionRequested = false;
     std::string Error;
 };
 TEmulatorCommandLine ParseEmulatorCommandLine(const std::vector<std::string>& args);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "krt40_version.h"
+#include "platform/console.h"
 #include "protocol/eabort.h"
 #include "protocol/ipaddress.h"
 #include "tools/emulator/emulator.h"
@@ -19,10 +21,15 @@ extern "C" void RequestStop(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    krt40::PrepareConsoleForUtf8();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const krt40::TEmulatorCommandLine commandLine = krt40::ParseEmulatorCommandLine(args);
     if (commandLine.HelpRequested) {
         std::cout << krt40::EmulatorUsage();
+        return 0;
+    }
+    if (commandLine.VersionRequested) {
+        std::cout << "krt40-emulator " << krt40::Version << '\n';
         return 0;
     }
     if (!commandLine.Error.empty()) {

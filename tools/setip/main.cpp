@@ -1,13 +1,15 @@
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "tools/setip/setip_cli.h"
 
 int main(int argc, char** argv) {
-    krt40::TConsole console{std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1,
-                            ::isatty(STDERR_FILENO) == 1};
+    using krt40::IsTerminal;
+    using krt40::TStandardStream;
+    krt40::PrepareConsoleForUtf8();
+    krt40::TConsole console{std::cin, std::cout, std::cerr, IsTerminal(TStandardStream::Input),
+                            IsTerminal(TStandardStream::Error)};
     return krt40::RunSetIpCli(std::vector<std::string>(argv + 1, argv + argc), console);
 }

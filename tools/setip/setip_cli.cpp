@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/set_address_command.h"
+#include "krt40_version.h"
 #include "protocol/device_exchange.h"
 #include "protocol/ipaddress.h"
 
@@ -180,7 +181,7 @@ int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocket
             console.Out << Usage();
             return ExitAcknowledged;
         } else if (arg == "--version") {
-            console.Out << "krt40-setip " KRT40_VERSION "\n";
+            console.Out << "krt40-setip " << Version << '\n';
             return ExitAcknowledged;
         } else {
             return UsageError(console, "Neznámá volba: " + Shown(arg));

@@ -1,0 +1,23 @@
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform/console.h"
+
+namespace krt40 {
+
+bool IsTerminal(TStandardStream stream) {
+    FILE* file = stream == TStandardStream::Input    ? stdin
+                 : stream == TStandardStream::Output ? stdout
+                                                     : stderr;
+    return ::_isatty(::_fileno(file)) != 0;
+}
+
+// The programs write UTF-8; the console shows it as such once its code pages say so.
+void PrepareConsoleForUtf8() {
+    ::SetConsoleOutputCP(CP_UTF8);
+    ::SetConsoleCP(CP_UTF8);
+}
+
+}  // namespace krt40
