@@ -12,7 +12,11 @@ void WaitInEventLoop(std::chrono::milliseconds interval) {
     QElapsedTimer elapsed;
     elapsed.start();
     QEventLoop loop;
-    QTimer::singleShot(interval, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(interval);
     loop.exec();
     // Once the application is quitting, nested loops return at once; the poll cadence must hold.
     const qint64 left = interval.count() - elapsed.elapsed();

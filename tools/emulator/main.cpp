@@ -36,8 +36,11 @@ int main(int argc, char** argv) {
         std::cerr << commandLine.Error << "\nNápověda: krt40-emulator --help\n";
         return 2;
     }
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
+    if (std::signal(SIGINT, RequestStop) == SIG_ERR ||
+        std::signal(SIGTERM, RequestStop) == SIG_ERR) {
+        std::cerr << "Nelze zachytit SIGINT a SIGTERM.\n";
+        return 1;
+    }
     krt40::TEmulator emulator(commandLine.Options, std::cout);
     try {
         emulator.Open();

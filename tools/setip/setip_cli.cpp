@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -42,6 +41,13 @@ std::string Usage() {
            "2 chybné použití nebo adresa; 3 odmítnuto; 4 chyba vrstvy soketů.\n";
 }
 
+void AppendHex(std::string& text, std::size_t value, int digits) {
+    constexpr std::string_view HexDigits = "0123456789abcdef";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+        text += HexDigits[(value >> shift) & 0xF];
+    }
+}
+
 // Rows like the one before are shown as one "*", as hexdump does: the request is mostly zeros.
 void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes) {
     constexpr std::size_t RowLength = 16;
@@ -50,7 +56,7 @@ void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes) {
         const auto line = bytes.subspan(row, std::min(RowLength, bytes.size() - row));
         const bool repeats =
             row >= RowLength && line.size() == RowLength &&
-            std::equal(line.begin(), line.end(), bytes.begin() + (row - RowLength));
+            std::equal(line.begin(), line.end(), bytes.subspan(row - RowLength).begin());
         if (repeats) {
             if (!skipping) {
                 out << "  *\n";
@@ -59,15 +65,14 @@ void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes) {
             continue;
         }
         skipping = false;
-        char offset[32];
-        std::snprintf(offset, sizeof offset, "  %04zx:", row);
-        out << offset;
+        std::string text = "  ";
+        AppendHex(text, row, 4);
+        text += ':';
         for (const std::uint8_t value : line) {
-            char byte[4];
-            std::snprintf(byte, sizeof byte, " %02x", value);
-            out << byte;
+            text += ' ';
+            AppendHex(text, value, 2);
         }
-        out << '\n';
+        out << text << '\n';
     }
 }
 
