@@ -116,22 +116,22 @@ public:
     }
 };
 
-class TSilentDevice {
+class TDevice {
 public:
-    explicit TSilentDevice(const char* address) : Emulator(Options(address), Log) {
+    TDevice(const char* address, krt40::TEmulatorOptions options)
+        : Emulator(WithAddress(address, options), Log) {
         Emulator.Open();
         Thread = std::thread([this] { Emulator.Run(Stop); });
     }
-    ~TSilentDevice() {
+    ~TDevice() {
         Stop = true;
         Thread.join();
     }
 
 private:
-    static krt40::TEmulatorOptions Options(const char* address) {
-        krt40::TEmulatorOptions options;
+    static krt40::TEmulatorOptions WithAddress(const char* address,
+                                               krt40::TEmulatorOptions options) {
         options.Listen.Address = krt40::ParseIPAddress(address);
-        options.Silent = true;
         return options;
     }
     std::ostringstream Log;
@@ -168,16 +168,27 @@ int main(int argc, char** argv) {
                     firstPaint.AtMilliseconds);
         std::printf("resident memory, idle: %ld KiB\n", ResidentKilobytes());
 
-        TSilentDevice device(Device);
+        krt40::TEmulatorOptions silent;
+        silent.Silent = true;
+        krt40::TEmulatorOptions flood;
+        flood.ShortBefore = 3334;
+        flood.WrongTagBefore = 3333;
+        flood.OversizeBefore = 3333;
         form.findChild<QLineEdit*>(QStringLiteral("TxtIP"))->setText(QString::fromLatin1(Device));
-        krt40::TMessageDialogs::SetNextConfirmAnswer(true);
         krt40::TMessageDialogs::SetMessagesDismissedAtOnce(true);
-        TLatencySink sink;
-        {
-            TPoster poster(sink);
-            form.findChild<QPushButton*>(QStringLiteral("ButtonSet"))->click();
-        }
-        Report("events during the window's wait", sink.Latencies);
+        const auto measure = [&](const char* what, const krt40::TEmulatorOptions& options) {
+            TDevice device(Device, options);
+            krt40::TMessageDialogs::SetNextConfirmAnswer(true);
+            TLatencySink sink;
+            {
+                TPoster poster(sink);
+                form.findChild<QPushButton*>(QStringLiteral("ButtonSet"))->click();
+            }
+            Report(what, sink.Latencies);
+        };
+        measure("events during the window's wait, silent device", silent);
+        measure("events during the window's wait, 10,000 junk datagrams a request", flood);
+        TDevice device(Device, silent);
 
         TLatencySink oldSink;
         {

@@ -17,7 +17,8 @@ namespace {
 // Four runs of digits joined by single dots at the start of the text, the fourth followed by the
 // end or by anything but a dot (or a digit, which would still belong to it).
 std::optional<krt40::TIPv4Address> ReadByPattern(const std::string& text) {
-    static const std::regex pattern("^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\.([0-9]+)(?:[^.0-9][\\s\\S]*)?$");
+    static const std::regex pattern(
+        "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\.([0-9]+)(?:[^.0-9][\\s\\S]*)?$");
     std::smatch match;
     if (!std::regex_match(text, match, pattern)) {
         return std::nullopt;

@@ -1,8 +1,8 @@
 // The emulator's request check on arbitrary bytes: it accepts exactly the datagrams of 1049
 // bytes with request code 51 whose address bytes and whole sum to 255, and gives their address.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <numeric>
 #include <span>
 

@@ -438,6 +438,26 @@ private slots:
         QVERIFY(Form->isVisible());
     }
 
+    void hugeAndOddTextsInTheFieldsGoThroughWhole() {
+        Fake.emplace(FakeLog);
+        Open(*Fake);
+        const QString huge(1 << 20, QLatin1Char('9'));
+        const QString withNul = QStringLiteral("10.1.2.") + QChar(0) + QStringLiteral("evil");
+        TxtIP()->setText(huge);
+        TxtNewIP()->setText(huge);
+        QCOMPARE(TxtIP()->text().size(), huge.size());
+        QTest::mouseClick(ButtonSet(), Qt::LeftButton);
+        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
+        QCOMPARE(Fake->LookedUp.back().size(), std::size_t{1} << 20);
+
+        TxtIP()->setText(withNul);
+        TxtNewIP()->setText(QStringLiteral("\u017e\u0007") + withNul);
+        QTest::mouseClick(ButtonSet(), Qt::LeftButton);
+        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
+        QCOMPARE(Fake->LookedUp.back(), withNul.toStdString());
+        QCOMPARE(Fake->Startups, 0);
+    }
+
     void nameAsNewAddressIsAskedAboutAsZero() {
         // A layer of its own: an emulator in this process would hold a start-up of the real one.
         Fake.emplace(FakeLog);

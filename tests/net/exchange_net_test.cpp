@@ -126,6 +126,24 @@ TEST(ExchangeAgainstEmulator, OversizedDatagramWithTheTagIsNoAcknowledgement) {
     EXPECT_TRUE(outcome.Received.empty()) << "the receive refuses it whole";
 }
 
+TEST(ExchangeUnderFlood, TenThousandJunkDatagramsPerRequestKeepTheBound) {
+    TEmulatorOptions flood;
+    flood.ShortBefore = 3334;
+    flood.WrongTagBefore = 3333;
+    flood.OversizeBefore = 3333;
+    TEmulatorThread emulator("127.0.10.8", flood);
+    const TOutcome outcome = Exchange("127.0.10.8");
+    // One datagram a poll: an acknowledgement queued behind the junk, or dropped from a full
+    // receive queue, is read late or not at all. Either way the exchange keeps its bound.
+    EXPECT_LE(outcome.Sends, 3);
+    EXPECT_LE(outcome.Polls, 60);
+    if (!outcome.Failure.empty()) {
+        EXPECT_EQ(outcome.Failure, MsgNoReply);
+        EXPECT_EQ(outcome.Sends, 3);
+        EXPECT_EQ(outcome.Polls, 60);
+    }
+}
+
 TEST(ExchangeAgainstSilentEmulator, SendsThreeTimesThenGivesUp) {
     TEmulatorOptions silent;
     silent.Silent = true;

@@ -121,6 +121,44 @@ TEST_F(SetIpCliTest, UsageErrorsExitTwo) {
     }
 }
 
+TEST_F(SetIpCliTest, HostileArgumentsGiveTheirMessageShownSafely) {
+    // Linux takes at most 128 KiB in one argument; the longest it passes on.
+    const std::string longest(128 * 1024 - 1, '7');
+    const struct {
+        const char* Name;
+        std::string Device;
+        std::string New;
+        int Exit;
+        std::string Err;
+    } cases[] = {
+        {"LongNew", "10.1.2.250", longest, 2,
+         "Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: " + longest.substr(0, 40) +
+             "…\nNápověda: krt40-setip --help\n"},
+        {"LongDevice", longest, "10.1.2.100", 2, "Chybná IP adresa\n"},
+        {"ControlCharacters", "10.1.2.250",
+         "\x1b[2J\x07"
+         "bell\r",
+         2,
+         "Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: ?[2J?bell?\n"
+         "Nápověda: krt40-setip --help\n"},
+        {"InvalidUtf8", "\xff\xfe", "10.1.2.100", 2, "Chybná IP adresa\n"},
+        {"CutBetweenCharacters", "10.1.2.250", std::string(39, 'x') + "čč", 2,
+         "Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: " + std::string(39, 'x') +
+             "…\nNápověda: krt40-setip --help\n"},
+    };
+    for (const auto& testCase : cases) {
+        Err.str("");
+        Sockets.LookedUp.clear();
+        EXPECT_EQ(Run({"--yes", testCase.Device, testCase.New}), testCase.Exit) << testCase.Name;
+        EXPECT_EQ(Err.str(), testCase.Err) << testCase.Name;
+        if (testCase.Err == "Chybná IP adresa\n") {
+            EXPECT_EQ(Sockets.LookedUp, std::vector<std::string>{testCase.Device})
+                << "looked up whole";
+        }
+    }
+    EXPECT_EQ(Sockets.Sends, 0);
+}
+
 TEST_F(SetIpCliTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_EQ(Out.str().rfind("Použití: krt40-setip [--yes] [-v] ZAŘÍZENÍ NOVÁ\n", 0), 0u);

@@ -13,14 +13,25 @@
 namespace krt40 {
 namespace {
 
-// Long arguments are shown cut short so that a message stays one readable line.
+// Arguments are shown cut short, so that a message stays one readable line, and with control
+// characters replaced, so that an argument cannot steer the terminal.
 constexpr std::size_t ShownArgumentLength = 40;
 
 std::string Shown(const std::string& text) {
-    if (text.size() <= ShownArgumentLength) {
-        return text;
+    std::size_t length = std::min(text.size(), ShownArgumentLength);
+    // Never cut a UTF-8 sequence in two.
+    while (length < text.size() && length > 0 &&
+           (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+        --length;
     }
-    return text.substr(0, ShownArgumentLength) + "…";
+    std::string shown = text.substr(0, length);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            c = '?';
+        }
+    }
+    return length < text.size() ? shown + "…" : shown;
 }
 
 std::string Usage() {
