@@ -4,15 +4,12 @@
 #include <time.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <sstream>
-#include <thread>
 #include <vector>
 
 #include "protocol/device_exchange.h"
-#include "tools/emulator/emulator.h"
+#include "tools/emulator/emulator_thread.h"
 
 namespace {
 
@@ -50,29 +47,6 @@ private:
     krt40::TSleepingWait Sleep;
 };
 
-class TServing {
-public:
-    TServing(const char* address, TEmulatorOptions options)
-        : Emulator(WithAddress(address, options), Log) {
-        Emulator.Open();
-        Thread = std::thread([this] { Emulator.Run(Stop); });
-    }
-    ~TServing() {
-        Stop = true;
-        Thread.join();
-    }
-
-private:
-    static TEmulatorOptions WithAddress(const char* address, TEmulatorOptions options) {
-        options.Listen.Address = krt40::ParseIPAddress(address);
-        return options;
-    }
-    std::ostringstream Log;
-    krt40::TEmulator Emulator;
-    std::atomic<bool> Stop{false};
-    std::thread Thread;
-};
-
 }  // namespace
 
 int main() {
@@ -80,7 +54,7 @@ int main() {
     const krt40::TSetAddressRequest request =
         krt40::BuildSetAddressRequest(krt40::ParseIPAddress("10.1.2.100"));
     {
-        TServing emulator(Device, {});
+        krt40::TEmulatorThread emulator(Device);
         std::vector<double> latencies;
         for (int i = 0; i < 20; ++i) {
             krt40::TDeviceLink link = krt40::OpenDeviceLink(Device);
@@ -97,7 +71,7 @@ int main() {
     {
         TEmulatorOptions silent;
         silent.Silent = true;
-        TServing emulator(Device, silent);
+        krt40::TEmulatorThread emulator(Device, silent);
         krt40::TDeviceLink link = krt40::OpenDeviceLink(Device);
         TTimedWait wait;
         const double threadStart = ThreadCpuSeconds();

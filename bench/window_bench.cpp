@@ -22,7 +22,7 @@
 #include "app/main_form.h"
 #include "app/message_dialogs.h"
 #include "protocol/device_exchange.h"
-#include "tools/emulator/emulator.h"
+#include "tools/emulator/emulator_thread.h"
 
 namespace {
 
@@ -116,30 +116,6 @@ public:
     }
 };
 
-class TDevice {
-public:
-    TDevice(const char* address, krt40::TEmulatorOptions options)
-        : Emulator(WithAddress(address, options), Log) {
-        Emulator.Open();
-        Thread = std::thread([this] { Emulator.Run(Stop); });
-    }
-    ~TDevice() {
-        Stop = true;
-        Thread.join();
-    }
-
-private:
-    static krt40::TEmulatorOptions WithAddress(const char* address,
-                                               krt40::TEmulatorOptions options) {
-        options.Listen.Address = krt40::ParseIPAddress(address);
-        return options;
-    }
-    std::ostringstream Log;
-    krt40::TEmulator Emulator;
-    std::atomic<bool> Stop{false};
-    std::thread Thread;
-};
-
 class TFirstPaint final : public QObject {
 public:
     double AtMilliseconds = -1;
@@ -177,7 +153,7 @@ int main(int argc, char** argv) {
         form.findChild<QLineEdit*>(QStringLiteral("TxtIP"))->setText(QString::fromLatin1(Device));
         krt40::TMessageDialogs::SetMessagesDismissedAtOnce(true);
         const auto measure = [&](const char* what, const krt40::TEmulatorOptions& options) {
-            TDevice device(Device, options);
+            krt40::TEmulatorThread device(Device, options);
             krt40::TMessageDialogs::SetNextConfirmAnswer(true);
             TLatencySink sink;
             {
@@ -188,7 +164,7 @@ int main(int argc, char** argv) {
         };
         measure("events during the window's wait, silent device", silent);
         measure("events during the window's wait, 10,000 junk datagrams a request", flood);
-        TDevice device(Device, silent);
+        krt40::TEmulatorThread device(Device, silent);
 
         TLatencySink oldSink;
         {

@@ -15,12 +15,12 @@
 #include "app/application_title.h"
 #include "app/main_form.h"
 #include "app/message_dialogs.h"
-#include "tests/support/emulator_thread.h"
 #include "tests/support/fake_sockets.h"
+#include "tools/emulator/emulator_thread.h"
 
+using krt40::TEmulatorThread;
 using krt40::TMainForm;
 using krt40::TMessageDialogs;
-using krt40::testing::TEmulatorThread;
 
 namespace {
 

@@ -5,12 +5,10 @@
 #include "app/set_address_command.h"
 #include "protocol/device_exchange.h"
 #include "protocol/messages.h"
-#include "tests/support/emulator_thread.h"
+#include "tools/emulator/emulator_thread.h"
 
 namespace krt40 {
 namespace {
-
-using testing::TEmulatorThread;
 
 // The real 100 ms wait, counted.
 class TCountingWait final : public TExchangeEvents {

@@ -6,13 +6,12 @@
 #include <thread>
 
 #include "app/set_address_command.h"
-#include "tests/support/emulator_thread.h"
 #include "tests/support/fake_sockets.h"
+#include "tools/emulator/emulator_thread.h"
 
 namespace krt40 {
 namespace {
 
-using testing::TEmulatorThread;
 using testing::TFakeSockets;
 using testing::TSocketsCall;
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The two programs as a user runs them: the emulator in the background, the CLI against it.
 set -u
+. "$(dirname "$0")/../support/emulator.sh"
 setip=$1
 emulator=$2
 address=127.0.12.1
@@ -15,10 +16,7 @@ fail() { echo "FAIL: $*"; [ -f "$work/emulator.log" ] && cat "$work/emulator.log
 
 "$emulator" --bind "$address" > "$work/emulator.log" 2>&1 &
 emulator_pid=$!
-for _ in $(seq 50); do
-    grep -q naslouchá "$work/emulator.log" && break
-    sleep 0.1
-done
+wait_until_listening "$work/emulator.log" || fail "emulator did not start"
 grep -q "naslouchá na $address:8738" "$work/emulator.log" || fail "emulator did not start"
 
 out=$("$setip" --yes "$address" 10.1.2.100 2>"$work/err")

@@ -2,13 +2,11 @@
 
 #include <sstream>
 
-#include "tests/support/emulator_thread.h"
+#include "tools/emulator/emulator_thread.h"
 #include "tools/setip/setip_cli.h"
 
 namespace krt40 {
 namespace {
-
-using testing::TEmulatorThread;
 
 struct TCliRun {
     int Exit = -1;

@@ -3,6 +3,7 @@
 # address and through 255.255.255.255. Everything runs in two namespaces made here and removed on
 # every way out, joined by a veth pair, so nothing leaves this machine's own network.
 set -u
+. "$(dirname "$0")/../support/emulator.sh"
 setip=$1
 emulator=$2
 if [ "$(id -u)" != 0 ] || ! command -v ip >/dev/null; then
@@ -38,10 +39,7 @@ ip -n "$tool_ns" route add default dev "vt$tag"
 
 ip netns exec "$device_ns" "$emulator" > "$work/emulator.log" 2>&1 &
 emulator_pid=$!
-for _ in $(seq 50); do
-    grep -q naslouchá "$work/emulator.log" && break
-    sleep 0.1
-done
+wait_until_listening "$work/emulator.log" || fail "emulator did not start"
 grep -q "naslouchá na 0.0.0.0:8738" "$work/emulator.log" || fail "emulator did not start"
 
 for device in 10.1.2.250 10.1.2.255 255.255.255.255; do

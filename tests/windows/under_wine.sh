@@ -2,6 +2,7 @@
 # Runs inside the namespace that scripts/test-windows made: the tests, then krt40-setip.exe
 # against krt40-emulator.exe as a user would run them.
 set -u
+. "$(dirname "$0")/../support/emulator.sh"
 wine=/usr/lib/wine/wine64
 bin=build/windows/tools
 work=$(mktemp -d)
@@ -21,11 +22,7 @@ ctest --preset windows || fail "tests under Wine"
 start_emulator() {
     "$wine" "$bin/emulator/krt40-emulator.exe" --bind 127.0.0.1 "$@" >"$work/emulator.log" 2>&1 &
     emulator_pid=$!
-    for _ in $(seq 100); do
-        grep -q naslouchá "$work/emulator.log" && return
-        sleep 0.1
-    done
-    fail "emulator did not start"
+    wait_until_listening "$work/emulator.log" || fail "emulator did not start"
 }
 stop_emulator() {
     kill "$emulator_pid" 2>/dev/null

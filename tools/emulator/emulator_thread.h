@@ -8,10 +8,11 @@
 #include "protocol/ipaddress.h"
 #include "tools/emulator/emulator.h"
 
-namespace krt40::testing {
+namespace krt40 {
 
-// The emulator serving on its own thread for as long as the object lives. It is bound before the
-// constructor returns, so requests sent afterwards are never lost.
+// The emulator serving on its own thread for as long as the object lives, for tests and
+// measurements in one process. It is bound before the constructor returns, so requests sent
+// afterwards are never lost.
 class TEmulatorThread {
 public:
     TEmulatorThread(const std::string& address, TEmulatorOptions options = {})
@@ -47,4 +48,4 @@ private:
     std::thread Thread;
 };
 
-}  // namespace krt40::testing
+}  // namespace krt40
