@@ -4,22 +4,14 @@
 #include <thread>
 
 #include "protocol/messages.h"
+#include "protocol/wire_format.h"
 
 namespace krt40 {
 namespace {
 
-void StoreLittleEndian(TSetAddressRequest& request, std::size_t offset, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) {
-        request[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
-std::int32_t ReadLittleEndian(std::span<const std::uint8_t> bytes) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        value |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-    }
-    return static_cast<std::int32_t>(value);
+// The first four bytes of a datagram of at least four.
+std::int32_t LeadingWord(std::span<const std::uint8_t> datagram) {
+    return static_cast<std::int32_t>(ReadLittleEndian32(datagram.first<4>()));
 }
 
 [[noreturn]] void Fail(TFailureStep step, std::string_view message) {
@@ -61,8 +53,9 @@ TDeviceLink OpenDeviceLink(const std::string& deviceAddress, TSocketsLayer& sock
 
 TSetAddressRequest BuildSetAddressRequest(TIPv4Address newAddress) {
     TSetAddressRequest request{};
-    StoreLittleEndian(request, RequestCodeOffset, RequestCode);
-    StoreLittleEndian(request, AckTagOffset, AckTag);
+    const std::span<std::uint8_t> bytes(request);
+    StoreLittleEndian32(bytes.subspan<RequestCodeOffset, 4>(), RequestCode);
+    StoreLittleEndian32(bytes.subspan<AckTagOffset, 4>(), AckTag);
     const auto addressBytes = IPv4AddressBytes(newAddress);
     std::uint8_t addressCheck = 255;
     for (std::size_t i = 0; i < addressBytes.size(); ++i) {
@@ -88,12 +81,11 @@ std::int32_t PollReply(TDeviceLink& link, TExchangeEvents& events) {
     }
     const std::span<const std::uint8_t> datagram(buffer.data(), static_cast<std::size_t>(received));
     events.DatagramReceived(datagram);
-    return datagram.size() < 4 ? -1 : ReadLittleEndian(datagram);
+    return datagram.size() < 4 ? -1 : LeadingWord(datagram);
 }
 
 void SendRequest(TDeviceLink& link, const TSetAddressRequest& request, TExchangeEvents& events) {
-    const std::int32_t expected =
-        ReadLittleEndian(std::span<const std::uint8_t>(request).subspan(AckTagOffset, 4));
+    const std::int32_t expected = LeadingWord(std::span(request).subspan(AckTagOffset));
     for (int attempt = 1; attempt <= SendAttempts; ++attempt) {
         events.BeforeSend(attempt, request);
         const std::ptrdiff_t sent =

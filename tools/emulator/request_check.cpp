@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "protocol/device_exchange.h"
+#include "protocol/wire_format.h"
 
 namespace krt40 {
 namespace {
@@ -22,10 +23,7 @@ TRequestVerdict CheckSetAddressRequest(std::span<const std::uint8_t> datagram) {
         return Rejected("délka " + std::to_string(datagram.size()) + " B místo " +
                         std::to_string(RequestSize) + " B");
     }
-    std::uint32_t code = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        code |= static_cast<std::uint32_t>(datagram[RequestCodeOffset + i]) << (8 * i);
-    }
+    const std::uint32_t code = ReadLittleEndian32(datagram.subspan<RequestCodeOffset, 4>());
     if (code != RequestCode) {
         return Rejected("kód požadavku " + std::to_string(code) + " místo " +
                         std::to_string(RequestCode));
