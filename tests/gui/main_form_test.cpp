@@ -26,13 +26,31 @@ namespace {
 
 const QString Question = QStringLiteral("?Opravdu provést změnu IP adresy na 10.1.2.100 ?");
 
-// Runs an action on the modal dialog once it is open, from a timer, and notes that it ran.
+QStringList ButtonTexts(const QMessageBox& box) {
+    QStringList texts;
+    for (const QAbstractButton* button : box.buttons()) {
+        texts.append(button->text());
+    }
+    return texts;
+}
+
+// What a dialog showed, noted just before it was answered.
+struct TSeenBox {
+    QString Caption;
+    QString Text;
+    QStringList Buttons;
+    QString DefaultButton;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+};
+
+// Runs an action on the modal dialog once it is open, from a timer, and notes what it showed.
 class TModalHelper {
 public:
     explicit TModalHelper(std::function<void(QMessageBox&)> action) : Action(std::move(action)) {
         Poll();
     }
     bool Fired = false;
+    TSeenBox Seen;
 
 private:
     void Poll() {
@@ -43,6 +61,9 @@ private:
                 return;
             }
             Fired = true;
+            Seen = {box->windowTitle(), box->text(), ButtonTexts(*box),
+                    box->defaultButton() != nullptr ? box->defaultButton()->text() : QString(),
+                    box->icon()};
             Action(*box);
         });
     }
@@ -52,14 +73,6 @@ private:
 // Runs an action while the command waits for the device, at the given time after the click.
 void During(int milliseconds, std::function<void()> action) {
     QTimer::singleShot(milliseconds, std::move(action));
-}
-
-QStringList ButtonTexts(const QMessageBox& box) {
-    QStringList texts;
-    for (const QAbstractButton* button : box.buttons()) {
-        texts.append(button->text());
-    }
-    return texts;
 }
 
 int MulDiv(int value, int multiplier, int divisor) {
@@ -226,16 +239,8 @@ private slots:
         TEmulatorThread emulator("127.0.14.2");
         Open();
         TxtIP()->setText(QStringLiteral("127.0.14.2"));
-        QString caption;
-        QStringList buttons;
-        QString defaultButton;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
         bool mainWindowBlocked = false;
         TModalHelper helper([&](QMessageBox& box) {
-            caption = box.windowTitle();
-            buttons = ButtonTexts(box);
-            defaultButton = box.defaultButton()->text();
-            icon = box.icon();
             mainWindowBlocked =
                 !Form->isEnabled() || QApplication::activeModalWidget() != Form.get();
             if (way == 0) {
@@ -248,10 +253,11 @@ private slots:
         });
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
         QVERIFY(helper.Fired);
-        QCOMPARE(caption, QStringLiteral("Confirm"));
-        QCOMPARE(buttons, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
-        QCOMPARE(defaultButton, QStringLiteral("&Yes"));
-        QCOMPARE(icon, QMessageBox::Question);
+        QCOMPARE(helper.Seen.Caption, QStringLiteral("Confirm"));
+        QCOMPARE(helper.Seen.Text, Question.mid(1));
+        QCOMPARE(helper.Seen.Buttons, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
+        QCOMPARE(helper.Seen.DefaultButton, QStringLiteral("&Yes"));
+        QCOMPARE(helper.Seen.Icon, QMessageBox::Question);
         QVERIFY(mainWindowBlocked);
         QCOMPARE(TMessageDialogs::TakeShown(),
                  (QStringList{Question, QStringLiteral("!IP adresa nebyla nastavena.")}));
@@ -273,15 +279,7 @@ private slots:
         TMessageDialogs::SetMessagesDismissedAtOnce(false);
         Open();
         TxtIP()->setText(QStringLiteral("0.0.0.0"));
-        QString caption;
-        QString text;
-        QStringList buttons;
-        QMessageBox::Icon icon = QMessageBox::Question;
         TModalHelper helper([&](QMessageBox& box) {
-            caption = box.windowTitle();
-            text = box.text();
-            buttons = ButtonTexts(box);
-            icon = box.icon();
             if (way == 0) {
                 box.buttons().at(0)->click();
             } else if (way == 1) {
@@ -294,10 +292,12 @@ private slots:
         });
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
         QVERIFY(helper.Fired);
-        QCOMPARE(caption, krt40::ApplicationTitleOf(QCoreApplication::applicationFilePath()));
-        QCOMPARE(text, QStringLiteral("Chybná IP adresa"));
-        QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
-        QCOMPARE(icon, QMessageBox::NoIcon);
+        QCOMPARE(helper.Seen.Caption,
+                 krt40::ApplicationTitleOf(QCoreApplication::applicationFilePath()));
+        QCOMPARE(helper.Seen.Text, QStringLiteral("Chybná IP adresa"));
+        QCOMPARE(helper.Seen.Buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(helper.Seen.DefaultButton, QStringLiteral("OK"));
+        QCOMPARE(helper.Seen.Icon, QMessageBox::NoIcon);
         // The device address failed before any question.
         QCOMPARE(TMessageDialogs::TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
         QVERIFY(ButtonSet()->isEnabled());
