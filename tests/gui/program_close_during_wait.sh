@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The real program, driven as a user drives it: the device address typed in, Enter, Yes, then
+# the window closed from its title bar while the silent device is awaited. The wait must run to
+# its end (three sends) and the program must then exit with 0.
+# Runs only inside the loopback-only namespace of with_xvfb.sh: it presses the real button.
+set -u
+program=$1
+emulator=$2
+here=$(dirname "$0")
+. "$here/../support/emulator.sh"
+if [ -z "${KRT40_OWN_NETNS:-}" ] || ! command -v xdotool >/dev/null; then
+    echo "needs root (for a namespace of its own) and xdotool; skipped"
+    exit 77
+fi
+device=127.0.16.1
+work=$(mktemp -d)
+emulator_pid=
+program_pid=
+cleanup() {
+    for pid in $program_pid $emulator_pid; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; cat "$work/emulator.log"; exit 1; }
+
+"$emulator" --bind "$device" --silent >"$work/emulator.log" 2>&1 &
+emulator_pid=$!
+wait_until_listening "$work/emulator.log" || fail "emulator did not start"
+
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(timeout 10 xdotool search --sync --onlyvisible --name "^KRT40-VN - Nastavení IP adresy$" | head -n 1)
+[ -n "$window" ] || fail "no window"
+xdotool windowfocus --sync "$window"
+xdotool key Tab ctrl+a
+xdotool type --delay 20 "$device"
+xdotool key Return
+sleep 1
+xdotool key Return
+sleep 1
+python3 "$here/close_window.py" "$window"
+sleep 2
+kill -0 "$program_pid" 2>/dev/null || fail "the close cut the wait short"
+for _ in $(seq 150); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after the wait"
+wait "$program_pid"
+code=$?
+program_pid=
+[ "$code" = 0 ] || fail "exit code $code"
+sends=$(grep -c "přijato, nová IP adresa 10.1.2.100" "$work/emulator.log")
+[ "$sends" = 3 ] || fail "expected 3 sends, saw $sends"
+echo "program closed during the wait: 3 sends, exit 0"
