@@ -9,7 +9,7 @@ work=$(mktemp -d)
 emulator_pid=
 cleanup() {
     [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null && wait "$emulator_pid" 2>/dev/null
-    wineserver -k 2>/dev/null
+    /usr/lib/wine/wineserver -k 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
