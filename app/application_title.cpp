@@ -6,8 +6,9 @@
 namespace krt40 {
 
 QString ApplicationTitleOf(const QString& programFilePath) {
-    QString name = QFileInfo(programFilePath).fileName();
-    name.truncate(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf('.'));
+    const QString fileName = QFileInfo(programFilePath).fileName();
+    // left() of a negative count, where there is no full stop, keeps the whole name.
+    const QString name = fileName.left(fileName.indexOf(QLatin1Char('.')));
     return name.left(1) + name.mid(1).toLower();
 }
 

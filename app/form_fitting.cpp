@@ -1,7 +1,6 @@
 #include "app/form_fitting.h"
 
 #include <QFontMetrics>
-#include <QLabel>
 #include <QVariant>
 #include <QWidget>
 #include <cmath>
@@ -13,11 +12,6 @@ namespace {
 // Multiplies, then divides, rounding to the nearest integer, half away from zero.
 int MulDiv(int value, int multiplier, int divisor) {
     return static_cast<int>(std::lround(static_cast<double>(value) * multiplier / divisor));
-}
-
-QRect Scaled(const QRect& rect, int multiplier, int divisor) {
-    return {MulDiv(rect.x(), multiplier, divisor), MulDiv(rect.y(), multiplier, divisor),
-            MulDiv(rect.width(), multiplier, divisor), MulDiv(rect.height(), multiplier, divisor)};
 }
 
 void SetFontHeight(QWidget& widget, int pixels) {
@@ -34,24 +28,21 @@ void FitFormToDensity(QWidget& form, double logicalDpi) {
     const int fontHeight = std::abs(form.property("fontHeight").toInt());
 
     const int dpi = static_cast<int>(std::lround(logicalDpi));
-    SetFontHeight(form, dpi == designDpi ? fontHeight : MulDiv(fontHeight, dpi, designDpi));
+    SetFontHeight(form, MulDiv(fontHeight, dpi, designDpi));
     const int textHeight = QFontMetrics(form.font()).height();
 
-    QSize client = form.size();
+    // A ratio of one leaves every value as it is.
+    const auto scaled = [&](int value) { return MulDiv(value, textHeight, designTextHeight); };
+    const QSize client(scaled(form.width()), scaled(form.height()));
     const QList<QWidget*> children = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* child : children) {
+        const QRect design = child->geometry();
+        child->setGeometry(scaled(design.x()), scaled(design.y()), scaled(design.width()),
+                           scaled(design.height()));
         const QVariant ownFontHeight = child->property("fontHeight");
-        if (textHeight != designTextHeight) {
-            child->setGeometry(Scaled(child->geometry(), textHeight, designTextHeight));
-        }
         if (ownFontHeight.isValid()) {
-            SetFontHeight(*child,
-                          MulDiv(std::abs(ownFontHeight.toInt()), textHeight, designTextHeight));
+            SetFontHeight(*child, scaled(std::abs(ownFontHeight.toInt())));
         }
-    }
-    if (textHeight != designTextHeight) {
-        client = QSize(MulDiv(client.width(), textHeight, designTextHeight),
-                       MulDiv(client.height(), textHeight, designTextHeight));
     }
     form.setFixedSize(client);
     for (QWidget* child : children) {

@@ -4,12 +4,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
 #include "platform/sockets.h"
+#include "platform/startup_count.h"
 
 namespace krt40 {
 namespace {
@@ -34,17 +34,13 @@ public:
     // POSIX sockets need no start-up; the count stands in for it so that the host lookup behaves
     // as it does where start-up is real.
     int Startup() override {
-        ++Startups;
+        Startups.Add();
         return 0;
     }
 
-    void Cleanup() override {
-        int held = Startups.load();
-        while (held > 0 && !Startups.compare_exchange_weak(held, held - 1)) {
-        }
-    }
+    void Cleanup() override { Startups.Release(); }
 
-    int StartupsHeld() const override { return Startups.load(); }
+    int StartupsHeld() const override { return Startups.Held(); }
 
     TSocketHandle CreateUdpSocket() override {
         const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
@@ -107,7 +103,7 @@ public:
 
     std::optional<std::uint32_t> LookupHost(const std::string& name) override {
         // A name with a NUL in it would be looked up cut short, as another name.
-        if (Startups.load() == 0 || name.find('\0') != std::string::npos) {
+        if (Startups.Held() == 0 || name.find('\0') != std::string::npos) {
             return std::nullopt;
         }
         addrinfo hints{};
@@ -126,7 +122,7 @@ public:
     }
 
 private:
-    std::atomic<int> Startups{0};
+    TStartupCount Startups;
 };
 
 }  // namespace

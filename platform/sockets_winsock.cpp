@@ -1,9 +1,9 @@
 #include <winsock.h>
 
-#include <atomic>
 #include <cstring>
 
 #include "platform/sockets.h"
+#include "platform/startup_count.h"
 
 namespace krt40 {
 namespace {
@@ -35,19 +35,17 @@ public:
         WSADATA data;
         const int result = ::WSAStartup(0x0101, &data);
         if (result == 0) {
-            ++Startups;
+            Startups.Add();
         }
         return result;
     }
 
     void Cleanup() override {
-        int held = Startups.load();
-        while (held > 0 && !Startups.compare_exchange_weak(held, held - 1)) {
-        }
+        Startups.Release();
         ::WSACleanup();
     }
 
-    int StartupsHeld() const override { return Startups.load(); }
+    int StartupsHeld() const override { return Startups.Held(); }
 
     TSocketHandle CreateUdpSocket() override {
         const SOCKET socket = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
@@ -120,7 +118,7 @@ public:
     }
 
 private:
-    std::atomic<int> Startups{0};
+    TStartupCount Startups;
 };
 
 }  // namespace
