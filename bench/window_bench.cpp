@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/application_setup.h"
-#include "app/main_form.h"
-#include "app/message_dialogs.h"
+#include "app/qt/application_setup.h"
+#include "app/qt/main_form.h"
+#include "app/qt/message_dialogs.h"
 #include "protocol/device_exchange.h"
 #include "tools/emulator/emulator_thread.h"
 

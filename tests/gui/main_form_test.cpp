@@ -11,10 +11,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/application_setup.h"
-#include "app/application_title.h"
-#include "app/main_form.h"
-#include "app/message_dialogs.h"
+#include "app/qt/application_setup.h"
+#include "app/qt/application_title.h"
+#include "app/qt/main_form.h"
+#include "app/qt/message_dialogs.h"
 #include "tests/support/fake_sockets.h"
 #include "tools/emulator/emulator_thread.h"
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/set_address_command.h"
+#include "app/core/set_address_command.h"
 #include "protocol/device_exchange.h"
 #include "protocol/messages.h"
 #include "tools/emulator/emulator_thread.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <thread>
 
-#include "app/set_address_command.h"
+#include "app/core/set_address_command.h"
 #include "tests/support/fake_sockets.h"
 #include "tools/emulator/emulator_thread.h"
 

@@ -1,4 +1,4 @@
-#include "app/set_address_command.h"
+#include "app/core/set_address_command.h"
 
 #include <gtest/gtest.h>
 

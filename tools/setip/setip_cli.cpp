@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/set_address_command.h"
+#include "app/core/set_address_command.h"
 #include "krt40_version.h"
 #include "protocol/device_exchange.h"
 #include "protocol/ipaddress.h"

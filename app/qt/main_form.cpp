@@ -1,4 +1,4 @@
-#include "app/main_form.h"
+#include "app/qt/main_form.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -6,10 +6,11 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include "app/event_loop_wait.h"
-#include "app/form_fitting.h"
-#include "app/message_dialogs.h"
-#include "app/set_address_command.h"
+#include "app/core/set_address_command.h"
+#include "app/qt/banner_image.h"
+#include "app/qt/event_loop_wait.h"
+#include "app/qt/form_fitting.h"
+#include "app/qt/message_dialogs.h"
 #include "ui_main_form.h"
 
 namespace krt40 {
@@ -45,6 +46,7 @@ TMainForm::TMainForm(TSocketsLayer& sockets, QWidget* parent)
       m_ui(std::make_unique<Ui::TMainForm>()),
       Sockets(sockets) {
     m_ui->setupUi(this);
+    m_ui->Image1->setPixmap(BannerPixmap());
     const QScreen* screen = QGuiApplication::primaryScreen();
     FitFormToDensity(*this, screen != nullptr ? screen->logicalDotsPerInchY() : 96.0);
 

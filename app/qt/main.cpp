@@ -1,7 +1,7 @@
 #include <QApplication>
 
-#include "app/application_setup.h"
-#include "app/main_form.h"
+#include "app/qt/application_setup.h"
+#include "app/qt/main_form.h"
 
 int main(int argc, char** argv) {
     krt40::PrepareEnvironment();

@@ -1,4 +1,4 @@
-#include "app/form_fitting.h"
+#include "app/qt/form_fitting.h"
 
 #include <QFontMetrics>
 #include <QVariant>

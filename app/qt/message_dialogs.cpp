@@ -1,9 +1,9 @@
-#include "app/message_dialogs.h"
+#include "app/qt/message_dialogs.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/application_title.h"
+#include "app/qt/application_title.h"
 
 namespace krt40 {
 

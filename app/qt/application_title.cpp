@@ -1,4 +1,4 @@
-#include "app/application_title.h"
+#include "app/qt/application_title.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

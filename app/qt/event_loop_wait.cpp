@@ -1,4 +1,4 @@
-#include "app/event_loop_wait.h"
+#include "app/qt/event_loop_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
