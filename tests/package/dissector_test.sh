@@ -119,7 +119,7 @@ for row in "${cases[@]}"; do
 done
 Expect "$work/ack_with_trailing.pcap" krt40.ack.trailing=616263 _ws.col.Info="Acknowledgement (7 bytes)"
 
-if [ -n "$setip" ] && [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
+if [ -n "$setip" ] && [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
     # A real exchange, captured on the loopback of a namespace that only this test sees.
     unshare -n bash -c '
         set -euo pipefail
@@ -151,7 +151,7 @@ if [ -n "$setip" ] && [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
         fail=1
     fi
 else
-    echo "note: the real exchange is captured only as root with unshare"
+    echo "note: the real exchange is captured only as root where unshare -n works"
 fi
 [ $fail = 0 ] && echo "dissector: ok"
 exit $fail

@@ -31,6 +31,10 @@ version=$("$root/usr/bin/krt40-setip" --version)
 echo "$version" | grep -qx "krt40-setip [0-9]*\.[0-9]*\.[0-9]*" || fail "--version: $version"
 "$root/usr/bin/krt40-emulator" --help | grep -q -- "--bind" || fail "emulator --help"
 grep -q "^Icon=krt40-ip$" "$root/usr/share/applications/krt40-ip.desktop" || fail "desktop icon"
+if command -v tshark >/dev/null; then
+    lua_plugins=$(tshark -G folders 2>/dev/null | sed -n 's/^Global Lua Plugins:[[:space:]]*//p')
+    [ -e "$root$lua_plugins/krt40.lua" ] || fail "the dissector is not in $lua_plugins"
+fi
 desktop-file-validate "$root/usr/share/applications/krt40-ip.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.krt40_ip.krt40_ip.metainfo.xml" ||
     fail "AppStream metadata"
