@@ -39,7 +39,6 @@ if(NOT WIN32)
 
     # What a Debian system expects beside the programs: the licence in the machine-readable form,
     # the changelog, AppStream metadata, the Wireshark dissector and the shell completion.
-    set(krt40_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/krt40-ip)
     file(READ ${PROJECT_SOURCE_DIR}/LICENSE krt40_license)
     string(FIND "${krt40_license}" "Permission" krt40_license_start)
     string(SUBSTRING "${krt40_license}" ${krt40_license_start} -1 krt40_license)
@@ -49,7 +48,7 @@ if(NOT WIN32)
     string(REPLACE "\n" "\n " KRT40_LICENSE_TEXT " ${krt40_license}")
     configure_file(${PROJECT_SOURCE_DIR}/dist/debian/copyright.in
                    ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/debian/copyright DESTINATION ${krt40_doc_dir})
+    install(FILES ${PROJECT_BINARY_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
     # The newest release in CHANGELOG.md must be the version built; its date goes into the
     # AppStream release.
@@ -69,7 +68,7 @@ if(NOT WIN32)
         DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/dist/debian/changelog.py
         COMMENT "Writing the Debian changelog from CHANGELOG.md" VERBATIM)
     add_custom_target(krt40_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
-    install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION ${krt40_doc_dir})
+    install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
     if(KRT40_BUILD_GUI)
         configure_file(${PROJECT_SOURCE_DIR}/dist/${KRT40_APPSTREAM_ID}.metainfo.xml
