@@ -17,6 +17,11 @@ namespace krt40 {
 // banner, the model name, the two address fields and the Set button.
 class TMainWindow {
 public:
+    static constexpr wchar_t ClassName[] = L"Krt40MainWindow";
+    // Each control's id: this plus its index among the form description's controls; above the
+    // dialog ids (IDOK, IDCANCEL...) that IsDialogMessage sends.
+    static constexpr int FirstControlId = 100;
+
     // Registers the window class and creates the window, hidden; nothing when Windows refuses.
     static std::unique_ptr<TMainWindow> Create(HINSTANCE instance,
                                                TSocketsLayer& sockets = SystemSockets());
