@@ -64,7 +64,7 @@ public:
     }
     void ShowMessage(const std::string& message) override {
         // The application is ending: the box would be closed at once, so it is not shown.
-        if (!Window.CloseRequested) {
+        if (!Window.Command.Closing()) {
             MessageDialog(Window.Handle, WideFromUtf8(ApplicationTitle()), WideFromUtf8(message));
         }
     }
@@ -330,11 +330,9 @@ void TMainWindow::OnActivate(bool active) {
 
 // A close during the command is recorded and carried out once the command has finished.
 void TMainWindow::OnClose() {
-    if (CommandRunning) {
-        CloseRequested = true;
-        return;
+    if (Command.MayClose()) {
+        ::DestroyWindow(Handle);
     }
-    ::DestroyWindow(Handle);
 }
 
 bool TMainWindow::PreTranslateMessage(MSG& message) {
@@ -366,11 +364,8 @@ void TMainWindow::SetButtonEnabled(bool enabled) {
 }
 
 void TMainWindow::ButtonSetClick() {
-    CommandRunning = true;
     TWindowUi ui(*this);
-    RunSetAddressCommand(ui, Sockets);
-    CommandRunning = false;
-    if (CloseRequested) {
+    if (Command.Run(ui, Sockets)) {
         ::DestroyWindow(Handle);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "app/core/form_description.h"
 #include "app/core/form_fitting.h"
+#include "app/core/window_command.h"
 #include "app/win32/gdi_handles.h"
 #include "platform/sockets.h"
 
@@ -78,8 +79,7 @@ private:
     HWND TxtNewIP = nullptr;
     // The control that had the focus when the window was last deactivated.
     HWND FocusToRestore = nullptr;
-    bool CommandRunning = false;
-    bool CloseRequested = false;
+    TWindowCommand Command;
 };
 
 }  // namespace krt40
