@@ -347,6 +347,7 @@ def case_silent_device():
         time.sleep(0.5)
         report = probe()
         check(report["button"] == "disabled", "button greyed during the wait")
+        save_screenshot("wait-%d.png" % dpi, window.window)
         # The focus left the greyed button for a field, so Tab still works.
         check(report["focus"] in ("TxtIP", "TxtNewIP"), "focus during the wait: %r" % report)
         keys("Return", "KP_Enter")
