@@ -258,7 +258,11 @@ def case_layout():
             keys("Tab")
             check(until(lambda: probe().get("focus"), 5, "focus") == expected,
                   "Tab to " + expected)
-        close_x_window(window.window)
+        # Closed from the title bar at one density, by Alt+F4 at the other.
+        if dpi == 120:
+            close_x_window(window.window)
+        else:
+            keys("alt+F4")
         check(window.exit_code(10) == 0, "idle window closes and the program exits 0")
 
 
