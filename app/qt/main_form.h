@@ -1,15 +1,13 @@
 #pragma once
 
 #include <QWidget>
-#include <memory>
 
+#include "app/core/window_command.h"
 #include "platform/sockets.h"
 
 class QCloseEvent;
-
-namespace Ui {
-class TMainForm;
-}
+class QLineEdit;
+class QPushButton;
 
 namespace krt40 {
 
@@ -35,10 +33,11 @@ private:
 
     void RunDefaultButton();
 
-    const std::unique_ptr<Ui::TMainForm> m_ui;
     TSocketsLayer& Sockets;
-    bool CommandRunning = false;
-    bool CloseRequested = false;
+    QPushButton* ButtonSet = nullptr;
+    QLineEdit* TxtIP = nullptr;
+    QLineEdit* TxtNewIP = nullptr;
+    TWindowCommand Command;
 };
 
 }  // namespace krt40
