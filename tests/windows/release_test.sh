@@ -50,44 +50,68 @@ with zipfile.ZipFile(path) as archive:
     archive.extractall(into)
 PYTHON
 files=$work/zip/krt40-ip-$version-win64
-for program in krt40-ip:GUI krt40-setip:console krt40-emulator:console "$installer":GUI; do
-    path=${program%:*}
-    [ -f "$path" ] || path=$files/$path.exe
-    file -b "$path" | grep -q "^PE32+ executable (${program##*:}) x86-64" ||
+while read -r subsystem path; do
+    file -b "$path" | grep -q "^PE32+ executable ($subsystem) x86-64" ||
         fail "$path: $(file -b "$path")"
-done
+done <<EOF
+GUI $files/krt40-ip.exe
+console $files/krt40-setip.exe
+console $files/krt40-emulator.exe
+GUI $installer
+EOF
 echo "release: zip ok ($(basename "$zip"))"
 
 # A fresh prefix, so that whatever is found afterwards came from this installer; no display,
 # since the silent install must need none.
-rm -rf build/windows/wine-release
-wine_session_start build/windows/wine-release || fail "no Wine prefix"
-programs=$(winepath -u "$("$wine" cmd /c echo %LOCALAPPDATA% | tr -d '\r')")/Programs
+prefix=$here/../../build/windows/wine-release
+rm -rf "$prefix"
+wine_session_start "$prefix" || fail "no Wine prefix"
 menu=$(winepath -u "$("$wine" cmd /c echo %APPDATA% | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs
 shortcut=$menu/$title.lnk
-home=$programs/krt40-ip
+default_folder="$("$wine" cmd /c echo %LOCALAPPDATA% | tr -d '\r')\Programs\krt40-ip"
 
-"$wine" "$installer" /S || fail "silent install: exit $?"
-for name in krt40-ip.exe krt40-setip.exe krt40-emulator.exe ČTIMNE.txt LICENSE.txt; do
-    cmp -s "$files/$name" "$home/$name" || fail "installed $name differs from the zip's"
-done
-[ -f "$home/uninstall.exe" ] || fail "no uninstaller"
-[ -f "$shortcut" ] || fail "no Start-menu entry: $(ls "$menu")"
-
-"$wine" reg export "$uninstall_key" "$(winepath -w "$work/key.reg")" /y >/dev/null 2>&1 ||
-    fail "no uninstall entry"
-# As name=value lines, with the export's escapes undone.
-iconv -f UTF-16 -t UTF-8 "$work/key.reg" | tr -d '\r' | python3 -c '
+# install_silently [FOLDER]: the installer with /S (and /D=FOLDER, which must stay unquoted,
+# spaces and all: hence cmd, which passes the line on as it is); then what it installed, as
+# files, Start-menu entry and uninstall entry. Sets home, the folder as a Unix path.
+install_silently() {
+    (cd "$(dirname "$installer")" && "$wine" cmd /c "$(basename "$installer") /S${1:+ /D=$1}") ||
+        fail "silent install${1:+ into $1}: exit $?"
+    "$wine" reg export "$uninstall_key" "$(winepath -w "$work/key.reg")" /y >/dev/null 2>&1 ||
+        fail "no uninstall entry"
+    # As name=value lines, with the export's escapes undone.
+    iconv -f UTF-16 -t UTF-8 "$work/key.reg" | tr -d '\r' | python3 -c '
 import re, sys
 for name, value in re.findall(r"^\"([^\"]+)\"=\"(.*)\"$", sys.stdin.read(), re.M):
     print(name + "=" + re.sub(r"\\(.)", r"\1", value))' >"$work/key.txt"
-home_windows=$(winepath -w "$home")
-for value in "DisplayName=$title" "DisplayVersion=$version" "Publisher=krt40-ip contributors" \
-    "InstallLocation=$home_windows" "UninstallString=\"$home_windows\\uninstall.exe\"" \
-    "QuietUninstallString=\"$home_windows\\uninstall.exe\" /S"; do
-    grep -qxF "$value" "$work/key.txt" || fail "uninstall entry lacks $value: $(cat "$work/key.txt")"
-done
-echo "release: silent install ok (files, Start-menu entry, uninstall entry)"
+    local folder=${1:-$default_folder}
+    home=$(winepath -u "$folder")
+    for value in "DisplayName=$title" "DisplayVersion=$version" "Publisher=krt40-ip contributors" \
+        "InstallLocation=$folder" "UninstallString=\"$folder\\uninstall.exe\"" \
+        "QuietUninstallString=\"$folder\\uninstall.exe\" /S"; do
+        grep -qxF "$value" "$work/key.txt" || fail "uninstall entry lacks $value: $(cat "$work/key.txt")"
+    done
+    for name in krt40-ip.exe krt40-setip.exe krt40-emulator.exe ČTIMNE.txt LICENSE.txt; do
+        cmp -s "$files/$name" "$home/$name" || fail "installed $name differs from the zip's"
+    done
+    [ -f "$home/uninstall.exe" ] || fail "no uninstaller"
+    [ -f "$shortcut" ] || fail "no Start-menu entry: $(ls "$menu")"
+    echo "release: silent install ok${1:+ into $1} (files, Start-menu entry, uninstall entry)"
+}
+
+# The registered command, as Windows runs it. The uninstaller copies itself away and returns at
+# once; the copy ends with the last of the prefix's processes, which the wineserver waits for.
+uninstall_silently() {
+    local uninstaller
+    uninstaller=$(sed -n 's/^UninstallString="\(.*\)"$/\1/p' "$work/key.txt")
+    "$wine" "$uninstaller" /S || fail "silent uninstall: exit $?"
+    timeout 30 /usr/lib/wine/wineserver -w || fail "the uninstaller did not end"
+    [ -e "$home" ] && fail "left behind: $(ls -A "$home")"
+    [ -e "$shortcut" ] && fail "Start-menu entry left behind"
+    "$wine" reg query "$uninstall_key" >/dev/null 2>&1 && fail "uninstall entry left behind"
+    echo "release: silent uninstall ok (nothing left)"
+}
+
+install_silently
 
 # The window, from the Start-menu entry as the user starts it, closed from its title bar. The
 # wineserver started without a display keeps none, so it is stopped first.
@@ -106,12 +130,7 @@ timeout 20 tail --pid="$start_pid" -f /dev/null || fail "the window did not clos
 wait "$start_pid" || fail "krt40-ip.exe exit $?"
 echo "release: the installed window starts from the Start menu and closes"
 
-# The registered command, as Windows runs it. The uninstaller copies itself away and returns at
-# once; the copy ends with the last of the prefix's processes, which the wineserver waits for.
-uninstaller=$(sed -n 's/^UninstallString="\(.*\)"$/\1/p' "$work/key.txt")
-"$wine" "$uninstaller" /S || fail "silent uninstall: exit $?"
-timeout 30 /usr/lib/wine/wineserver -w || fail "the uninstaller did not end"
-[ -e "$home" ] && fail "left behind: $(ls -A "$home")"
-[ -e "$shortcut" ] && fail "Start-menu entry left behind"
-"$wine" reg query "$uninstall_key" >/dev/null 2>&1 && fail "uninstall entry left behind"
-echo "release: silent uninstall ok (nothing left)"
+uninstall_silently
+# A folder of the user's choice, with a space and diacritics in it, must round-trip alike.
+install_silently 'C:\Nástroje pro síť\krt40-ip'
+uninstall_silently
