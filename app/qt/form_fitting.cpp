@@ -1,56 +1,40 @@
 #include "app/qt/form_fitting.h"
 
 #include <QFontMetrics>
-#include <QVariant>
 #include <QWidget>
 #include <cmath>
 #include <cstdlib>
 
+#include "app/core/form_fitting.h"
+
 namespace krt40 {
 namespace {
 
-// Multiplies, then divides, rounding to the nearest integer, half away from zero.
-int MulDiv(int value, int multiplier, int divisor) {
-    return static_cast<int>(std::lround(static_cast<double>(value) * multiplier / divisor));
-}
-
-void SetFontHeight(QWidget& widget, int pixels) {
-    QFont font = widget.font();
-    font.setPixelSize(std::max(1, pixels));
-    widget.setFont(font);
+QFont WithHeight(QFont font, int fontHeight) {
+    font.setPixelSize(std::max(1, std::abs(fontHeight)));
+    return font;
 }
 
 }  // namespace
 
-void FitFormToDensity(QWidget& form, double logicalDpi) {
-    const int designDpi = form.property("pixelsPerInch").toInt();
-    const int designTextHeight = form.property("textHeight").toInt();
-    const int fontHeight = std::abs(form.property("fontHeight").toInt());
-
-    const int dpi = static_cast<int>(std::lround(logicalDpi));
-    SetFontHeight(form, MulDiv(fontHeight, dpi, designDpi));
-    const int textHeight = QFontMetrics(form.font()).height();
-
-    // A ratio of one leaves every value as it is.
-    const auto scaled = [&](int value) { return MulDiv(value, textHeight, designTextHeight); };
-    const QSize client(scaled(form.width()), scaled(form.height()));
-    const QList<QWidget*> children = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children) {
-        const QRect design = child->geometry();
-        child->setGeometry(scaled(design.x()), scaled(design.y()), scaled(design.width()),
-                           scaled(design.height()));
-        const QVariant ownFontHeight = child->property("fontHeight");
-        if (ownFontHeight.isValid()) {
-            SetFontHeight(*child, scaled(std::abs(ownFontHeight.toInt())));
+void FitFormToDensity(QWidget& form, const TFormDescription& description, double logicalDpi) {
+    const TFittedForm fitted = FitForm(
+        description, static_cast<int>(std::lround(logicalDpi)),
+        [&](int fontHeight) { return QFontMetrics(WithHeight(form.font(), fontHeight)).height(); });
+    form.setFont(WithHeight(form.font(), fitted.FontHeight));
+    form.setFixedSize(fitted.ClientWidth, fitted.ClientHeight);
+    for (std::size_t i = 0; i < description.Controls.size(); ++i) {
+        const TControlDescription& control = description.Controls[i];
+        auto* child = form.findChild<QWidget*>(
+            QString::fromUtf8(control.Name.data(), static_cast<qsizetype>(control.Name.size())),
+            Qt::FindDirectChildrenOnly);
+        const TBounds& b = fitted.Controls[i].Bounds;
+        child->setGeometry(b.Left, b.Top, b.Width, b.Height);
+        if (control.Font) {
+            child->setFont(WithHeight(child->font(), fitted.Controls[i].FontHeight));
         }
-    }
-    form.setFixedSize(client);
-    for (QWidget* child : children) {
-        if (child->property("autoSize").toBool()) {
+        if (control.AutoSize) {
             child->adjustSize();
-        }
-        if (child->property("alignClient").toBool()) {
-            child->setGeometry(QRect(QPoint(0, 0), client));
         }
     }
 }

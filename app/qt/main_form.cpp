@@ -3,15 +3,19 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 
+#include "app/core/form_description.h"
 #include "app/core/set_address_command.h"
 #include "app/qt/banner_image.h"
 #include "app/qt/event_loop_wait.h"
+#include "app/qt/form_builder.h"
 #include "app/qt/form_fitting.h"
 #include "app/qt/message_dialogs.h"
-#include "ui_main_form.h"
 
 namespace krt40 {
 
@@ -21,9 +25,9 @@ class TMainForm::TWindowUi final : public TSetAddressUi {
 public:
     explicit TWindowUi(TMainForm& form) : Form(form) {}
 
-    void SetButtonEnabled(bool enabled) override { Form.m_ui->ButtonSet->setEnabled(enabled); }
-    std::string NewAddressText() override { return Form.m_ui->TxtNewIP->text().toStdString(); }
-    std::string DeviceAddressText() override { return Form.m_ui->TxtIP->text().toStdString(); }
+    void SetButtonEnabled(bool enabled) override { Form.ButtonSet->setEnabled(enabled); }
+    std::string NewAddressText() override { return Form.TxtNewIP->text().toStdString(); }
+    std::string DeviceAddressText() override { return Form.TxtIP->text().toStdString(); }
     bool Confirm(const std::string& question) override {
         return TMessageDialogs::Confirm(QString::fromStdString(question));
     }
@@ -43,29 +47,32 @@ TMainForm::TMainForm(TSocketsLayer& sockets, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_ui(std::make_unique<Ui::TMainForm>()),
       Sockets(sockets) {
-    m_ui->setupUi(this);
-    m_ui->Image1->setPixmap(BannerPixmap());
+    const TFormDescription& description = MainFormDescription();
+    BuildForm(*this, description);
+    findChild<QLabel*>(QStringLiteral("Image1"))->setPixmap(BannerPixmap());
+    ButtonSet = findChild<QPushButton*>(QStringLiteral("ButtonSet"));
+    TxtIP = findChild<QLineEdit*>(QStringLiteral("TxtIP"));
+    TxtNewIP = findChild<QLineEdit*>(QStringLiteral("TxtNewIP"));
     const QScreen* screen = QGuiApplication::primaryScreen();
-    FitFormToDensity(*this, screen != nullptr ? screen->logicalDotsPerInchY() : 96.0);
+    FitFormToDensity(*this, description, screen != nullptr ? screen->logicalDotsPerInchY() : 96.0);
 
-    connect(m_ui->ButtonSet, &QPushButton::clicked, this, &TMainForm::ButtonSetClick);
+    connect(ButtonSet, &QPushButton::clicked, this, &TMainForm::ButtonSetClick);
     // A plain window has no default button of its own: Enter anywhere in it presses the button.
     for (const QKeySequence& key :
          {QKeySequence(Qt::Key_Return), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)}) {
         connect(new QShortcut(key, this), &QShortcut::activated, this,
                 &TMainForm::RunDefaultButton);
     }
-    m_ui->ButtonSet->installEventFilter(this);
-    m_ui->ButtonSet->setFocus();
+    ButtonSet->installEventFilter(this);
+    ButtonSet->setFocus();
 }
 
 TMainForm::~TMainForm() = default;
 
 void TMainForm::RunDefaultButton() {
-    if (m_ui->ButtonSet->isEnabled()) {
-        m_ui->ButtonSet->click();
+    if (ButtonSet->isEnabled()) {
+        ButtonSet->click();
     }
 }
 
@@ -80,7 +87,7 @@ void TMainForm::ButtonSetClick() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_ui->ButtonSet && event->type() == QEvent::KeyPress) {
+    if (watched == ButtonSet && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         return key == Qt::Key_Return || key == Qt::Key_Enter;
     }

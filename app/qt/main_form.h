@@ -1,15 +1,12 @@
 #pragma once
 
 #include <QWidget>
-#include <memory>
 
 #include "platform/sockets.h"
 
 class QCloseEvent;
-
-namespace Ui {
-class TMainForm;
-}
+class QLineEdit;
+class QPushButton;
 
 namespace krt40 {
 
@@ -35,8 +32,10 @@ private:
 
     void RunDefaultButton();
 
-    const std::unique_ptr<Ui::TMainForm> m_ui;
     TSocketsLayer& Sockets;
+    QPushButton* ButtonSet = nullptr;
+    QLineEdit* TxtIP = nullptr;
+    QLineEdit* TxtNewIP = nullptr;
     bool CommandRunning = false;
     bool CloseRequested = false;
 };

@@ -11,8 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/application_title.h"
 #include "app/qt/application_setup.h"
-#include "app/qt/application_title.h"
 #include "app/qt/main_form.h"
 #include "app/qt/message_dialogs.h"
 #include "tests/support/fake_sockets.h"
@@ -292,8 +292,8 @@ private slots:
         });
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
         QVERIFY(helper.Fired);
-        QCOMPARE(helper.Seen.Caption,
-                 krt40::ApplicationTitleOf(QCoreApplication::applicationFilePath()));
+        QCOMPARE(helper.Seen.Caption, QString::fromStdString(krt40::ApplicationTitleOf(
+                                          QCoreApplication::applicationFilePath().toStdString())));
         QCOMPARE(helper.Seen.Text, QStringLiteral("Chybná IP adresa"));
         QCOMPARE(helper.Seen.Buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(helper.Seen.DefaultButton, QStringLiteral("OK"));

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/core/form_description.h"
+#include "app/core/form_fitting.h"
+#include "app/win32/gdi_handles.h"
+#include "platform/sockets.h"
+
+namespace krt40 {
+
+// The one window, built from the form description and fitted to the screen's density: the
+// banner, the model name, the two address fields and the Set button.
+class TMainWindow {
+public:
+    // Registers the window class and creates the window, hidden; nothing when Windows refuses.
+    static std::unique_ptr<TMainWindow> Create(HINSTANCE instance,
+                                               TSocketsLayer& sockets = SystemSockets());
+    ~TMainWindow();
+    TMainWindow(const TMainWindow&) = delete;
+    TMainWindow& operator=(const TMainWindow&) = delete;
+
+    void Show(int showCommand);
+    // The window's keyboard interface, before a message is dispatched: Enter without Shift,
+    // Ctrl or Alt runs the command; Tab, Space and the rest as in a dialog.
+    bool PreTranslateMessage(MSG& message);
+
+    // The set-address command, run by the Set button and by Enter.
+    void ButtonSetClick();
+
+private:
+    class TWindowUi;
+    struct TControl {
+        const TControlDescription* Description = nullptr;
+        HWND Window = nullptr;
+        // Only for a background colour of the control's own.
+        TBrush OwnBackground;
+    };
+
+    TMainWindow(HINSTANCE instance, TSocketsLayer& sockets);
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void OnCreate();
+    void OnPaint();
+    LRESULT OnCtlColorStatic(HDC dc, HWND control);
+    void OnCommand(HWND control, WORD code);
+    void OnActivate(bool active);
+    void OnClose();
+
+    void CreateControls(const TFittedForm& fitted);
+    TFont CreateFont(const TFontDescription& font, int height) const;
+    void SizeToText(HWND control, HFONT font) const;
+    const TControl* Find(HWND window) const;
+    HWND ControlNamed(std::string_view name) const;
+    void SetButtonEnabled(bool enabled);
+
+    HINSTANCE Instance;
+    TSocketsLayer& Sockets;
+    const TFormDescription& Form;
+    TBitmap Banner;
+    TBrush FormBrush;
+    std::vector<TFont> Fonts;
+    std::vector<TControl> Controls;
+    HWND Handle = nullptr;
+    HWND ButtonSet = nullptr;
+    HWND TxtIP = nullptr;
+    HWND TxtNewIP = nullptr;
+    // The control that had the focus when the window was last deactivated.
+    HWND FocusToRestore = nullptr;
+    bool CommandRunning = false;
+    bool CloseRequested = false;
+};
+
+}  // namespace krt40

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+#include "app/win32/message_dialogs.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "app/win32/dialog_template.h"
+#include "app/win32/gdi_handles.h"
+
+namespace krt40 {
+namespace {
+
+constexpr WORD IconId = 10;
+constexpr WORD TextId = 11;
+
+struct TButtonSpec {
+    WORD Id;
+    std::wstring_view Text;
+};
+
+struct TDialogSpec {
+    std::wstring_view Caption;
+    std::wstring_view Text;
+    bool QuestionIcon = false;
+    std::vector<TButtonSpec> Buttons;
+    // Enter (the default button), Esc, and the title bar's close.
+    WORD DefaultId = IDOK;
+    WORD EscapeId = IDOK;
+    WORD CloseId = IDOK;
+};
+
+// One open dialog: lays out its controls in pixels from its text and font, and ends with the
+// id of the answer.
+class TMessageDialog {
+public:
+    explicit TMessageDialog(const TDialogSpec& spec) : Spec(spec) {}
+
+    WORD Show(HWND owner) {
+        TDialogTemplate dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, Spec.Caption);
+        if (Spec.QuestionIcon) {
+            dialog.AddItem(TDialogTemplate::TItemClass::Static, SS_ICON, IconId, L"");
+        }
+        dialog.AddItem(TDialogTemplate::TItemClass::Static, SS_LEFT | SS_NOPREFIX, TextId,
+                       Spec.Text);
+        bool first = true;
+        for (const TButtonSpec& button : Spec.Buttons) {
+            const DWORD kind = button.Id == Spec.DefaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+            dialog.AddItem(TDialogTemplate::TItemClass::Button,
+                           kind | WS_TABSTOP | (first ? WS_GROUP : 0), button.Id, button.Text);
+            first = false;
+        }
+        const INT_PTR result =
+            ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), dialog.Get(), owner,
+                                      &TMessageDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+        return result > 0 ? static_cast<WORD>(result) : Spec.CloseId;
+    }
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_INITDIALOG) {
+            ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        }
+        auto* self = reinterpret_cast<TMessageDialog*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+        if (self == nullptr) {
+            return FALSE;
+        }
+        switch (message) {
+            case WM_INITDIALOG:
+                self->OnInitDialog(dialog);
+                // The focus is set there: on the default button.
+                return FALSE;
+            case WM_COMMAND:
+                return self->OnCommand(dialog, LOWORD(wParam));
+            case WM_CLOSE:
+                ::EndDialog(dialog, self->Spec.CloseId);
+                return TRUE;
+            default:
+                return FALSE;
+        }
+    }
+
+    void OnInitDialog(HWND dialog) {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof(metrics);
+        ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+        Font.reset(::CreateFontIndirectW(&metrics.lfMessageFont));
+        ::EnumChildWindows(
+            dialog,
+            [](HWND child, LPARAM font) -> BOOL {
+                ::SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(Font.get()));
+        if (Spec.QuestionIcon) {
+            ::SendDlgItemMessageW(dialog, IconId, STM_SETICON,
+                                  reinterpret_cast<WPARAM>(::LoadIconW(nullptr, IDI_QUESTION)), 0);
+        }
+        Layout(dialog);
+        ::SendMessageW(dialog, DM_SETDEFID, Spec.DefaultId, 0);
+        ::SetFocus(::GetDlgItem(dialog, Spec.DefaultId));
+    }
+
+    // Icon and text side by side, the buttons centred below them; then the dialog centred on
+    // the screen's work area. Spacing follows the font's height.
+    void Layout(HWND dialog) {
+        TScreenDC screen;
+        const TSelection selected(screen.Get(), Font.get());
+        TEXTMETRICW metrics{};
+        ::GetTextMetricsW(screen.Get(), &metrics);
+        const int unit = metrics.tmHeight;
+        const int margin = unit;
+        const int buttonHeight = unit * 7 / 4;
+        const int gap = unit / 2;
+
+        RECT text{0, 0, unit * 30, 0};
+        ::DrawTextW(screen.Get(), Spec.Text.data(), static_cast<int>(Spec.Text.size()), &text,
+                    DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+        const int iconSize = Spec.QuestionIcon ? ::GetSystemMetrics(SM_CXICON) : 0;
+        const int textLeft = margin + (Spec.QuestionIcon ? iconSize + margin : 0);
+        const int bodyHeight = std::max<int>(iconSize, text.bottom);
+
+        int buttonWidth = unit * 5;
+        for (const TButtonSpec& button : Spec.Buttons) {
+            SIZE size{};
+            ::GetTextExtentPoint32W(screen.Get(), button.Text.data(),
+                                    static_cast<int>(button.Text.size()), &size);
+            buttonWidth = std::max<int>(buttonWidth, size.cx + 2 * unit);
+        }
+        const int buttonCount = static_cast<int>(Spec.Buttons.size());
+        const int buttonsWidth = buttonCount * buttonWidth + (buttonCount - 1) * gap;
+        const int clientWidth =
+            std::max(textLeft + static_cast<int>(text.right) + margin, buttonsWidth + 2 * margin);
+        const int buttonTop = margin + bodyHeight + margin;
+        const int clientHeight = buttonTop + buttonHeight + margin;
+
+        if (Spec.QuestionIcon) {
+            ::MoveWindow(::GetDlgItem(dialog, IconId), margin, margin, iconSize, iconSize, FALSE);
+        }
+        const int textTop = margin + (bodyHeight - static_cast<int>(text.bottom)) / 2;
+        ::MoveWindow(::GetDlgItem(dialog, TextId), textLeft, textTop, text.right, text.bottom,
+                     FALSE);
+        int left = (clientWidth - buttonsWidth) / 2;
+        for (const TButtonSpec& button : Spec.Buttons) {
+            ::MoveWindow(::GetDlgItem(dialog, button.Id), left, buttonTop, buttonWidth,
+                         buttonHeight, FALSE);
+            left += buttonWidth + gap;
+        }
+
+        RECT frame{0, 0, clientWidth, clientHeight};
+        ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+        const int width = frame.right - frame.left;
+        const int height = frame.bottom - frame.top;
+        RECT work{};
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        ::SetWindowPos(dialog, nullptr, work.left + (work.right - work.left - width) / 2,
+                       work.top + (work.bottom - work.top - height) / 2, width, height,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    INT_PTR OnCommand(HWND dialog, WORD id) {
+        // Esc comes as IDCANCEL.
+        if (id == IDCANCEL) {
+            ::EndDialog(dialog, Spec.EscapeId);
+            return TRUE;
+        }
+        const bool ours = std::ranges::any_of(
+            Spec.Buttons, [id](const TButtonSpec& button) { return button.Id == id; });
+        if (ours) {
+            ::EndDialog(dialog, id);
+        }
+        return ours ? TRUE : FALSE;
+    }
+
+    const TDialogSpec& Spec;
+    TFont Font;
+};
+
+}  // namespace
+
+bool ConfirmDialog(HWND owner, const std::wstring& question) {
+    const TDialogSpec spec{
+        .Caption = L"Confirm",
+        .Text = question,
+        .QuestionIcon = true,
+        .Buttons = {{IDYES, L"&Yes"}, {IDNO, L"&No"}},
+        .DefaultId = IDYES,
+        .EscapeId = IDNO,
+        .CloseId = IDCANCEL,
+    };
+    return TMessageDialog(spec).Show(owner) == IDYES;
+}
+
+void MessageDialog(HWND owner, const std::wstring& caption, const std::wstring& message) {
+    const TDialogSpec spec{
+        .Caption = caption,
+        .Text = message,
+        .Buttons = {{IDOK, L"OK"}},
+    };
+    TMessageDialog(spec).Show(owner);
+}
+
+}  // namespace krt40
