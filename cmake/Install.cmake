@@ -2,6 +2,9 @@
 include(GNUInstallDirs)
 
 install(TARGETS krt40-setip krt40-emulator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(KRT40_BUILD_WIN32_WINDOW)
+    install(TARGETS krt40-ip RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 set(krt40_manuals krt40-setip krt40-emulator)
 if(KRT40_BUILD_GUI)
     install(TARGETS krt40-ip RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

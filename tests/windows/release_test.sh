@@ -99,15 +99,19 @@ for name, value in re.findall(r"^\"([^\"]+)\"=\"(.*)\"$", sys.stdin.read(), re.M
 }
 
 # The registered command, as Windows runs it. The uninstaller copies itself away and returns at
-# once; the copy ends with the last of the prefix's processes, which the wineserver waits for.
+# once; its copy removes the uninstall entry last, so that is what is awaited (the wineserver's
+# own end is no sign: under Wine it sometimes outlives the last program by many seconds).
 uninstall_silently() {
-    local uninstaller
+    local uninstaller _
     uninstaller=$(sed -n 's/^UninstallString="\(.*\)"$/\1/p' "$work/key.txt")
     "$wine" "$uninstaller" /S || fail "silent uninstall: exit $?"
-    timeout 30 /usr/lib/wine/wineserver -w || fail "the uninstaller did not end"
+    for _ in $(seq 100); do
+        "$wine" reg query "$uninstall_key" >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    "$wine" reg query "$uninstall_key" >/dev/null 2>&1 && fail "uninstall entry left behind"
     [ -e "$home" ] && fail "left behind: $(ls -A "$home")"
     [ -e "$shortcut" ] && fail "Start-menu entry left behind"
-    "$wine" reg query "$uninstall_key" >/dev/null 2>&1 && fail "uninstall entry left behind"
     echo "release: silent uninstall ok (nothing left)"
 }
 
