@@ -66,7 +66,7 @@ echo "release: zip ok ($(basename "$zip"))"
 prefix=$here/../../build/windows/wine-release
 rm -rf "$prefix"
 wine_session_start "$prefix" || fail "no Wine prefix"
-menu=$(winepath -u "$("$wine" cmd /c echo %APPDATA% | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs
+menu=$("$wine" winepath -u "$("$wine" cmd /c echo %APPDATA% | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs
 shortcut=$menu/$title.lnk
 default_folder="$("$wine" cmd /c echo %LOCALAPPDATA% | tr -d '\r')\Programs\krt40-ip"
 
@@ -76,7 +76,7 @@ default_folder="$("$wine" cmd /c echo %LOCALAPPDATA% | tr -d '\r')\Programs\krt4
 install_silently() {
     (cd "$(dirname "$installer")" && "$wine" cmd /c "$(basename "$installer") /S${1:+ /D=$1}") ||
         fail "silent install${1:+ into $1}: exit $?"
-    "$wine" reg export "$uninstall_key" "$(winepath -w "$work/key.reg")" /y >/dev/null 2>&1 ||
+    "$wine" reg export "$uninstall_key" "$("$wine" winepath -w "$work/key.reg")" /y >/dev/null 2>&1 ||
         fail "no uninstall entry"
     # As name=value lines, with the export's escapes undone.
     iconv -f UTF-16 -t UTF-8 "$work/key.reg" | tr -d '\r' | python3 -c '
@@ -84,7 +84,7 @@ import re, sys
 for name, value in re.findall(r"^\"([^\"]+)\"=\"(.*)\"$", sys.stdin.read(), re.M):
     print(name + "=" + re.sub(r"\\(.)", r"\1", value))' >"$work/key.txt"
     local folder=${1:-$default_folder}
-    home=$(winepath -u "$folder")
+    home=$("$wine" winepath -u "$folder")
     for value in "DisplayName=$title" "DisplayVersion=$version" "Publisher=krt40-ip contributors" \
         "InstallLocation=$folder" "UninstallString=\"$folder\\uninstall.exe\"" \
         "QuietUninstallString=\"$folder\\uninstall.exe\" /S"; do
@@ -121,13 +121,13 @@ install_silently
 # wineserver started without a display keeps none, so it is stopped first.
 wine_session_stop
 wine_start_display || fail "no X server"
-"$wine" start /wait "$(winepath -w "$shortcut")" &
+"$wine" start /wait "$("$wine" winepath -w "$shortcut")" &
 start_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$caption\$" | head -n 1)
 [ -n "$window" ] || fail "no window \"$caption\""
 xprop -id "$window" _NET_WM_NAME | grep -qF "= \"$caption\"" || fail "caption"
 pid=$(xprop -id "$window" _NET_WM_PID | sed -n 's/.* = //p')
-tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qiF "$(winepath -w "$home")\\krt40-ip.exe" ||
+tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qiF "$("$wine" winepath -w "$home")\\krt40-ip.exe" ||
     fail "the window is not the installed program: $(tr '\0' ' ' <"/proc/$pid/cmdline")"
 python3 "$here/../gui/close_window.py" "$window"
 timeout 20 tail --pid="$start_pid" -f /dev/null || fail "the window did not close"
