@@ -26,7 +26,8 @@ for program in krt40-ip krt40-setip krt40-emulator; do
 done
 rm -rf "$out/install"
 
-# Notepad before Windows 10 shows UTF-8 without a BOM as ANSI and LF as no line break at all.
+# Notepad of Windows before 10 (2019) takes UTF-8 without a BOM for ANSI, and LF alone for no
+# line break at all.
 windows_text() {
     printf '\xef\xbb\xbf' >"$2"
     sed -e '1{/^SPDX-License-Identifier/d}' -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$1" >>"$2"
@@ -48,7 +49,7 @@ makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$PWD/$files" \
     dist/windows/krt40-ip.nsi
 ls -l "$out/$name.zip" "$out/$name-setup.exe"
 
-test=(bash tests/windows/release_test.sh "$out/$name.zip" "$out/$name-setup.exe" "$files")
+test=(bash tests/windows/release_test.sh "$out/$name.zip" "$out/$name-setup.exe")
 if [ "$(id -u)" = 0 ]; then
     exec unshare --net -- bash -c 'ip link set lo up && exec "$@"' bash "${test[@]}"
 fi
