@@ -33,7 +33,7 @@ public:
     }
     void ShowMessage(const std::string& message) override {
         // The application is ending: the box would be closed at once, so it is not shown.
-        if (!Form.CloseRequested) {
+        if (!Form.Command.Closing()) {
             TMessageDialogs::ShowMessage(QString::fromStdString(message));
         }
     }
@@ -77,11 +77,8 @@ void TMainForm::RunDefaultButton() {
 }
 
 void TMainForm::ButtonSetClick() {
-    CommandRunning = true;
     TWindowUi ui(*this);
-    RunSetAddressCommand(ui, Sockets);
-    CommandRunning = false;
-    if (CloseRequested) {
+    if (Command.Run(ui, Sockets)) {
         close();
     }
 }
@@ -95,12 +92,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (CommandRunning) {
-        CloseRequested = true;
+    if (Command.MayClose()) {
+        event->accept();
+    } else {
         event->ignore();
-        return;
     }
-    event->accept();
 }
 
 }  // namespace krt40

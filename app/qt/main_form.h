@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/core/window_command.h"
 #include "platform/sockets.h"
 
 class QCloseEvent;
@@ -36,8 +37,7 @@ private:
     QPushButton* ButtonSet = nullptr;
     QLineEdit* TxtIP = nullptr;
     QLineEdit* TxtNewIP = nullptr;
-    bool CommandRunning = false;
-    bool CloseRequested = false;
+    TWindowCommand Command;
 };
 
 }  // namespace krt40

@@ -14,12 +14,9 @@
 namespace krt40 {
 namespace {
 
-constexpr wchar_t WindowClass[] = L"Krt40MainWindow";
 // A fixed single frame with the system menu, minimise and close; no maximise, no resizing.
 constexpr DWORD WindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-// Child window ids start above the dialog ids (IDOK, IDCANCEL...) that IsDialogMessage sends.
-constexpr WORD FirstControlId = 100;
 
 COLORREF ToColorRef(TColor color) {
     return RGB(color.Red, color.Green, color.Blue);
@@ -67,7 +64,7 @@ public:
     }
     void ShowMessage(const std::string& message) override {
         // The application is ending: the box would be closed at once, so it is not shown.
-        if (!Window.CloseRequested) {
+        if (!Window.Command.Closing()) {
             MessageDialog(Window.Handle, WideFromUtf8(ApplicationTitle()), WideFromUtf8(message));
         }
     }
@@ -93,15 +90,15 @@ std::unique_ptr<TMainWindow> TMainWindow::Create(HINSTANCE instance, TSocketsLay
         ::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
                      ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = WindowClass;
+    windowClass.lpszClassName = ClassName;
     if (::RegisterClassExW(&windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
         return nullptr;
     }
     std::unique_ptr<TMainWindow> window(new TMainWindow(instance, sockets));
     // The size is set once the form is fitted, in WM_CREATE.
-    const HWND handle = ::CreateWindowExW(
-        0, WindowClass, WideFromUtf8(window->Form.Caption).c_str(), WindowStyle, CW_USEDEFAULT,
-        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, window.get());
+    const HWND handle = ::CreateWindowExW(0, ClassName, WideFromUtf8(window->Form.Caption).c_str(),
+                                          WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                          CW_USEDEFAULT, nullptr, nullptr, instance, window.get());
     if (handle == nullptr) {
         return nullptr;
     }
@@ -333,11 +330,9 @@ void TMainWindow::OnActivate(bool active) {
 
 // A close during the command is recorded and carried out once the command has finished.
 void TMainWindow::OnClose() {
-    if (CommandRunning) {
-        CloseRequested = true;
-        return;
+    if (Command.MayClose()) {
+        ::DestroyWindow(Handle);
     }
-    ::DestroyWindow(Handle);
 }
 
 bool TMainWindow::PreTranslateMessage(MSG& message) {
@@ -345,9 +340,10 @@ bool TMainWindow::PreTranslateMessage(MSG& message) {
         return false;
     }
     // The default-button mechanism would press the button for Shift+Enter and Ctrl+Enter too.
-    if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
-        message.wParam == VK_RETURN) {
-        if (message.message == WM_KEYDOWN && !ModifierHeld() && ::IsWindowEnabled(ButtonSet)) {
+    // Alt+Enter comes as WM_SYSKEYDOWN and goes on: taken here, the Alt key's release would
+    // look like Alt pressed alone and open the system menu.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+        if (!ModifierHeld() && ::IsWindowEnabled(ButtonSet)) {
             ButtonSetClick();
         }
         return true;
@@ -368,11 +364,8 @@ void TMainWindow::SetButtonEnabled(bool enabled) {
 }
 
 void TMainWindow::ButtonSetClick() {
-    CommandRunning = true;
     TWindowUi ui(*this);
-    RunSetAddressCommand(ui, Sockets);
-    CommandRunning = false;
-    if (CloseRequested) {
+    if (Command.Run(ui, Sockets)) {
         ::DestroyWindow(Handle);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "app/core/form_description.h"
 #include "app/core/form_fitting.h"
+#include "app/core/window_command.h"
 #include "app/win32/gdi_handles.h"
 #include "platform/sockets.h"
 
@@ -17,6 +18,11 @@ namespace krt40 {
 // banner, the model name, the two address fields and the Set button.
 class TMainWindow {
 public:
+    static constexpr wchar_t ClassName[] = L"Krt40MainWindow";
+    // Each control's id: this plus its index among the form description's controls; above the
+    // dialog ids (IDOK, IDCANCEL...) that IsDialogMessage sends.
+    static constexpr int FirstControlId = 100;
+
     // Registers the window class and creates the window, hidden; nothing when Windows refuses.
     static std::unique_ptr<TMainWindow> Create(HINSTANCE instance,
                                                TSocketsLayer& sockets = SystemSockets());
@@ -73,8 +79,7 @@ private:
     HWND TxtNewIP = nullptr;
     // The control that had the focus when the window was last deactivated.
     HWND FocusToRestore = nullptr;
-    bool CommandRunning = false;
-    bool CloseRequested = false;
+    TWindowCommand Command;
 };
 
 }  // namespace krt40

@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # Runs inside the namespace that scripts/test-windows made: the tests, then krt40-setip.exe
-# against krt40-emulator.exe as a user would run them.
+# against krt40-emulator.exe as a user would run them, then the window krt40-ip.exe.
 set -u
 . "$(dirname "$0")/../support/emulator.sh"
-wine=/usr/lib/wine/wine64
+. "$(dirname "$0")/wine_session.sh"
 bin=build/windows/tools
 work=$(mktemp -d)
 emulator_pid=
 cleanup() {
     [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null && wait "$emulator_pid" 2>/dev/null
-    /usr/lib/wine/wineserver -k 2>/dev/null
+    wine_session_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; cat "$work/emulator.log" 2>/dev/null; exit 1; }
 
-# The first start of Wine makes its prefix; done once here so no test pays for it.
-"$wine" cmd /c exit >/dev/null 2>&1
+# Made once here, so that no test pays for the first start of Wine.
+wine_session_start "$WINEPREFIX" || fail "Wine cannot make its prefix"
 ctest --preset windows || fail "tests under Wine"
 
 start_emulator() {
@@ -57,3 +57,18 @@ code=$?
 [ "$code" = 1 ] || fail "oversized datagram counted as the acknowledgement: exit $code"
 stop_emulator
 echo "windows: datagram over 1500 bytes refused ok"
+
+# The window on an X server of its own: its look at 96 PPI, then everything at the design
+# density, which the prefix keeps afterwards.
+shots=build/windows/window-tests
+mkdir -p "$shots"
+for dpi in 96 120; do
+    wine_set_density "$dpi"
+    wine_start_display || fail "Xvfb did not start"
+    cases=()
+    [ "$dpi" = 96 ] && cases=(--layout-only)
+    python3 tests/windows/window_test.py "$dpi" build/windows "$shots" "${cases[@]}" ||
+        fail "the window at $dpi PPI"
+    wine_session_stop
+done
+echo "windows: window ok (screenshots in $shots)"

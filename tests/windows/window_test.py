@@ -1,0 +1,394 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""The real krt40-ip.exe under Wine, driven as a user drives it (xdotool keys, title-bar closes)
+against krt40-emulator.exe on 127.0.0.x; what Windows reports of the window comes from
+window_probe.exe, what the screen shows from screenshots.
+
+Usage: window_test.py DPI BUILD-DIR SHOTS-DIR [--layout-only | CASE...]
+Runs inside the Wine session of wine_session.sh (WINEPREFIX, DISPLAY, density already set) and
+inside a loopback-only network namespace: it presses the real button.
+"""
+import os
+import struct
+import subprocess
+import sys
+import time
+
+WINE = "/usr/lib/wine/wine64"
+CAPTION = "KRT40-VN - Nastavení IP adresy"
+TITLE = "krt40-ip"  # the application title of krt40-ip.exe
+QUESTION = "Opravdu provést změnu IP adresy na 10.1.2.100 ?"
+WINDOW_COLOUR = (226, 236, 240)
+# Client size, and the banner rows that the lower strip leaves uncovered, per density; they
+# follow the height of "0" in Wine's "MS Sans Serif": 16 at 120 PPI, 13 at 96 PPI.
+LAYOUT = {120: (578, 320, 238), 96: (470, 260, 200)}
+
+dpi = int(sys.argv[1])
+build = sys.argv[2]
+shots = sys.argv[3]
+layout_only = "--layout-only" in sys.argv[4:]
+chosen = [name for name in sys.argv[4:] if not name.startswith("--")]
+here = os.path.dirname(os.path.abspath(__file__))
+source = os.path.dirname(os.path.dirname(here))
+program = os.path.join(build, "app/win32/krt40-ip.exe")
+emulator_exe = os.path.join(build, "tools/emulator/krt40-emulator.exe")
+probe_exe = os.path.join(build, "tests/window_probe.exe")
+failures = []
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def until(predicate, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise Failure("timed out: " + what)
+
+
+def probe(what="window"):
+    result = subprocess.run([WINE, probe_exe, what], capture_output=True, timeout=20)
+    lines = result.stdout.decode("utf-8", "replace").splitlines()
+    return dict(line.split("=", 1) for line in lines if "=" in line)
+
+
+def dialog():
+    """The dialog open over the window, or None."""
+    report = probe("dialog")
+    return report if report.get("dialog") != "none" and "caption" in report else None
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True,
+                          timeout=20).stdout.strip()
+
+
+def x_window(name):
+    found = xdotool("search", "--onlyvisible", "--name", "^" + name + "$").split()
+    return found[0] if found else None
+
+
+def net_wm_name(window):
+    out = subprocess.run(["xprop", "-id", window, "-notype", "_NET_WM_NAME"],
+                         capture_output=True, timeout=20).stdout.decode("utf-8")
+    return out.split("=", 1)[1].strip().strip('"') if "=" in out else None
+
+
+def close_x_window(window):
+    """A title-bar close: WM_DELETE_WINDOW, as a window manager sends it."""
+    subprocess.run([sys.executable, os.path.join(source, "tests/gui/close_window.py"), window],
+                   check=True, timeout=20)
+
+
+def keys(*names):
+    xdotool("key", "--delay", "50", *names)
+
+
+def type_text(text):
+    xdotool("type", "--delay", "30", text)
+    until(lambda: text in probe().values(), 5, "typed " + text)
+
+
+def screen_rgb():
+    """The whole screen as (width, height, bytes of RGB)."""
+    raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+                         capture_output=True, check=True, timeout=30).stdout
+    width, height = map(int, xdotool("getdisplaygeometry").split())
+    return width, height, raw
+
+
+def save_screenshot(name, window):
+    geometry = xdotool("getwindowgeometry", "--shell", window)
+    values = dict(line.split("=") for line in geometry.splitlines())
+    path = os.path.join(shots, name)
+    subprocess.run(["import", "-window", "root", "-crop",
+                    "%sx%s+%s+%s" % (values["WIDTH"], values["HEIGHT"], values["X"], values["Y"]),
+                    "+repage", path], check=True, timeout=30)
+    print("  screenshot", path)
+
+
+def banner_pixels(width, rows):
+    """The top-left width x rows of resources/banner.bmp, as RGB rows."""
+    with open(os.path.join(source, "resources/banner.bmp"), "rb") as file:
+        data = file.read()
+    offset, = struct.unpack_from("<I", data, 10)
+    bmp_width, bmp_height = struct.unpack_from("<ii", data, 18)
+    stride = (bmp_width * 3 + 3) & ~3
+    out = []
+    for y in range(rows):
+        row = data[offset + (bmp_height - 1 - y) * stride:][:width * 3]
+        out.append(bytes(b for i in range(0, len(row), 3) for b in (row[i + 2], row[i + 1],
+                                                                    row[i])))
+    return out
+
+
+class Emulator:
+    """krt40-emulator.exe on one loopback address; its log has one line per datagram."""
+
+    def __init__(self, address, *options):
+        self.log = os.path.join(shots, "emulator-%s.log" % address)
+        self.file = open(self.log, "w")
+        self.process = subprocess.Popen([WINE, emulator_exe, "--bind", address, *options],
+                                        stdout=self.file, stderr=subprocess.STDOUT)
+        until(lambda: "naslouchá" in open(self.log, encoding="utf-8").read(), 15,
+              "emulator listening")
+
+    def datagrams(self):
+        lines = open(self.log, encoding="utf-8").read().splitlines()
+        return [line for line in lines if line.startswith("[")]
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        self.file.close()
+
+
+class Program:
+    """krt40-ip.exe, its window found and given the keyboard; closed from its title bar at the
+    end if still running."""
+
+    def __enter__(self):
+        self.process = subprocess.Popen([WINE, program])
+        self.window = until(lambda: x_window(CAPTION), 20, "main window")
+        until(lambda: probe().get("focus") == "ButtonSet", 10, "first focus on ButtonSet")
+        xdotool("windowfocus", "--sync", self.window)
+        return self
+
+    def focus_to(self, name):
+        """Tabs until the named control has the focus (the tab order has three stops)."""
+        for _ in range(3):
+            focus = probe().get("focus")
+            if focus == name:
+                return
+            keys("Tab")
+            until(lambda: probe().get("focus") != focus, 5, "Tab moves the focus from %s: %r" %
+                  (focus, probe()))
+        check(probe().get("focus") == name, "Tab reaches " + name)
+
+    def exit_code(self, seconds):
+        try:
+            return self.process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def __exit__(self, *exc):
+        if self.process.poll() is None:
+            close_x_window(self.window)
+            if self.exit_code(10) is None:
+                self.process.kill()
+                self.process.wait()
+
+
+def answer(dialog_caption, way):
+    """Answers the open dialog by a key, or by closing it from its title bar."""
+    if way == "close":
+        close_x_window(until(lambda: x_window(dialog_caption), 10, dialog_caption + " window"))
+    else:
+        keys(way)
+
+    def gone():
+        shown = dialog()
+        return shown is None or shown["caption"] != dialog_caption
+
+    until(gone, 10, dialog_caption + " gone after " + way)
+
+
+def expect_message(text, way="Return"):
+    box = until(dialog, 15, "message box " + text)
+    check(box["caption"] == TITLE, "message caption %r" % box["caption"])
+    check(box["text"] == text, "message text %r, expected %r" % (box["text"], text))
+    check(box["icon"] == "none" and box["buttons"] == "OK" and box["default"] == "OK",
+          "plain box with one OK: %r" % box)
+    check(box["owner"] == "disabled", "main window disabled under the message box")
+    answer(TITLE, way)
+    until(lambda: probe().get("button") == "enabled", 10, "button enabled again")
+
+
+def expect_confirmation():
+    box = until(dialog, 15, "confirmation")
+    check(box["caption"] == "Confirm", "confirmation caption %r" % box["caption"])
+    check(box["text"] == QUESTION, "question %r" % box["text"])
+    check(box["icon"] == "question", "question icon, not %r" % box["icon"])
+    check(box["buttons"] == "&Yes|&No", "buttons %r" % box["buttons"])
+    check(box["default"] == "&Yes" and box["focus"] == "&Yes", "Yes default and focused")
+    check(box["owner"] == "disabled", "main window disabled under the confirmation")
+    cx, cy = map(int, box["centre"].split())
+    sx, sy = map(int, box["screen"].split())
+    check(abs(cx - sx // 2) <= 1 and abs(cy - sy // 2) <= 1, "centred on the screen: %r" % box)
+    return box
+
+
+def case_layout():
+    width, height, rows = LAYOUT[dpi]
+    with Program() as window:
+        check(net_wm_name(window.window) == CAPTION, "caption via _NET_WM_NAME")
+        report = probe()
+        x, y, cw, ch = map(int, report["client"].split())
+        check((cw, ch) == (width, height), "client %dx%d at %d PPI" % (cw, ch, dpi))
+        check(report["TxtIP"] == "10.1.2.250" and report["TxtNewIP"] == "10.1.2.100",
+              "default texts %r" % report)
+        save_screenshot("window-%d.png" % dpi, window.window)
+        screen_width, _, pixels = screen_rgb()
+
+        def pixel(px, py):
+            at = ((y + py) * screen_width + x + px) * 3
+            return tuple(pixels[at:at + 3])
+
+        shown = [pixels[((y + row) * screen_width + x) * 3:][:min(cw, 578) * 3]
+                 for row in range(rows)]
+        check(shown == banner_pixels(min(cw, 578), rows),
+              "banner drawn pixel for pixel at its own size")
+        for px, py in ((2, ch - 2), (cw - 3, ch - 3)):
+            check(pixel(px, py) == WINDOW_COLOUR, "window colour at %d,%d: %r" %
+                  (px, py, pixel(px, py)))
+        # The tab order: ButtonSet, TxtIP, TxtNewIP and round again.
+        for expected in ("TxtIP", "TxtNewIP", "ButtonSet", "TxtIP"):
+            keys("Tab")
+            check(until(lambda: probe().get("focus"), 5, "focus") == expected,
+                  "Tab to " + expected)
+        close_x_window(window.window)
+        check(window.exit_code(10) == 0, "idle window closes and the program exits 0")
+
+
+# Keys in the window with the device address 0.0.0.0, which fails before anything is sent: a
+# run shows "Chybná IP adresa". Each row: focus, key, whether it runs, how its box is answered.
+KEYS = [
+    ("ButtonSet", "Return", True, "Return"),
+    ("TxtIP", "Return", True, "Escape"),
+    ("TxtNewIP", "Return", True, "close"),
+    ("TxtNewIP", "KP_Enter", True, "space"),
+    ("ButtonSet", "space", True, "Return"),
+    ("TxtIP", "shift+Return", False, None),
+    ("ButtonSet", "shift+Return", False, None),
+    ("TxtNewIP", "ctrl+Return", False, None),
+    ("TxtIP", "alt+Return", False, None),
+    ("ButtonSet", "Escape", False, None),
+    ("TxtIP", "Escape", False, None),
+]
+
+
+def case_keyboard():
+    with Program() as window:
+        window.focus_to("TxtIP")
+        type_text("0.0.0.0")
+        for focus, key, runs, way in KEYS:
+            row = "%s in %s" % (key, focus)
+            window.focus_to(focus)
+            keys(key)
+            if runs:
+                try:
+                    expect_message("Chybná IP adresa", way)
+                except Failure as failure:
+                    raise Failure("%s: %s" % (row, failure))
+            else:
+                time.sleep(0.7)
+                check(dialog() is None, row + " must do nothing")
+            check(probe()["enabled"] == "yes", row + ": window usable")
+            print("  %s: %s" % (row, "runs" if runs else "nothing"))
+        keys("Escape")
+        time.sleep(0.5)
+        check(window.process.poll() is None, "Escape does not close the window")
+
+
+def case_consent():
+    with Emulator("127.0.0.2") as device, Program() as window:
+        window.focus_to("TxtIP")
+        type_text("127.0.0.2")
+        keys("Return")
+        expect_confirmation()
+        save_screenshot("confirm-%d.png" % dpi, x_window("Confirm"))
+        keys("Return")
+        until(lambda: probe().get("button") == "enabled", 10, "button enabled after success")
+        time.sleep(0.5)
+        check(dialog() is None, "success shows no message")
+        lines = device.datagrams()
+        check(len(lines) == 1 and "přijato, nová IP adresa 10.1.2.100" in lines[0],
+              "exactly one good 1049-byte request: %r" % lines)
+        report = probe()
+        check(report["TxtIP"] == "127.0.0.2" and report["TxtNewIP"] == "10.1.2.100",
+              "fields keep their texts")
+
+
+def case_refusals():
+    with Emulator("127.0.0.3") as device, Program() as window:
+        window.focus_to("TxtIP")
+        type_text("127.0.0.3")
+        for way, dismiss in (("n", "Return"), ("Escape", "Escape"), ("close", "close")):
+            keys("Return")
+            expect_confirmation()
+            answer("Confirm", way)
+            try:
+                expect_message("IP adresa nebyla nastavena.", dismiss)
+            except Failure as failure:
+                raise Failure("refusal by %s: %s" % (way, failure))
+        check(device.datagrams() == [], "a refusal sends nothing: %r" % device.datagrams())
+
+
+def case_silent_device():
+    with Emulator("127.0.0.4", "--silent") as device, Program() as window:
+        window.focus_to("TxtIP")
+        type_text("127.0.0.4")
+        window.focus_to("ButtonSet")
+        keys("Return")
+        expect_confirmation()
+        keys("Return")
+        time.sleep(0.5)
+        report = probe()
+        check(report["button"] == "disabled", "button greyed during the wait")
+        # The focus left the greyed button for a field, so Tab still works.
+        check(report["focus"] in ("TxtIP", "TxtNewIP"), "focus during the wait: %r" % report)
+        keys("Return", "KP_Enter")
+        window.focus_to("TxtNewIP")
+        type_text("10.9.9.9")
+        check(probe()["TxtNewIP"] == "10.9.9.9", "the field takes edits during the wait")
+        expect_message("Zařízení se nehlásí.")
+        lines = device.datagrams()
+        check(len(lines) == 3 and all("přijato" in line for line in lines),
+              "three sends, and Enter during the wait started nothing: %r" % lines)
+
+
+def case_close_during_wait():
+    with Emulator("127.0.0.5", "--silent") as device, Program() as window:
+        window.focus_to("TxtIP")
+        type_text("127.0.0.5")
+        keys("Return")
+        expect_confirmation()
+        keys("Return")
+        time.sleep(1)
+        close_x_window(window.window)
+        time.sleep(2)
+        check(window.process.poll() is None, "the close cut the wait short")
+        check(dialog() is None, "no box while closing")
+        code = window.exit_code(15)
+        check(code == 0, "exit code %r after the wait" % code)
+        check(len(device.datagrams()) == 3, "three sends: %r" % device.datagrams())
+
+
+CASES = [case_layout] if layout_only else [
+    case_layout, case_keyboard, case_consent, case_refusals, case_silent_device,
+    case_close_during_wait]
+
+for case in CASES:
+    if chosen and case.__name__[5:] not in chosen:
+        continue
+    name = "%s at %d PPI" % (case.__name__[5:].replace("_", " "), dpi)
+    started = time.monotonic()
+    try:
+        case()
+        print("ok    %s (%.1f s)" % (name, time.monotonic() - started))
+    except (Failure, subprocess.TimeoutExpired, KeyError) as failure:
+        print("FAIL  %s: %s" % (name, failure))
+        failures.append(name)
+sys.exit(1 if failures else 0)
