@@ -88,7 +88,7 @@ std::unique_ptr<TMainWindow> TMainWindow::Create(HINSTANCE instance, TSocketsLay
     windowClass.hIcon = ::LoadIconW(instance, L"MAINICON");
     windowClass.hIconSm = static_cast<HICON>(
         ::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                     ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+                     ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = ClassName;
     if (::RegisterClassExW(&windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
