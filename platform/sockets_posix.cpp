@@ -106,6 +106,7 @@ public:
         if (Startups.Held() == 0 || name.find('\0') != std::string::npos) {
             return std::nullopt;
         }
+        // getaddrinfo gives each caller its own list, so lookups may run on several threads.
         addrinfo hints{};
         hints.ai_family = AF_INET;
         hints.ai_socktype = SOCK_DGRAM;

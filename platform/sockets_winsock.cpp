@@ -107,6 +107,8 @@ public:
         if (name.find('\0') != std::string::npos) {
             return std::nullopt;
         }
+        // Winsock keeps the entry in storage of the calling thread, so lookups on several threads
+        // at once do not overwrite each other's answer; it is copied out before the next call.
         const hostent* entry = ::gethostbyname(name.c_str());
         if (entry == nullptr || entry->h_addrtype != AF_INET || entry->h_length != 4 ||
             entry->h_addr_list == nullptr || entry->h_addr_list[0] == nullptr) {

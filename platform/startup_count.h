@@ -5,7 +5,8 @@
 namespace krt40 {
 
 // How many start-ups of the sockets layer are held in this process; never below zero, so that a
-// clean-up without its start-up cannot make the lookup answer when nothing is started.
+// clean-up without its start-up cannot make the lookup answer when nothing is started. Safe from
+// any thread: a plan opens and closes links on many threads at once.
 class TStartupCount {
 public:
     void Add() { ++Count; }
