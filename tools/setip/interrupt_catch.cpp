@@ -17,8 +17,8 @@ THandler PreviousTerminate = SIG_DFL;
 extern "C" void NoteInterrupt(int signal) {
     InterruptRequested.store(true);
     // Windows resets the handler before calling it; a second Ctrl+C must not end the process
-    // with lines unreported.
-    std::signal(signal, NoteInterrupt);
+    // with lines unreported. Should that fail, there is nothing better to do inside a handler.
+    static_cast<void>(std::signal(signal, NoteInterrupt));
 }
 
 }  // namespace
@@ -29,9 +29,15 @@ TInterruptCatch::TInterruptCatch() {
     PreviousTerminate = std::signal(SIGTERM, NoteInterrupt);
 }
 
+// A handler that could not be installed left the previous one in place. Putting one back can
+// fail only for a signal number the system does not know, and these two it knows.
 TInterruptCatch::~TInterruptCatch() {
-    std::signal(SIGINT, PreviousInterrupt == SIG_ERR ? SIG_DFL : PreviousInterrupt);
-    std::signal(SIGTERM, PreviousTerminate == SIG_ERR ? SIG_DFL : PreviousTerminate);
+    if (PreviousInterrupt != SIG_ERR) {
+        static_cast<void>(std::signal(SIGINT, PreviousInterrupt));
+    }
+    if (PreviousTerminate != SIG_ERR) {
+        static_cast<void>(std::signal(SIGTERM, PreviousTerminate));
+    }
 }
 
 bool TInterruptCatch::Requested() const {

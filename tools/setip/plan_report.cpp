@@ -2,7 +2,7 @@
 #include "tools/setip/plan_report.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string_view>
 
 #include "tools/setip/shown_text.h"
 
@@ -98,9 +98,10 @@ std::string JsonString(const std::string& text) {
             quoted += '\\';
             quoted += c;
         } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            quoted += escaped;
+            constexpr std::string_view HexDigits = "0123456789abcdef";
+            quoted += "\\u00";
+            quoted += HexDigits[byte >> 4];
+            quoted += HexDigits[byte & 0xF];
         } else {
             quoted += c;
         }

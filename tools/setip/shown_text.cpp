@@ -42,7 +42,8 @@ bool IsValidUtf8(std::string_view text) {
         if (lead < 0x80) {
             ++i;
             continue;
-        } else if ((lead & 0xE0) == 0xC0) {
+        }
+        if ((lead & 0xE0) == 0xC0) {
             length = 2;
             point = lead & 0x1F;
             smallest = 0x80;
