@@ -152,17 +152,19 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
         TPlanTerminal terminal(console, plan.Lines, options.Verbose);
         results = RunPlan(plan.Lines, options.Jobs, sockets, terminal);
     }
-    if (options.Json) {
-        WriteJsonReport(console.Out, plan.Lines, results);
-    } else {
-        WriteResultTable(console.Out, plan.Lines, results);
-    }
+    // The file first: a reader of standard output that went away with the same Ctrl+C must not
+    // cost the report.
     if (options.ReportFile) {
         WriteCsvReport(report, plan.Separator, plan.Lines, results);
         report.close();
         if (!report) {
             console.Err << "Zprávu nelze zapsat: " << Shown(*options.ReportFile) << '\n';
         }
+    }
+    if (options.Json) {
+        WriteJsonReport(console.Out, plan.Lines, results);
+    } else {
+        WriteResultTable(console.Out, plan.Lines, results);
     }
     return ExitCodeOf(results);
 }
