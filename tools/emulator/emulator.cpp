@@ -228,12 +228,16 @@ void TEmulator::HandleDatagram(std::span<const std::uint8_t> datagram,
             }
         }
     }
-    line = "[" + std::to_string(number) + "] " + line + "\n";
+    std::string entry = "[";
+    entry += std::to_string(number);
+    entry += "] ";
+    entry += line;
+    entry += '\n';
     std::unique_lock<std::mutex> hold;
     if (LogLock != nullptr) {
         hold = std::unique_lock(*LogLock);
     }
-    Log << line << std::flush;
+    Log << entry << std::flush;
 }
 
 void TEmulator::SendDueAnswers() {

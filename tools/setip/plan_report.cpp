@@ -138,8 +138,10 @@ void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLi
     const auto row = [&](const std::vector<std::string>& fields) {
         std::string text;
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            text += (i > 0 ? std::string(1, separator) : std::string()) +
-                    CsvField(fields[i], separator);
+            if (i > 0) {
+                text += separator;
+            }
+            text += CsvField(fields[i], separator);
         }
         out << text << '\n';
     };
