@@ -11,39 +11,30 @@ build=${1:-build/release}
 setip=$build/tools/setip/krt40-setip
 emulator=$build/tools/emulator/krt40-emulator
 . tests/support/emulator.sh
+. tests/support/netns_pair.sh
 if [ "$(id -u)" != 0 ] || ! command -v ip >/dev/null || [ ! -x /usr/bin/time ] || ! command -v bc >/dev/null; then
     echo "needs root, iproute2, GNU time and bc (apt-get install time bc)" >&2
     exit 2
 fi
 [ -x "$setip" ] && [ -x "$emulator" ] || { echo "build $build first" >&2; exit 2; }
-tag=$$
-tool_ns=krt40bt$tag
-device_ns=krt40bd$tag
 work=$(mktemp -d)
 emulator_pids=()
 cleanup() {
     for pid in "${emulator_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    ip netns del "$tool_ns" 2>/dev/null
-    ip netns del "$device_ns" 2>/dev/null
+    remove_netns_pair
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-ip netns add "$tool_ns" && ip netns add "$device_ns" || fail "cannot make namespaces"
-ip link add "vt$tag" type veth peer name "vd$tag" || fail "veth"
-ip link set "vt$tag" netns "$tool_ns"
-ip link set "vd$tag" netns "$device_ns"
-ip -n "$tool_ns" addr add 10.7.255.254/16 dev "vt$tag"
-for ns in "$tool_ns" "$device_ns"; do ip -n "$ns" link set lo up; done
-ip -n "$tool_ns" link set "vt$tag" up
-ip -n "$device_ns" link set "vd$tag" up
+make_netns_pair krt40b || fail "cannot make namespaces"
+ip -n "$tool_ns" addr add 10.7.255.254/16 dev "$tool_if"
 
 # Group G: 256 devices 10.7.G.0 to 10.7.G.255, all behaving alike.
 start_group() {
     local group=$1
     shift
-    for i in $(seq 0 255); do echo "addr add 10.7.$group.$i/16 dev vd$tag"; done |
+    for i in $(seq 0 255); do echo "addr add 10.7.$group.$i/16 dev $device_if"; done |
         ip -n "$device_ns" -batch - || fail "addresses of group $group"
     ip netns exec "$device_ns" "$emulator" --bind "10.7.$group.0" --count 256 "$@" \
         > "$work/group$group.log" 2>&1 &

@@ -6,44 +6,31 @@
 # removed on every way out, joined by a veth pair, so nothing leaves this machine's own network.
 set -u
 . "$(dirname "$0")/../support/emulator.sh"
+. "$(dirname "$0")/../support/netns_pair.sh"
 setip=$1
 emulator=$2
-if [ "$(id -u)" != 0 ] || ! command -v ip >/dev/null; then
-    echo "needs root and iproute2; skipped"
-    exit 77
-fi
-tag=$$
-tool_ns=krt40pt$tag
-device_ns=krt40pd$tag
+require_root_and_iproute2
 work=$(mktemp -d)
 emulator_pids=()
 setip_pid=
 cleanup() {
     [ -n "$setip_pid" ] && kill -KILL "$setip_pid" 2>/dev/null
     for pid in "${emulator_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    ip netns del "$tool_ns" 2>/dev/null
-    ip netns del "$device_ns" 2>/dev/null
+    remove_netns_pair
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; tail -n 20 "$work"/*.log 2>/dev/null; exit 1; }
 
-ip netns add "$tool_ns" || fail "cannot make namespaces"
-ip netns add "$device_ns" || fail "cannot make namespaces"
-ip link add "vt$tag" type veth peer name "vd$tag" || fail "veth"
-ip link set "vt$tag" netns "$tool_ns"
-ip link set "vd$tag" netns "$device_ns"
-ip -n "$tool_ns" addr add 10.7.0.1/16 dev "vt$tag"
-for ns in "$tool_ns" "$device_ns"; do ip -n "$ns" link set lo up; done
-ip -n "$tool_ns" link set "vt$tag" up
-ip -n "$device_ns" link set "vd$tag" up
+make_netns_pair krt40p || fail "cannot make namespaces"
+ip -n "$tool_ns" addr add 10.7.0.1/16 dev "$tool_if"
 
-# group FIRST COUNT [emulator options]: COUNT devices from 10.7.GROUP.1, all behaving alike.
+# start_group GROUP COUNT [emulator options]: COUNT devices from 10.7.GROUP.1, all alike.
 start_group() {
     local group=$1 count=$2
     shift 2
     for i in $(seq "$count"); do
-        ip -n "$device_ns" addr add "10.7.$group.$i/16" dev "vd$tag" || fail "address 10.7.$group.$i"
+        ip -n "$device_ns" addr add "10.7.$group.$i/16" dev "$device_if" || fail "address 10.7.$group.$i"
     done
     ip netns exec "$device_ns" "$emulator" --bind "10.7.$group.1" --count "$count" "$@" \
         > "$work/group$group.log" 2>&1 &

@@ -8,32 +8,22 @@
 #include <regex>
 #include <sstream>
 
-#include "tests/support/fake_sockets.h"
-#include "tools/setip/setip_cli.h"
+#include "tests/support/setip_cli_fixture.h"
 
 namespace krt40 {
 namespace {
 
-using testing::TFakeSockets;
 using testing::TSocketsCall;
 
-const std::vector<std::uint8_t> Acknowledgement{0, 0, 7, 0};
-
-class PlanCliTest : public ::testing::Test {
+class PlanCliTest : public testing::TSetIpCliFixture {
 protected:
-    std::vector<std::string> Log;
-    TFakeSockets Sockets{Log};
-    std::istringstream In;
-    std::ostringstream Out;
-    std::ostringstream Err;
-    TConsole Console{In, Out, Err, false, false};
     const std::filesystem::path Folder =
         std::filesystem::path(::testing::TempDir()) /
         ("krt40-plan-" +
          std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
 
     void SetUp() override {
-        Sockets.ReplyToEachSend = Acknowledgement;
+        TSetIpCliFixture::SetUp();
         std::filesystem::create_directories(Folder);
     }
     void TearDown() override { std::filesystem::remove_all(Folder); }
@@ -42,14 +32,6 @@ protected:
         const std::string path = (Folder / "plan.csv").string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
-    }
-
-    int Run(const std::vector<std::string>& args, const std::string& input = "") {
-        In.str(input);
-        In.clear();
-        Out.str("");
-        Err.str("");
-        return RunSetIpCli(args, Console, Sockets);
     }
 
     void ExpectNothingHeld() {
