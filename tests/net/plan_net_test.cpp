@@ -54,6 +54,11 @@ TPlanLine Line(int number, TIPv4Address device, TIPv4Address newAddress) {
 }
 
 TEST(PlanNet, EachDeviceEndsOnlyItsOwnWait) {
+#ifdef _WIN32
+    // Wine listens on an interface's address as on every address of that interface, so only one
+    // emulator a port fits on loopback; the netns test runs this plan against many devices.
+    GTEST_SKIP() << "needs several listeners on 127.0.40.x:8738";
+#endif
     const struct {
         TEmulatorOptions Options;
         TLineOutcome Outcome;
