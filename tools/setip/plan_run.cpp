@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "app/core/set_address_command.h"
@@ -96,8 +97,19 @@ public:
         Running = workers;
         std::vector<std::jthread> threads;
         threads.reserve(workers);
-        for (std::size_t i = 0; i < workers; ++i) {
-            threads.emplace_back([this] { Work(); });
+        try {
+            while (threads.size() < workers) {
+                threads.emplace_back([this] { Work(); });
+            }
+        } catch (const std::system_error&) {
+            // The system allows fewer threads than asked for: the plan goes on with those that
+            // started, or on this thread alone, at fewer exchanges at once.
+            const std::lock_guard guard(Lock);
+            Running -= workers - threads.size();
+        }
+        if (threads.empty() && workers > 0) {
+            Running = 1;
+            Work();
         }
         std::unique_lock lock(Lock);
         while (Running > 0) {
