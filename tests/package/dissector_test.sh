@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The Wireshark dissector on datagrams written into captures by text2pcap: a good request, each
+# check byte wrong, a non-zero zero field, a short request, an acknowledgement with trailing bytes
+# and a stray datagram. As root it also captures a real exchange between krt40-setip and
+# krt40-emulator inside a loopback-only namespace of its own.
+# Usage: dissector_test.sh DISSECTOR [SETIP EMULATOR]
+set -euo pipefail
+. "$(dirname "$0")/../support/emulator.sh"
+dissector=$1
+setip=${2:-}
+emulator=${3:-}
+for tool in tshark text2pcap; do
+    if ! command -v $tool >/dev/null; then
+        echo "SKIP: $tool is not installed (Debian: apt-get install tshark)"
+        exit 77
+    fi
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+
+# A request for 10.1.2.100 as byte values; each case changes what it needs.
+request=()
+NewRequest() {
+    request=()
+    for ((i = 0; i < 1049; i++)); do request[i]=0; done
+    request[16]=0x33
+    request[22]=0x07
+    request[26]=10 request[27]=1 request[28]=2 request[29]=100
+    request[30]=$(((255 - 10 - 1 - 2 - 100) & 255))
+    SealRequest
+}
+# Sets RequestCheck so that all 1049 bytes sum to 255.
+SealRequest() {
+    local sum=0
+    for ((i = 0; i < 1048; i++)); do sum=$((sum + request[i])); done
+    request[1048]=$(((255 - sum) & 255))
+}
+
+# Writes the byte values given into a one-datagram capture, from SOURCE_PORT to DESTINATION_PORT.
+# Usage: WriteCapture FILE SOURCE_PORT DESTINATION_PORT BYTE...
+WriteCapture() {
+    local file=$1 ports=$2,$3
+    shift 3
+    local offset=0 line
+    while [ $# -gt 0 ]; do
+        line=$(printf '%06x' $offset)
+        for byte in "${@:1:16}"; do line+=$(printf ' %02x' "$byte"); done
+        echo "$line"
+        offset=$((offset + 16))
+        shift $(($# < 16 ? $# : 16))
+    done >"$work/$file.txt"
+    text2pcap -q -4 127.0.0.1,127.0.0.2 -u "$ports" "$work/$file.txt" "$work/$file.pcap" \
+        >"$work/$file.log" 2>&1 || { cat "$work/$file.log"; exit 1; }
+}
+
+# tshark's own remark about running as root says nothing about the dissector.
+Decode() {
+    tshark -X lua_script:"$dissector" "$@" 2> >(grep -v "Running as user" >&2)
+}
+
+# Checks the dissector's fields of the first datagram in a capture.
+# Usage: Expect CAPTURE FIELD=VALUE...   (an empty VALUE means that the field is absent)
+Expect() {
+    local capture=$1
+    shift
+    local names=() expected=() actual
+    for pair in "$@"; do
+        names+=(-e "${pair%%=*}")
+        expected+=("${pair#*=}")
+    done
+    actual=$(Decode -r "$capture" -c 1 -T fields -E separator=';' \
+        -E occurrence=a -E aggregator=' | ' "${names[@]}")
+    IFS=';' read -r -a values <<<"$actual;"
+    for ((i = 0; i < ${#expected[@]}; i++)); do
+        if [ "${values[i]:-}" != "${expected[i]}" ]; then
+            echo "FAIL: ${capture##*/}: ${names[2 * i + 1]} is \"${values[i]:-}\", expected \"${expected[i]}\""
+            fail=1
+        fi
+    done
+}
+
+NewRequest
+WriteCapture good 40000 8738 "${request[@]}"
+request[30]=$((request[30] ^ 0x10))
+SealRequest
+WriteCapture wrong_address_check 40000 8738 "${request[@]}"
+NewRequest
+request[1048]=0x00
+WriteCapture wrong_request_check 40000 8738 "${request[@]}"
+NewRequest
+request[500]=0x01
+SealRequest
+WriteCapture nonzero_fill 40000 8738 "${request[@]}"
+NewRequest
+WriteCapture short_request 40000 8738 "${request[@]:0:100}"
+WriteCapture ack_with_trailing 8738 40000 0x00 0x00 0x07 0x00 0x61 0x62 0x63
+WriteCapture stray 8738 40000 0x01 0x02
+
+checks=(krt40.type krt40.request_code krt40.ack_tag krt40.new_address krt40.address_check
+        krt40.address_check.status krt40.address_check.expected krt40.request_check
+        krt40.request_check.status krt40.request_check.expected _ws.expert.message)
+# One row per capture: the values of the fields above, in their order.
+cases=(
+    "good|set-address request|51|0x00070000|10.1.2.100|0x8e|valid||0xc6|valid||"
+    "wrong_address_check|set-address request|51|0x00070000|10.1.2.100|0x9e|invalid|0x8e|0xb6|valid||AddressCheck is 0x9e, expected 0x8e"
+    "wrong_request_check|set-address request|51|0x00070000|10.1.2.100|0x8e|valid||0x00|invalid|0xc6|RequestCheck is 0x00, expected 0xc6"
+    "nonzero_fill|set-address request|51|0x00070000|10.1.2.100|0x8e|valid||0xc5|valid||Byte 500 is 0x01, bytes 31-1047 must be zero"
+    "short_request|set-address request|51|0x00070000|10.1.2.100|0x8e|valid|||||Request is 100 bytes long, the device takes only 1049"
+    "ack_with_trailing|acknowledgement||0x00070000||||||||"
+    "stray|other||||||||||"
+)
+for row in "${cases[@]}"; do
+    IFS='|' read -r -a values <<<"$row|"
+    pairs=()
+    for ((i = 0; i < ${#checks[@]}; i++)); do pairs+=("${checks[i]}=${values[i + 1]:-}"); done
+    Expect "$work/${values[0]}.pcap" "${pairs[@]}"
+done
+Expect "$work/ack_with_trailing.pcap" krt40.ack.trailing=616263 _ws.col.Info="Acknowledgement (7 bytes)"
+
+if [ -n "$setip" ] && [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
+    # A real exchange, captured on the loopback of a namespace that only this test sees.
+    unshare -n bash -c '
+        set -euo pipefail
+        . "$1"
+        pids=()
+        trap '"'"'kill "${pids[@]}" 2>/dev/null || true; wait'"'"' EXIT
+        ip link set lo up
+        tshark -i lo -f "udp port 8738" -w "$2/real.pcap" -q 2>"$2/capture.log" &
+        pids+=($!)
+        for _ in $(seq 100); do grep -q "Capturing on" "$2/capture.log" && break; sleep 0.1; done
+        "$4" --bind 127.0.0.2 --exit-after 1 >"$2/emulator.log" 2>&1 &
+        pids+=($!)
+        wait_until_listening "$2/emulator.log"
+        "$3" --yes 127.0.0.2 10.1.2.100 >/dev/null
+        wait "${pids[1]}"
+        # The capture writes what it has seen when interrupted.
+        sleep 0.2
+        kill -INT "${pids[0]}"
+        wait "${pids[0]}" || true
+        pids=()
+    ' _ "$(dirname "$0")/../support/emulator.sh" "$work" "$setip" "$emulator"
+    summary=$(Decode -r "$work/real.pcap" -T fields -E separator=' ' \
+        -e krt40.type -e krt40.new_address -e krt40.address_check.status \
+        -e krt40.request_check.status | sed 's/ *$//')
+    expected=$'set-address request 10.1.2.100 valid valid\nacknowledgement'
+    if [ "$summary" != "$expected" ]; then
+        echo "FAIL: real exchange dissected as:"
+        echo "$summary"
+        fail=1
+    fi
+else
+    echo "note: the real exchange is captured only as root where unshare -n works"
+fi
+[ $fail = 0 ] && echo "dissector: ok"
+exit $fail
