@@ -34,11 +34,12 @@ public:
     // POSIX sockets need no start-up; the count stands in for it so that the host lookup behaves
     // as it does where start-up is real.
     int Startup() override {
-        Startups.Add();
-        return 0;
+        return Startups.Add([] { return 0; });
     }
 
-    void Cleanup() override { Startups.Release(); }
+    void Cleanup() override {
+        Startups.Release([] {});
+    }
 
     int StartupsHeld() const override { return Startups.Held(); }
 
@@ -103,22 +104,26 @@ public:
 
     std::optional<std::uint32_t> LookupHost(const std::string& name) override {
         // A name with a NUL in it would be looked up cut short, as another name.
-        if (Startups.Held() == 0 || name.find('\0') != std::string::npos) {
+        if (name.find('\0') != std::string::npos) {
             return std::nullopt;
         }
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_DGRAM;
-        addrinfo* found = nullptr;
-        if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-            return std::nullopt;
-        }
-        std::optional<std::uint32_t> result;
-        if (found->ai_family == AF_INET && found->ai_addr != nullptr) {
-            result = FromSockaddr(*reinterpret_cast<const sockaddr_in*>(found->ai_addr)).Address;
-        }
-        ::freeaddrinfo(found);
-        return result;
+        return Startups.WhileHeld([&name]() -> std::optional<std::uint32_t> {
+            // getaddrinfo gives each caller its own list, so lookups may run on several threads.
+            addrinfo hints{};
+            hints.ai_family = AF_INET;
+            hints.ai_socktype = SOCK_DGRAM;
+            addrinfo* found = nullptr;
+            if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+                return std::nullopt;
+            }
+            std::optional<std::uint32_t> result;
+            if (found->ai_family == AF_INET && found->ai_addr != nullptr) {
+                result =
+                    FromSockaddr(*reinterpret_cast<const sockaddr_in*>(found->ai_addr)).Address;
+            }
+            ::freeaddrinfo(found);
+            return result;
+        });
     }
 
 private:

@@ -27,22 +27,19 @@ SOCKET ToSocket(TSocketHandle handle) {
     return static_cast<SOCKET>(handle);
 }
 
-// Windows Sockets 1.1 from wsock32. The layer counts its own start-ups as well, only so that
-// StartupsHeld can answer; WSAStartup and WSACleanup do the real counting.
+// Windows Sockets 1.1 from wsock32. The layer counts its own start-ups as well, in step with
+// WSAStartup and WSACleanup, so that StartupsHeld can answer and the lookup keeps its rule.
 class TWinsockSockets final : public TSocketsLayer {
 public:
     int Startup() override {
-        WSADATA data;
-        const int result = ::WSAStartup(0x0101, &data);
-        if (result == 0) {
-            Startups.Add();
-        }
-        return result;
+        return Startups.Add([] {
+            WSADATA data;
+            return ::WSAStartup(0x0101, &data);
+        });
     }
 
     void Cleanup() override {
-        Startups.Release();
-        ::WSACleanup();
+        Startups.Release([] { ::WSACleanup(); });
     }
 
     int StartupsHeld() const override { return Startups.Held(); }
@@ -107,14 +104,19 @@ public:
         if (name.find('\0') != std::string::npos) {
             return std::nullopt;
         }
-        const hostent* entry = ::gethostbyname(name.c_str());
-        if (entry == nullptr || entry->h_addrtype != AF_INET || entry->h_length != 4 ||
-            entry->h_addr_list == nullptr || entry->h_addr_list[0] == nullptr) {
-            return std::nullopt;
-        }
-        std::uint32_t address = 0;
-        std::memcpy(&address, entry->h_addr_list[0], sizeof address);
-        return address;
+        // Counted here too, not left to Winsock: Wine answers without any start-up.
+        return Startups.WhileHeld([&name]() -> std::optional<std::uint32_t> {
+            // Winsock keeps the entry in storage of the calling thread, so lookups on several
+            // threads at once do not overwrite each other's answer; it is copied out at once.
+            const hostent* entry = ::gethostbyname(name.c_str());
+            if (entry == nullptr || entry->h_addrtype != AF_INET || entry->h_length != 4 ||
+                entry->h_addr_list == nullptr || entry->h_addr_list[0] == nullptr) {
+                return std::nullopt;
+            }
+            std::uint32_t address = 0;
+            std::memcpy(&address, entry->h_addr_list[0], sizeof address);
+            return address;
+        });
     }
 
 private:

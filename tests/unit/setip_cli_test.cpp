@@ -5,30 +5,14 @@
 #include <sstream>
 
 #include "krt40_version.h"
-#include "tests/support/fake_sockets.h"
+#include "tests/support/setip_cli_fixture.h"
 
 namespace krt40 {
 namespace {
 
-using testing::TFakeSockets;
 using testing::TSocketsCall;
 
-class SetIpCliTest : public ::testing::Test {
-protected:
-    std::vector<std::string> Log;
-    TFakeSockets Sockets{Log};
-    std::istringstream In;
-    std::ostringstream Out;
-    std::ostringstream Err;
-    TConsole Console{In, Out, Err, false, false};
-
-    void SetUp() override { Sockets.ReplyToEachSend = std::vector<std::uint8_t>{0, 0, 7, 0}; }
-
-    int Run(const std::vector<std::string>& args, const std::string& input = "") {
-        In.str(input);
-        return RunSetIpCli(args, Console, Sockets);
-    }
-};
+class SetIpCliTest : public testing::TSetIpCliFixture {};
 
 TEST_F(SetIpCliTest, YesSendsAndPrintsOneLine) {
     EXPECT_EQ(Run({"--yes", "10.1.2.250", "010.1.2.100"}), 0);

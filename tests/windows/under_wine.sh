@@ -58,6 +58,16 @@ code=$?
 stop_emulator
 echo "windows: datagram over 1500 bytes refused ok"
 
+start_emulator
+printf 'zařízení;nová\r\n127.0.0.1;10.1.2.100\r\n' |
+    "$wine" "$bin/setip/krt40-setip.exe" --yes --json --plan - >"$work/out" 2>"$work/err"
+code=$?
+[ "$code" = 0 ] || fail "plan: exit $code: $(cat "$work/err")"
+grep -q '^{"line":2,"device":"127.0.0.1","new":"10.1.2.100","result":"acknowledged",.*"attempts":1,' \
+    "$work/out" || fail "plan result: $(cat "$work/out")"
+stop_emulator
+echo "windows: plan from standard input ok"
+
 # The window on an X server of its own: its look at 96 PPI, then everything at the design
 # density, which the prefix keeps afterwards.
 shots=build/windows/window-tests

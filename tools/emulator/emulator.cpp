@@ -37,6 +37,8 @@ std::string EmulatorUsage() {
            "\n"
            "  --bind ADRESA      adresa, na které naslouchá (výchozí 0.0.0.0)\n"
            "  --port N           port UDP (výchozí 8738)\n"
+           "  --count N          obslouží N po sobě jdoucích adres od --bind, každou jako\n"
+           "                     samostatné zařízení se stejnými volbami (výchozí 1)\n"
            "  --ignore N         na prvních N dobrých požadavků neodpoví\n"
            "  --silent           neodpoví nikdy\n"
            "  --delay MS         odpoví až po MS milisekundách\n"
@@ -80,7 +82,7 @@ TEmulatorCommandLine ParseEmulatorCommandLine(const std::vector<std::string>& ar
         const bool takesValue = option == "--bind" || option == "--port" || option == "--ignore" ||
                                 option == "--delay" || option == "--short" ||
                                 option == "--wrong-tag" || option == "--oversize" ||
-                                option == "--exit-after";
+                                option == "--exit-after" || option == "--count";
         if (!takesValue) {
             result.Error = "Neznámá volba: " + option;
             return result;
@@ -107,6 +109,13 @@ TEmulatorCommandLine ParseEmulatorCommandLine(const std::vector<std::string>& ar
                 return result;
             }
             options.Listen.Port = static_cast<std::uint16_t>(number);
+        } else if (option == "--count") {
+            if (number < 1 || number > MaxEmulatedDevices) {
+                result.Error = "Volba --count potřebuje 1 až " +
+                               std::to_string(MaxEmulatedDevices) + ": " + value;
+                return result;
+            }
+            result.Count = number;
         } else if (option == "--ignore") {
             options.IgnoreFirst = number;
         } else if (option == "--delay") {
@@ -121,11 +130,29 @@ TEmulatorCommandLine ParseEmulatorCommandLine(const std::vector<std::string>& ar
             options.ExitAfter = number;
         }
     }
+    if (result.Count > 1 &&
+        (options.Listen.Address == 0 || !AddressAfter(options.Listen.Address, result.Count - 1))) {
+        result.Error = "Volba --count potřebuje --bind s adresou, od níž se vejde N adres.";
+    }
     return result;
 }
 
-TEmulator::TEmulator(const TEmulatorOptions& options, std::ostream& log, TSocketsLayer& sockets)
-    : Options(options), Log(log), Sockets(sockets) {}
+std::optional<TIPv4Address> AddressAfter(TIPv4Address first, int steps) {
+    const auto bytes = IPv4AddressBytes(first);
+    const std::uint64_t value = (std::uint64_t{bytes[0]} << 24) | (std::uint64_t{bytes[1]} << 16) |
+                                (std::uint64_t{bytes[2]} << 8) | bytes[3];
+    const std::uint64_t last = value + static_cast<std::uint64_t>(steps);
+    if (steps < 0 || last > 0xFFFFFFFF) {
+        return std::nullopt;
+    }
+    return IPv4AddressFromBytes(
+        {static_cast<std::uint8_t>(last >> 24), static_cast<std::uint8_t>(last >> 16),
+         static_cast<std::uint8_t>(last >> 8), static_cast<std::uint8_t>(last)});
+}
+
+TEmulator::TEmulator(const TEmulatorOptions& options, std::ostream& log, TSocketsLayer& sockets,
+                     std::mutex* logLock)
+    : Options(options), Log(log), Sockets(sockets), LogLock(logLock) {}
 
 void TEmulator::Open() {
     Startup = TSocketsStartup::Acquire(Sockets);
@@ -201,7 +228,16 @@ void TEmulator::HandleDatagram(std::span<const std::uint8_t> datagram,
             }
         }
     }
-    Log << "[" << number << "] " << line << std::endl;
+    std::string entry = "[";
+    entry += std::to_string(number);
+    entry += "] ";
+    entry += line;
+    entry += '\n';
+    std::unique_lock<std::mutex> hold;
+    if (LogLock != nullptr) {
+        hold = std::unique_lock(*LogLock);
+    }
+    Log << entry << std::flush;
 }
 
 void TEmulator::SendDueAnswers() {

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "platform/socket_handles.h"
 #include "platform/sockets.h"
 #include "protocol/device_exchange.h"
+#include "protocol/ipaddress.h"
 
 namespace krt40 {
 
@@ -32,19 +35,29 @@ struct TEmulatorOptions {
 // HelpRequested and VersionRequested are set for --help and --version.
 struct TEmulatorCommandLine {
     TEmulatorOptions Options;
+    // Consecutive addresses from Options.Listen, each a device of its own with the same options.
+    int Count = 1;
     bool HelpRequested = false;
     bool VersionRequested = false;
     std::string Error;
 };
 TEmulatorCommandLine ParseEmulatorCommandLine(const std::vector<std::string>& args);
+
+// The most devices one emulator serves.
+inline constexpr int MaxEmulatedDevices = 4096;
+
+// The address that many steps after first, counting the dotted form's last number fastest;
+// nothing past 255.255.255.255.
+std::optional<TIPv4Address> AddressAfter(TIPv4Address first, int steps);
 std::string EmulatorUsage();
 
 // A device on UDP that takes set-address requests, checks them as the device does and
 // acknowledges the good ones; it writes one line per datagram to the log.
 class TEmulator {
 public:
+    // With logLock, each line is written while holding it, for emulators sharing one log.
     TEmulator(const TEmulatorOptions& options, std::ostream& log,
-              TSocketsLayer& sockets = SystemSockets());
+              TSocketsLayer& sockets = SystemSockets(), std::mutex* logLock = nullptr);
 
     // Binds the listening socket, so that requests sent afterwards are queued; raises EAbort.
     void Open();
@@ -68,6 +81,7 @@ private:
     TEmulatorOptions Options;
     std::ostream& Log;
     TSocketsLayer& Sockets;
+    std::mutex* LogLock;
     TSocketsStartup Startup;
     TSocket Listener;
     TSocket AnswerSocket;

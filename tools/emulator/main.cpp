@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "protocol/eabort.h"
 #include "protocol/ipaddress.h"
-#include "tools/emulator/emulator.h"
+#include "tools/emulator/emulator_group.h"
 
 namespace {
 
@@ -41,16 +41,24 @@ int main(int argc, char** argv) {
         std::cerr << "Nelze zachytit SIGINT a SIGTERM.\n";
         return 1;
     }
-    krt40::TEmulator emulator(commandLine.Options, std::cout);
+    krt40::TEmulatorGroup emulator(commandLine.Options, commandLine.Count, std::cout);
     try {
         emulator.Open();
     } catch (const krt40::EAbort& failure) {
         std::cerr << failure.what() << '\n';
         return 1;
     }
-    std::cout << "krt40-emulator naslouchá na "
-              << krt40::FormatIPAddress(commandLine.Options.Listen.Address) << ':'
-              << commandLine.Options.Listen.Port << std::endl;
+    const auto endpoint = [&](int steps) {
+        return krt40::FormatIPAddress(
+                   krt40::AddressAfter(commandLine.Options.Listen.Address, steps).value_or(0)) +
+               ':' + std::to_string(commandLine.Options.Listen.Port);
+    };
+    std::cout << "krt40-emulator naslouchá na " << endpoint(0);
+    if (commandLine.Count > 1) {
+        std::cout << " až " << endpoint(commandLine.Count - 1) << " (" << commandLine.Count
+                  << " adres)";
+    }
+    std::cout << std::endl;
     emulator.Run(StopRequested);
     std::cout << "krt40-emulator končí; datagramů: " << emulator.DatagramsSeen()
               << ", dobrých požadavků: " << emulator.RequestsAccepted() << '.' << std::endl;

@@ -1,7 +1,7 @@
 #include "tools/setip/setip_cli.h"
 
 #include <algorithm>
-#include <cctype>
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -9,47 +9,39 @@
 #include "krt40_version.h"
 #include "protocol/device_exchange.h"
 #include "protocol/ipaddress.h"
+#include "tools/setip/consent_question.h"
+#include "tools/setip/plan_cli.h"
+#include "tools/setip/setip_messages.h"
+#include "tools/setip/shown_text.h"
 
 namespace krt40 {
 namespace {
 
-// Arguments are shown cut short, so that a message stays one readable line, and with control
-// characters replaced, so that an argument cannot steer the terminal.
-constexpr std::size_t ShownArgumentLength = 40;
-
-std::string Shown(const std::string& text) {
-    std::size_t length = std::min(text.size(), ShownArgumentLength);
-    // Never cut a UTF-8 sequence in two.
-    while (length < text.size() && length > 0 &&
-           (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-        --length;
-    }
-    std::string shown = text.substr(0, length);
-    for (char& c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            c = '?';
-        }
-    }
-    return length < text.size() ? shown + "…" : shown;
-}
-
 std::string Usage() {
     return "Použití: krt40-setip [--yes] [-v] ZAŘÍZENÍ NOVÁ\n"
+           "        krt40-setip [--yes] [-v] --plan SOUBOR [--jobs N] [--report SOUBOR] [--json]\n"
            "Nastaví zařízení KRT40-VN na adrese ZAŘÍZENÍ (a.b.c.d nebo jméno počítače)\n"
            "novou IP adresu NOVÁ (a.b.c.d). Požadavek jde na UDP port 8738, nejvýše třikrát,\n"
            "a čeká se na potvrzení zařízení.\n"
            "\n"
-           "  -y, --yes       neptá se na potvrzení\n"
-           "  -v, --verbose   vypíše požadavek a každý přijatý datagram šestnáctkově\n"
-           "  -h, --help      vypíše tuto nápovědu\n"
-           "      --version   vypíše verzi\n"
+           "  -y, --yes            neptá se na potvrzení\n"
+           "  -v, --verbose        vypíše požadavek a každý přijatý datagram šestnáctkově\n"
+           "      --plan SOUBOR    nastaví zařízení podle plánu, řádek po řádku ZAŘÍZENÍ NOVÁ\n"
+           "                       (oddělené mezerami, čárkou nebo středníkem; „-“ je\n"
+           "                       standardní vstup); celý plán se zkontroluje dřív, než se\n"
+           "                       cokoli odešle\n"
+           "      --jobs N         s plánem nejvýše N výměn najednou (1 až 256, výchozí 16)\n"
+           "      --report SOUBOR  s plánem zapíše výsledky jako CSV (oddělovač jako v plánu)\n"
+           "      --json           s plánem vypíše výsledky jako JSON, jeden objekt na řádek\n"
+           "  -h, --help           vypíše tuto nápovědu\n"
+           "      --version        vypíše verzi\n"
            "\n"
            "Bez --yes čte odpověď na otázku ze standardního vstupu: a, ano, y, yes souhlasí,\n"
            "cokoli jiného (i konec vstupu) nastavení odmítne.\n"
            "\n"
-           "Návratové kódy: 0 zařízení potvrdilo; 1 bez potvrzení nebo chyba odeslání;\n"
-           "2 chybné použití nebo adresa; 3 odmítnuto; 4 chyba vrstvy soketů.\n";
+           "Návratové kódy: 0 zařízení potvrdilo (s plánem všechna); 1 bez potvrzení nebo\n"
+           "chyba odeslání (s plánem aspoň u jednoho řádku); 2 chybné použití nebo adresa,\n"
+           "s plánem plán odmítnut; 3 odmítnuto; 4 chyba vrstvy soketů.\n";
 }
 
 void AppendHex(std::string& text, std::size_t value, int digits) {
@@ -87,15 +79,6 @@ void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes) {
     }
 }
 
-bool IsConsent(std::string answer) {
-    const auto isBlank = [](unsigned char c) { return std::isspace(c) != 0; };
-    answer.erase(answer.begin(), std::find_if_not(answer.begin(), answer.end(), isBlank));
-    answer.erase(std::find_if_not(answer.rbegin(), answer.rend(), isBlank).base(), answer.end());
-    std::transform(answer.begin(), answer.end(), answer.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return answer == "a" || answer == "ano" || answer == "y" || answer == "yes";
-}
-
 class TTerminalUi final : public TSetAddressUi {
 public:
     TTerminalUi(TConsole& console, std::string device, std::string newAddress, bool assumeYes,
@@ -114,13 +97,7 @@ public:
         if (AssumeYes) {
             return true;
         }
-        Console.Err << question << " [ano/ne] " << std::flush;
-        std::string answer;
-        const bool answered = static_cast<bool>(std::getline(Console.In, answer));
-        if (!answered || !Console.InIsTerminal) {
-            Console.Err << '\n';
-        }
-        return answered && IsConsent(answer);
+        return AskConsent(Console, question);
     }
 
     void ShowMessage(const std::string& message) override { Console.Err << message << '\n'; }
@@ -183,8 +160,13 @@ int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocket
     bool assumeYes = false;
     bool verbose = false;
     bool optionsEnded = false;
+    std::optional<std::string> planFile;
+    TPlanOptions plan;
+    bool planOnlyOption = false;
     std::vector<std::string> operands;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool takesValue = arg == "--plan" || arg == "--jobs" || arg == "--report";
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             operands.push_back(arg);
         } else if (arg == "--") {
@@ -199,9 +181,41 @@ int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocket
         } else if (arg == "--version") {
             console.Out << "krt40-setip " << Version << '\n';
             return ExitAcknowledged;
+        } else if (arg == "--json") {
+            plan.Json = true;
+            planOnlyOption = true;
+        } else if (takesValue && i + 1 == args.size()) {
+            return UsageError(console, "Volba " + arg + " potřebuje hodnotu.");
+        } else if (arg == "--plan") {
+            planFile = args[++i];
+        } else if (arg == "--report") {
+            plan.ReportFile = args[++i];
+            planOnlyOption = true;
+        } else if (arg == "--jobs") {
+            const std::string& value = args[++i];
+            const char* end = value.data() + value.size();
+            const auto [stop, error] = std::from_chars(value.data(), end, plan.Jobs);
+            if (error != std::errc() || stop != end || plan.Jobs < 1 || plan.Jobs > MaxPlanJobs) {
+                return UsageError(console, "Volba --jobs potřebuje celé číslo 1 až " +
+                                               std::to_string(MaxPlanJobs) + ": " + Shown(value));
+            }
+            planOnlyOption = true;
         } else {
             return UsageError(console, "Neznámá volba: " + Shown(arg));
         }
+    }
+    if (planFile) {
+        if (!operands.empty()) {
+            return UsageError(console,
+                              "S volbou --plan jsou adresy v plánu, ne na příkazovém řádku.");
+        }
+        plan.PlanFile = *planFile;
+        plan.AssumeYes = assumeYes;
+        plan.Verbose = verbose;
+        return RunPlanCli(plan, console, sockets);
+    }
+    if (planOnlyOption) {
+        return UsageError(console, "Volby --jobs, --report a --json patří k volbě --plan.");
     }
     if (operands.size() != 2) {
         return UsageError(console, "Očekávám dvě adresy: ZAŘÍZENÍ a NOVÁ.");
@@ -210,15 +224,14 @@ int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocket
     // refused before anything is sent.
     const std::optional<TIPv4Address> newAddress = ParseDottedForm(operands[1]);
     if (!newAddress || *newAddress == 0) {
-        return UsageError(console, "Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: " +
-                                       Shown(operands[1]));
+        return UsageError(console, std::string(MsgNewAddressForm) + Shown(operands[1]));
     }
     TTerminalUi ui(console, operands[0], operands[1], assumeYes, verbose);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
     if (failure) {
         return ExitCodeOf(*failure);
     }
-    console.Out << "Zařízení potvrdilo novou IP adresu " << FormatIPAddress(*newAddress) << ".\n";
+    console.Out << AcknowledgedMessage(*newAddress) << '\n';
     return ExitAcknowledged;
 }
 

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+// Plans run side by side against emulators on 127.0.40.x, and the sockets layer used from many
+// threads at once, as a plan uses it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "platform/socket_handles.h"
+#include "tools/emulator/emulator_thread.h"
+#include "tools/setip/plan_run.h"
+
+namespace krt40 {
+namespace {
+
+TEST(SocketsLayerThreads, StartUpCountAndLookupHoldFromManyThreadsAtOnce) {
+    TSocketsLayer& sockets = SystemSockets();
+    ASSERT_EQ(sockets.StartupsHeld(), 0);
+    constexpr int Threads = 32;
+    constexpr int Rounds = 200;
+    std::atomic<int> wrongLookups{0};
+    std::atomic<int> failedStartups{0};
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < Threads; ++t) {
+            threads.emplace_back([&] {
+                for (int round = 0; round < Rounds; ++round) {
+                    const TSocketsStartup startup = TSocketsStartup::Acquire(sockets);
+                    if (!startup) {
+                        ++failedStartups;
+                        continue;
+                    }
+                    if (sockets.LookupHost("127.0.0.1") != IPv4AddressFromBytes({127, 0, 0, 1})) {
+                        ++wrongLookups;
+                    }
+                }
+            });
+        }
+    }
+    EXPECT_EQ(failedStartups.load(), 0);
+    EXPECT_EQ(wrongLookups.load(), 0);
+    EXPECT_EQ(sockets.StartupsHeld(), 0) << "every start-up released exactly once";
+    EXPECT_EQ(sockets.LookupHost("127.0.0.1"), std::nullopt) << "no start-up held";
+}
+
+class TNoStop final : public TPlanRunEvents {
+public:
+    bool StopRequested() override { return false; }
+};
+
+TPlanLine Line(int number, TIPv4Address device, TIPv4Address newAddress) {
+    return {number, FormatIPAddress(device), FormatIPAddress(newAddress), device, newAddress};
+}
+
+TEST(PlanNet, EachDeviceEndsOnlyItsOwnWait) {
+#ifdef _WIN32
+    // Wine listens on an interface's address as on every address of that interface, so only one
+    // emulator a port fits on loopback; the netns test runs this plan against many devices.
+    GTEST_SKIP() << "needs several listeners on 127.0.40.x:8738";
+#endif
+    const struct {
+        TEmulatorOptions Options;
+        TLineOutcome Outcome;
+        int Attempts;
+    } devices[] = {
+        {{}, TLineOutcome::Acknowledged, 1},
+        {{.IgnoreFirst = 1}, TLineOutcome::Acknowledged, 2},
+        {{.Silent = true}, TLineOutcome::NoReply, 3},
+        {{}, TLineOutcome::Acknowledged, 1},
+        {{.IgnoreFirst = 2}, TLineOutcome::Acknowledged, 3},
+        {{.Silent = true}, TLineOutcome::NoReply, 3},
+    };
+    std::vector<std::unique_ptr<TEmulatorThread>> emulators;
+    std::vector<TPlanLine> lines;
+    for (std::size_t i = 0; i < std::size(devices); ++i) {
+        const auto number = static_cast<std::uint8_t>(i + 1);
+        emulators.push_back(std::make_unique<TEmulatorThread>("127.0.40." + std::to_string(number),
+                                                              devices[i].Options));
+        lines.push_back(Line(static_cast<int>(number), IPv4AddressFromBytes({127, 0, 40, number}),
+                             IPv4AddressFromBytes({10, 40, 0, number})));
+    }
+    TNoStop events;
+    const std::vector<TLineResult> results = RunPlan(lines, 8, SystemSockets(), events);
+    ASSERT_EQ(results.size(), std::size(devices));
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].Outcome, devices[i].Outcome) << "line " << i + 1;
+        EXPECT_EQ(results[i].Attempts, devices[i].Attempts) << "line " << i + 1;
+        EXPECT_EQ(results[i].Message,
+                  devices[i].Outcome == TLineOutcome::Acknowledged
+                      ? "Zařízení potvrdilo novou IP adresu 10.40.0." + std::to_string(i + 1) + "."
+                      : "Zařízení se nehlásí.");
+        emulators[i]->Join();
+        EXPECT_EQ(emulators[i]->RequestsAccepted(), devices[i].Attempts) << "line " << i + 1;
+    }
+    emulators.clear();
+    EXPECT_EQ(SystemSockets().StartupsHeld(), 0) << "every link closed";
+}
+
+// Asks for a stop once the first line is done.
+class TStopAfterFirst final : public TPlanRunEvents {
+public:
+    bool StopRequested() override { return Done.load() > 0; }
+    void LineDone(std::size_t, const TLineResult&, const TPlanTally& tally) override {
+        Done.store(tally.Done);
+    }
+    void Stopping(std::size_t running) override { RunningAtStop = running; }
+    std::atomic<std::size_t> Done{0};
+    std::size_t RunningAtStop = 99;
+};
+
+TEST(PlanNet, StopStartsNoFurtherExchange) {
+    TEmulatorThread emulator("127.0.40.20");
+    const TIPv4Address device = IPv4AddressFromBytes({127, 0, 40, 20});
+    const std::vector<TPlanLine> lines{Line(1, device, IPv4AddressFromBytes({10, 40, 1, 1})),
+                                       Line(2, device, IPv4AddressFromBytes({10, 40, 1, 2})),
+                                       Line(3, device, IPv4AddressFromBytes({10, 40, 1, 3}))};
+    TStopAfterFirst events;
+    const std::vector<TLineResult> results = RunPlan(lines, 1, SystemSockets(), events);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].Outcome, TLineOutcome::Acknowledged);
+    EXPECT_EQ(results[1].Outcome, TLineOutcome::NotAttempted);
+    EXPECT_EQ(results[1].Attempts, 0);
+    EXPECT_EQ(results[2].Outcome, TLineOutcome::NotAttempted);
+    emulator.Join();
+    EXPECT_EQ(emulator.RequestsAccepted(), 1);
+}
+
+}  // namespace
+}  // namespace krt40

@@ -1,0 +1,37 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the tests and benchmarks that put devices on a link of their own: two network
+# namespaces with names unique to the run, joined by a veth pair, so that nothing they send
+# leaves this machine's own network.
+
+# Exits 77 (skipped) unless root with iproute2.
+require_root_and_iproute2() {
+    if [ "$(id -u)" != 0 ] || ! command -v ip >/dev/null; then
+        echo "needs root and iproute2; skipped"
+        exit 77
+    fi
+}
+
+# make_netns_pair PREFIX: namespaces ${PREFIX}t<pid> (the tool's) and ${PREFIX}d<pid> (the
+# devices'), with veth ends $tool_if and $device_if in them and every link up; no addresses.
+# Gives 1 when they cannot be made. remove_netns_pair removes them, and is safe to call always.
+make_netns_pair() {
+    tool_ns=${1}t$$
+    device_ns=${1}d$$
+    tool_if=vt$$
+    device_if=vd$$
+    ip netns add "$tool_ns" && ip netns add "$device_ns" || return 1
+    ip link add "$tool_if" type veth peer name "$device_if" || return 1
+    ip link set "$tool_if" netns "$tool_ns" && ip link set "$device_if" netns "$device_ns" ||
+        return 1
+    local ns
+    for ns in "$tool_ns" "$device_ns"; do ip -n "$ns" link set lo up || return 1; done
+    ip -n "$tool_ns" link set "$tool_if" up && ip -n "$device_ns" link set "$device_if" up
+}
+
+remove_netns_pair() {
+    # A veth end not yet moved would stay behind in this namespace.
+    [ -n "${tool_if:-}" ] && ip link del "$tool_if" 2>/dev/null
+    [ -n "${tool_ns:-}" ] && ip netns del "$tool_ns" 2>/dev/null
+    [ -n "${device_ns:-}" ] && ip netns del "$device_ns" 2>/dev/null
+    return 0
+}

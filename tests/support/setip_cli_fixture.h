@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/fake_sockets.h"
+#include "tools/setip/setip_cli.h"
+
+namespace krt40::testing {
+
+// krt40-setip on the fake sockets layer with its terminal in memory; each send is acknowledged
+// at once unless a test says otherwise.
+class TSetIpCliFixture : public ::testing::Test {
+protected:
+    std::vector<std::string> Log;
+    TFakeSockets Sockets{Log};
+    std::istringstream In;
+    std::ostringstream Out;
+    std::ostringstream Err;
+    TConsole Console{In, Out, Err, false, false};
+
+    void SetUp() override { Sockets.ReplyToEachSend = std::vector<std::uint8_t>{0, 0, 7, 0}; }
+
+    // One run with the given standard input; what it writes replaces what earlier runs wrote.
+    int Run(const std::vector<std::string>& args, const std::string& input = "") {
+        In.str(input);
+        In.clear();
+        Out.str("");
+        Err.str("");
+        return RunSetIpCli(args, Console, Sockets);
+    }
+};
+
+}  // namespace krt40::testing

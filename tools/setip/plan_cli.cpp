@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+#include "tools/setip/plan_cli.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "app/core/set_address_command.h"
+#include "platform/socket_handles.h"
+#include "protocol/messages.h"
+#include "tools/setip/consent_question.h"
+#include "tools/setip/interrupt_catch.h"
+#include "tools/setip/plan_report.h"
+#include "tools/setip/shown_text.h"
+
+namespace krt40 {
+namespace {
+
+std::optional<std::string> ReadPlanText(const std::string& file, TConsole& console) {
+    if (file == "-") {
+        return std::string(std::istreambuf_iterator<char>(console.In), {});
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+// Tells the terminal how the plan goes, and notices Ctrl+C.
+class TPlanTerminal final : public TPlanRunEvents {
+public:
+    TPlanTerminal(TConsole& console, const std::vector<TPlanLine>& lines, bool verbose)
+        : Console(console),
+          Lines(lines),
+          Verbose(verbose),
+          Live(console.ErrIsTerminal && !verbose) {
+        if (Live) {
+            ShowProgress({});
+        }
+    }
+
+    ~TPlanTerminal() override {
+        if (Live) {
+            Console.Err << '\n' << std::flush;
+        }
+    }
+
+    bool StopRequested() override { return Interrupt.Requested(); }
+
+    void Stopping(std::size_t running) override {
+        Console.Err << (Live ? "\n" : "")
+                    << "Přerušeno: další zařízení se nezahájí; běžící výměny (" << running
+                    << ") doběhnou." << std::endl;
+    }
+
+    void LineDone(std::size_t, const TLineResult&, const TPlanTally& tally) override {
+        if (Live) {
+            ShowProgress(tally);
+        }
+    }
+
+    void ExchangeNote(std::size_t index, const std::string& note) override {
+        if (Verbose) {
+            Console.Err << "řádek " << Lines[index].LineNumber << ": " << note << '\n';
+        }
+    }
+
+private:
+    void ShowProgress(const TPlanTally& tally) {
+        Console.Err << '\r' << ProgressText(tally, Lines.size()) << std::flush;
+    }
+
+    TConsole& Console;
+    const std::vector<TPlanLine>& Lines;
+    bool Verbose;
+    bool Live;
+    TInterruptCatch Interrupt;
+};
+
+int ExitCodeOf(const std::vector<TLineResult>& results) {
+    int code = ExitAcknowledged;
+    for (const TLineResult& result : results) {
+        if (result.Outcome == TLineOutcome::SocketsFailed) {
+            return ExitSocketsLayer;
+        }
+        if (result.Outcome != TLineOutcome::Acknowledged) {
+            code = ExitNoAcknowledgement;
+        }
+    }
+    return code;
+}
+
+std::string ComposePlanQuestion(std::size_t devices) {
+    return "Opravdu provést změnu IP adresy u " + std::to_string(devices) +
+           " zařízení podle plánu" + std::string(QuestionSuffix);
+}
+
+}  // namespace
+
+int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& sockets) {
+    if (options.PlanFile == "-" && !options.AssumeYes) {
+        console.Err << "Plán ze standardního vstupu potřebuje --yes: odpověď na otázku by nebylo "
+                       "odkud přečíst.\n";
+        return ExitUsageOrAddress;
+    }
+    const std::optional<std::string> text = ReadPlanText(options.PlanFile, console);
+    if (!text) {
+        console.Err << "Plán nelze přečíst: " << Shown(options.PlanFile) << '\n';
+        return ExitUsageOrAddress;
+    }
+    TPlan plan;
+    {
+        // Held while the plan is checked, so that device names resolve.
+        const TSocketsStartup startup = TSocketsStartup::Acquire(sockets);
+        if (!startup) {
+            console.Err << MsgSocketsStartup << '\n';
+            return ExitSocketsLayer;
+        }
+        plan = ReadPlan(*text, sockets);
+    }
+    if (!plan.Faults.empty()) {
+        for (const std::string& fault : plan.Faults) {
+            console.Err << fault << '\n';
+        }
+        console.Err << "Plán nebyl proveden, nic nebylo odesláno.\n";
+        return ExitUsageOrAddress;
+    }
+    if (!options.AssumeYes) {
+        WritePlanTable(console.Err, plan.Lines);
+        if (!AskConsent(console, ComposePlanQuestion(plan.Lines.size()))) {
+            console.Err << "IP adresy nebyly nastaveny.\n";
+            return ExitRefused;
+        }
+    }
+    std::ofstream report;
+    if (options.ReportFile) {
+        report.open(*options.ReportFile, std::ios::binary | std::ios::trunc);
+        if (!report) {
+            console.Err << "Zprávu nelze zapsat: " << Shown(*options.ReportFile)
+                        << "\nNic nebylo odesláno.\n";
+            return ExitUsageOrAddress;
+        }
+    }
+    std::vector<TLineResult> results;
+    {
+        TPlanTerminal terminal(console, plan.Lines, options.Verbose);
+        results = RunPlan(plan.Lines, options.Jobs, sockets, terminal);
+    }
+    // The file first: a reader of standard output that went away with the same Ctrl+C must not
+    // cost the report.
+    if (options.ReportFile) {
+        WriteCsvReport(report, plan.Separator, plan.Lines, results);
+        report.close();
+        if (!report) {
+            console.Err << "Zprávu nelze zapsat: " << Shown(*options.ReportFile) << '\n';
+        }
+    }
+    if (options.Json) {
+        WriteJsonReport(console.Out, plan.Lines, results);
+    } else {
+        WriteResultTable(console.Out, plan.Lines, results);
+    }
+    return ExitCodeOf(results);
+}
+
+}  // namespace krt40

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+#include "tools/setip/plan_report.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "tools/setip/shown_text.h"
+
+namespace krt40 {
+namespace {
+
+constexpr std::string_view NotAttemptedText = "nezahájeno";
+
+// The result's name for scripts.
+std::string_view OutcomeName(TLineOutcome outcome) {
+    switch (outcome) {
+        case TLineOutcome::Acknowledged:
+            return "acknowledged";
+        case TLineOutcome::NoReply:
+            return "no-reply";
+        case TLineOutcome::SendFailed:
+            return "send-failed";
+        case TLineOutcome::SocketsFailed:
+            return "sockets-failed";
+        case TLineOutcome::Failed:
+            return "failed";
+        case TLineOutcome::NotAttempted:
+            return "not-attempted";
+    }
+    return "failed";
+}
+
+std::string Message(const TLineResult& result) {
+    return result.Outcome == TLineOutcome::NotAttempted ? std::string(NotAttemptedText)
+                                                        : result.Message;
+}
+
+// The time is known once something was sent.
+std::string Milliseconds(const TLineResult& result) {
+    return result.Attempts > 0 ? std::to_string(result.Elapsed.count()) : std::string();
+}
+
+std::string ResultCell(const TLineResult& result) {
+    if (result.Outcome == TLineOutcome::Acknowledged) {
+        return "potvrdilo (pokus " + std::to_string(result.Attempts) + ", " + Milliseconds(result) +
+               " ms)";
+    }
+    return Message(result);
+}
+
+using TRow = std::vector<std::string>;
+
+// Columns padded to their widest cell; the last column is not padded.
+void WriteColumns(std::ostream& out, const std::vector<TRow>& rows) {
+    std::vector<std::size_t> widths;
+    for (const TRow& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()), 0);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            widths[i] = std::max(widths[i], ShownWidth(row[i]));
+        }
+    }
+    for (const TRow& row : rows) {
+        std::string text;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            text += row[i];
+            if (i + 1 < row.size()) {
+                text.append(widths[i] - ShownWidth(row[i]) + 2, ' ');
+            }
+        }
+        out << text << '\n';
+    }
+}
+
+TRow LineCells(const TPlanLine& line) {
+    return {std::to_string(line.LineNumber), Shown(line.DeviceText),
+            FormatIPAddress(line.NewAddress)};
+}
+
+std::string CsvField(const std::string& text, char separator) {
+    if (text.find_first_of(std::string{separator, '"', '\n', '\r'}) == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + '"';
+}
+
+std::string JsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20) {
+            constexpr std::string_view HexDigits = "0123456789abcdef";
+            quoted += "\\u00";
+            quoted += HexDigits[byte >> 4];
+            quoted += HexDigits[byte & 0xF];
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + '"';
+}
+
+}  // namespace
+
+void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines) {
+    std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa"}};
+    for (const TPlanLine& line : lines) {
+        rows.push_back(LineCells(line));
+    }
+    WriteColumns(out, rows);
+}
+
+void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
+                      const std::vector<TLineResult>& results) {
+    std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa", "výsledek"}};
+    std::size_t acknowledged = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        TRow row = LineCells(lines[i]);
+        row.push_back(ResultCell(results[i]));
+        rows.push_back(std::move(row));
+        acknowledged += results[i].Outcome == TLineOutcome::Acknowledged ? 1 : 0;
+    }
+    WriteColumns(out, rows);
+    out << "Potvrdilo " << acknowledged << " z " << lines.size() << " zařízení.\n";
+}
+
+void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLine>& lines,
+                    const std::vector<TLineResult>& results) {
+    const auto row = [&](const std::vector<std::string>& fields) {
+        std::string text;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) {
+                text += separator;
+            }
+            text += CsvField(fields[i], separator);
+        }
+        out << text << '\n';
+    };
+    row({"line", "device", "new", "result", "message", "attempts", "ms"});
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TLineResult& result = results[i];
+        row({std::to_string(lines[i].LineNumber), lines[i].DeviceText,
+             FormatIPAddress(lines[i].NewAddress), std::string(OutcomeName(result.Outcome)),
+             Message(result), std::to_string(result.Attempts), Milliseconds(result)});
+    }
+}
+
+void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
+                     const std::vector<TLineResult>& results) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TLineResult& result = results[i];
+        const std::string ms = Milliseconds(result);
+        out << "{\"line\":" << lines[i].LineNumber
+            << ",\"device\":" << JsonString(lines[i].DeviceText)
+            << ",\"new\":" << JsonString(FormatIPAddress(lines[i].NewAddress))
+            << ",\"result\":" << JsonString(std::string(OutcomeName(result.Outcome)))
+            << ",\"message\":" << JsonString(Message(result)) << ",\"attempts\":" << result.Attempts
+            << ",\"ms\":" << (ms.empty() ? "null" : ms) << "}\n";
+    }
+    out.flush();
+}
+
+std::string ProgressText(const TPlanTally& tally, std::size_t total) {
+    return "hotovo " + std::to_string(tally.Done) + '/' + std::to_string(total) + ", potvrdilo " +
+           std::to_string(tally.Acknowledged) + ", selhalo " + std::to_string(tally.Failed);
+}
+
+}  // namespace krt40

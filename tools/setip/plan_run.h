@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/sockets.h"
+#include "tools/setip/plan_file.h"
+
+namespace krt40 {
+
+inline constexpr int DefaultPlanJobs = 16;
+inline constexpr int MaxPlanJobs = 256;
+
+enum class TLineOutcome { Acknowledged, NoReply, SendFailed, SocketsFailed, Failed, NotAttempted };
+
+// How one line of the plan ended. Attempts is the last send made (the one answered, when
+// acknowledged); Elapsed runs from the first send to the end of the exchange.
+struct TLineResult {
+    TLineOutcome Outcome = TLineOutcome::NotAttempted;
+    std::string Message;
+    int Attempts = 0;
+    std::chrono::milliseconds Elapsed{0};
+};
+
+struct TPlanTally {
+    std::size_t Done = 0;
+    std::size_t Acknowledged = 0;
+    std::size_t Failed = 0;
+};
+
+// What a running plan tells its caller. StopRequested is asked from any thread; the other calls
+// come one at a time, never two at once.
+class TPlanRunEvents {
+public:
+    virtual ~TPlanRunEvents() = default;
+    virtual bool StopRequested() = 0;
+    // Once, when a stop has been seen; the exchanges already running go on to their end.
+    virtual void Stopping(std::size_t /*running*/) {}
+    virtual void LineDone(std::size_t /*index*/, const TLineResult& /*result*/,
+                          const TPlanTally& /*tally*/) {}
+    // Each send and each datagram received, for the verbose form.
+    virtual void ExchangeNote(std::size_t /*index*/, const std::string& /*note*/) {}
+};
+
+// Carries out the checked plan, up to jobs exchanges at once, each on its own link; gives one
+// result per line, in plan order. Once a stop is requested no further exchange starts, and the
+// lines not started are reported as not attempted.
+std::vector<TLineResult> RunPlan(const std::vector<TPlanLine>& lines, int jobs,
+                                 TSocketsLayer& sockets, TPlanRunEvents& events);
+
+}  // namespace krt40
