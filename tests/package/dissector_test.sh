@@ -127,18 +127,19 @@ if [ -n "$setip" ] && [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
         pids=()
         trap '"'"'kill "${pids[@]}" 2>/dev/null || true; wait'"'"' EXIT
         ip link set lo up
-        tshark -i lo -f "udp port 8738" -w "$2/real.pcap" -q 2>"$2/capture.log" &
+        # The capture ends by itself after the request and its acknowledgement, so nothing is
+        # lost to a capture cut short; the duration bounds it should either go missing.
+        dumpcap -q -i lo -f "udp port 8738" -c 2 -a duration:20 -w "$2/real.pcap" \
+            2>"$2/capture.log" &
         pids+=($!)
         for _ in $(seq 100); do grep -q "Capturing on" "$2/capture.log" && break; sleep 0.1; done
+        grep -q "Capturing on" "$2/capture.log"
         "$4" --bind 127.0.0.2 --exit-after 1 >"$2/emulator.log" 2>&1 &
         pids+=($!)
         wait_until_listening "$2/emulator.log"
         "$3" --yes 127.0.0.2 10.1.2.100 >/dev/null
         wait "${pids[1]}"
-        # The capture writes what it has seen when interrupted.
-        sleep 0.2
-        kill -INT "${pids[0]}"
-        wait "${pids[0]}" || true
+        wait "${pids[0]}"
         pids=()
     ' _ "$(dirname "$0")/../support/emulator.sh" "$work" "$setip" "$emulator"
     summary=$(Decode -r "$work/real.pcap" -T fields -E separator=' ' \
