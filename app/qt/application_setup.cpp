@@ -6,8 +6,14 @@
 
 namespace krt40 {
 
+TToolkitArguments::TToolkitArguments(int argc, char** argv)
+    : ArgumentCount(argc > 0 ? 1 : 0), ArgumentValues{argc > 0 ? argv[0] : nullptr, nullptr} {}
+
 void PrepareEnvironment() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Unlike the density, these scale every window, banner included, even with the scaling off.
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
 }
 
 void PrepareApplication() {
@@ -16,7 +22,9 @@ void PrepareApplication() {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Microsoft Sans Serif"),
                                 QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
-    QIcon icon(QStringLiteral(":/krt40/krt40-ip.ico"));
+    // From PNG alone, which Qt reads itself: the .ico is the Windows program's resource, and
+    // reading it here would load three image plugins.
+    QIcon icon(QStringLiteral(":/krt40/krt40-ip-32.png"));
     icon.addFile(QStringLiteral(":/krt40/krt40-ip.png"));
     QApplication::setWindowIcon(icon);
 }
