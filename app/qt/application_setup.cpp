@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
+
+#include "app/qt/application_icon.h"
 
 namespace krt40 {
 
@@ -22,11 +25,7 @@ void PrepareApplication() {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Microsoft Sans Serif"),
                                 QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
-    // From PNG alone, which Qt reads itself: the .ico is the Windows program's resource, and
-    // reading it here would load three image plugins.
-    QIcon icon(QStringLiteral(":/krt40/krt40-ip-32.png"));
-    icon.addFile(QStringLiteral(":/krt40/krt40-ip.png"));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ApplicationIconImage())));
 }
 
 }  // namespace krt40

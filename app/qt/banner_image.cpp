@@ -7,7 +7,7 @@
 namespace krt40 {
 
 QPixmap BannerPixmap() {
-    // The bitmap is stored uncompressed (app/qt/CMakeLists.txt checks that it is 24 bits per
+    // The bitmap is stored uncompressed (resource_layout_check.cmake checks that it is 24 bits per
     // pixel, blue-green-red, bottom row first, rows padded to four bytes), so its pixels are
     // used where they lie: no decoding, one copy to turn it upright.
     const QResource resource(QStringLiteral(":/krt40/banner.bmp"));
