@@ -19,25 +19,24 @@ struct TStartup {
     double ResidentKib = 0;
 };
 
-// One run, timed from just before the process is started.
+// One run, timed from just before the process is started. What the program writes to its
+// error output is shown only when the run fails, so that its warnings do not hide the table.
 TStartup MeasureStartup(const QString& program) {
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const long long startedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                     std::chrono::steady_clock::now().time_since_epoch())
                                     .count();
     process.start(program, {});
-    if (!process.waitForFinished(10000) || process.exitCode() != 0) {
-        throw std::runtime_error("no start-up report from " + program.toStdString());
-    }
+    const bool ended = process.waitForFinished(10000);
     std::istringstream report(process.readAllStandardOutput().toStdString());
     std::string tag;
     long long shownAt = 0;
     long long paintedAt = 0;
     long resident = 0;
     report >> tag >> shownAt >> paintedAt >> resident;
-    if (tag != "startup") {
-        throw std::runtime_error("no start-up report from " + program.toStdString());
+    if (!ended || process.exitCode() != 0 || tag != "startup") {
+        throw std::runtime_error("no start-up report from " + program.toStdString() + ":\n" +
+                                 process.readAllStandardError().toStdString());
     }
     return {static_cast<double>(shownAt - startedAt) / 1e6,
             static_cast<double>(paintedAt - startedAt) / 1e6, static_cast<double>(resident)};
