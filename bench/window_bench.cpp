@@ -1,9 +1,8 @@
-// Measures the window: time from process start to the window first painted, resident memory
-// when idle, and how late posted events are handled while the command waits for a silent
-// device, with the window's wait and, for comparison, with sleep-then-dispatch.
+// Measures the window: its start-up against a bare Qt window of the same shape (time to the
+// window shown and to its first paint, resident memory), and how late posted events are handled
+// while the command waits for a silent device, with the window's wait and, for comparison, with
+// sleep-then-dispatch.
 // Run on a display, e.g.: tests/gui/with_xvfb.sh 120 build/release/bench/window_bench
-#include <unistd.h>
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,49 +11,19 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <thread>
 #include <vector>
 
 #include "app/qt/application_setup.h"
 #include "app/qt/main_form.h"
 #include "app/qt/message_dialogs.h"
+#include "bench/startup_comparison.h"
 #include "protocol/device_exchange.h"
 #include "tools/emulator/emulator_thread.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Milliseconds since the process started, from the kernel's record of its start.
-double MillisecondsSinceProcessStart() {
-    std::ifstream stat("/proc/self/stat");
-    std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(content.substr(content.rfind(')') + 2));
-    std::string field;
-    for (int i = 3; i <= 22; ++i) {
-        fields >> field;
-    }
-    const double startSeconds = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 -
-            startSeconds) *
-           1e3;
-}
-
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return -1;
-}
 
 class TStampedEvent final : public QEvent {
 public:
@@ -116,17 +85,6 @@ public:
     }
 };
 
-class TFirstPaint final : public QObject {
-public:
-    double AtMilliseconds = -1;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && AtMilliseconds < 0) {
-            AtMilliseconds = MillisecondsSinceProcessStart();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,16 +92,12 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     krt40::PrepareApplication();
     constexpr const char* Device = "127.0.20.2";
+    krt40::bench::CompareStartup(QStringLiteral(KRT40_WINDOW_STARTUP),
+                                 QStringLiteral(KRT40_BARE_WINDOW), 30);
 
     krt40::TMainForm form;
-    TFirstPaint firstPaint;
-    form.installEventFilter(&firstPaint);
     form.show();
     QTimer::singleShot(1000, [&] {
-        std::printf("window first painted %.0f ms after process start (10 ms ticks)\n",
-                    firstPaint.AtMilliseconds);
-        std::printf("resident memory, idle: %ld KiB\n", ResidentKilobytes());
-
         krt40::TEmulatorOptions silent;
         silent.Silent = true;
         krt40::TEmulatorOptions flood;

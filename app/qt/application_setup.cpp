@@ -3,11 +3,20 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
+
+#include "app/qt/application_icon.h"
 
 namespace krt40 {
 
+TToolkitArguments::TToolkitArguments(int argc, char** argv)
+    : ArgumentCount(argc > 0 ? 1 : 0), ArgumentValues{argc > 0 ? argv[0] : nullptr, nullptr} {}
+
 void PrepareEnvironment() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Unlike the density, these scale every window, banner included, even with the scaling off.
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
 }
 
 void PrepareApplication() {
@@ -16,9 +25,7 @@ void PrepareApplication() {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Microsoft Sans Serif"),
                                 QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
-    QIcon icon(QStringLiteral(":/krt40/krt40-ip.ico"));
-    icon.addFile(QStringLiteral(":/krt40/krt40-ip.png"));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ApplicationIconImage())));
 }
 
 }  // namespace krt40

@@ -5,7 +5,8 @@
 
 int main(int argc, char** argv) {
     krt40::PrepareEnvironment();
-    QApplication application(argc, argv);
+    krt40::TToolkitArguments arguments(argc, argv);
+    QApplication application(arguments.Count(), arguments.Values());
     krt40::PrepareApplication();
 
     krt40::TMainForm mainForm;

@@ -9,7 +9,8 @@ namespace krt40 {
 // The command's two standard dialogs, modal to the whole application and centred on the screen.
 class TMessageDialogs {
 public:
-    // Caption "Confirm", the question icon, "&Yes" (default) and "&No" (Esc); true only for Yes.
+    // Caption "Confirm", the question icon, "&Yes" (default) and "&No" (Esc), left to right on
+    // every desktop; true only for Yes.
     static bool Confirm(const QString& question);
     // Caption the application title, no icon, one "OK" that Enter, Esc and closing all dismiss.
     static void ShowMessage(const QString& message);

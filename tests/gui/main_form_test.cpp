@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -26,9 +27,15 @@ namespace {
 
 const QString Question = QStringLiteral("?Opravdu provést změnu IP adresy na 10.1.2.100 ?");
 
+// The box's button captions as laid out, left to right.
 QStringList ButtonTexts(const QMessageBox& box) {
+    QList<QAbstractButton*> buttons = box.buttons();
+    std::sort(buttons.begin(), buttons.end(),
+              [](const QAbstractButton* a, const QAbstractButton* b) {
+                  return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+              });
     QStringList texts;
-    for (const QAbstractButton* button : box.buttons()) {
+    for (const QAbstractButton* button : buttons) {
         texts.append(button->text());
     }
     return texts;
