@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "app/qt/form_fitting.h"
+
 namespace krt40 {
 namespace {
 
@@ -55,27 +57,33 @@ QWidget* CreateControl(QWidget& form, const TControlDescription& control) {
 
 }  // namespace
 
-void BuildForm(QWidget& form, const TFormDescription& description) {
+void BuildForm(QWidget& form, const TFormDescription& description, const TFittedForm& fitted) {
     form.setObjectName(ToQString(description.Name));
     form.setWindowTitle(ToQString(description.Caption));
-    form.resize(description.ClientWidth, description.ClientHeight);
+    form.setFixedSize(fitted.ClientWidth, fitted.ClientHeight);
     SetColor(form, QPalette::Window, description.Color);
     form.setAutoFillBackground(true);
-    form.setFont(QFont(ToQString(description.Font.Face)));
+    // Set before any child exists, so no child lays out its text twice.
+    form.setFont(FontOfHeight(description.Font.Face, fitted.FontHeight));
 
     std::vector<std::pair<int, QWidget*>> tabStops;
-    for (const TControlDescription& control : description.Controls) {
+    for (std::size_t i = 0; i < description.Controls.size(); ++i) {
+        const TControlDescription& control = description.Controls[i];
+        const TFittedControl& place = fitted.Controls[i];
         QWidget* widget = CreateControl(form, control);
         widget->setObjectName(ToQString(control.Name));
-        const TBounds& b = control.Bounds;
-        widget->setGeometry(b.Left, b.Top, b.Width, b.Height);
         if (control.Font) {
-            QFont font(ToQString(control.Font->Face));
+            QFont font = FontOfHeight(control.Font->Face, place.FontHeight);
             font.setBold(control.Font->Bold);
             widget->setFont(font);
             if (control.Font->Color) {
                 SetColor(*widget, QPalette::WindowText, *control.Font->Color);
             }
+        }
+        const TBounds& b = place.Bounds;
+        widget->setGeometry(b.Left, b.Top, b.Width, b.Height);
+        if (control.AutoSize) {
+            widget->adjustSize();
         }
         if (control.Opaque) {
             SetColor(*widget, QPalette::Window,

@@ -1,14 +1,19 @@
 #pragma once
 
-#include "app/core/form_description.h"
+#include <QFont>
+#include <string_view>
 
-class QWidget;
+#include "app/core/form_description.h"
+#include "app/core/form_fitting.h"
 
 namespace krt40 {
 
-// Fits a form built from the description to the screen's density, once, by the form's rule
-// (app/core/form_fitting.h), measuring "0" with Qt's metrics of the form's font. Children that
-// size themselves to their text do so at their fitted places; pictures are never scaled.
-void FitFormToDensity(QWidget& form, const TFormDescription& description, double logicalDpi);
+// The form's geometry and font heights at the screen's density, by the form's rule
+// (app/core/form_fitting.h), measuring "0" with Qt's metrics of the form's font. Worked out
+// before any control exists, so that each is made once, at its fitted place and font.
+TFittedForm FitFormToDensity(const TFormDescription& description, double logicalDpi);
+
+// The face at a character height in pixels, negative as stored.
+QFont FontOfHeight(std::string_view face, int fontHeight);
 
 }  // namespace krt40

@@ -49,13 +49,14 @@ TMainForm::TMainForm(TSocketsLayer& sockets, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       Sockets(sockets) {
     const TFormDescription& description = MainFormDescription();
-    BuildForm(*this, description);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    BuildForm(
+        *this, description,
+        FitFormToDensity(description, screen != nullptr ? screen->logicalDotsPerInchY() : 96.0));
     findChild<QLabel*>(QStringLiteral("Image1"))->setPixmap(BannerPixmap());
     ButtonSet = findChild<QPushButton*>(QStringLiteral("ButtonSet"));
     TxtIP = findChild<QLineEdit*>(QStringLiteral("TxtIP"));
     TxtNewIP = findChild<QLineEdit*>(QStringLiteral("TxtNewIP"));
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    FitFormToDensity(*this, description, screen != nullptr ? screen->logicalDotsPerInchY() : 96.0);
 
     connect(ButtonSet, &QPushButton::clicked, this, &TMainForm::ButtonSetClick);
     // A plain window has no default button of its own: Enter anywhere in it presses the button.
