@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measures the device exchange on loopback against the emulator in this process:
 // the acknowledged exchange's latency, the time to give up on a silent device, and the CPU
 // that the waiting thread spends meanwhile. Run: build/release/bench/exchange_bench

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measures the window: its start-up against a bare Qt window of the same shape (time to the
 // window shown and to its first paint, resident memory), and how late posted events are handled
 // while the command waits for a silent device, with the window's wait and, for comparison, with

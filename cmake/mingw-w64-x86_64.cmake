@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds Windows programs with Debian's mingw-w64 (x86_64, posix thread model); the tests
 # run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)

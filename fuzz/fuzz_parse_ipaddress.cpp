@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ParseIPAddress on arbitrary bytes: the dotted form must agree with a second, independent
 // reading of the rule, a text that fails it must reach the host lookup whole, and every address
 // must come back from its formatted text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The receive path of SendRequest fed arbitrary datagram sequences through the fake sockets
 // layer: no crash, and acknowledged exactly when one of the datagrams that the 60 polls read
 // is 4 to 1500 bytes long and begins with 00 00 07 00.

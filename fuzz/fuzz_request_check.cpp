@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulator's request check on arbitrary bytes: it accepts exactly the datagrams of 1049
 // bytes with request code 51 whose address bytes and whole sum to 255, and gives their address.
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Draws the window's banner and the application icon. Needs python3-pil and fonts-dejavu-core.
 
 Run from this folder: ./draw_resources.py. Writes banner.bmp (578 x 238, 24 bits, uncompressed),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/qt/event_loop_wait.h"
 
 #include <QCoreApplication>

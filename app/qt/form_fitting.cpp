@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/qt/form_fitting.h"
 
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/qt/message_dialogs.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program, driven as a user drives it: the device address typed in, Enter, Yes, then
 # the window closed from its title bar while the silent device is awaited. The wait must run to
 # its end (three sends) and the program must then exit with 0.

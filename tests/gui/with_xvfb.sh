@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command on an X server of its own at the given density: with_xvfb.sh DPI COMMAND...
 # Qt reads the density from the Xft.dpi resource, so the server is kept alive between clients
 # (-noreset) and the resource is set before the command starts.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The two programs as a user runs them: the emulator in the background, the CLI against it.
 set -u
 . "$(dirname "$0")/../support/emulator.sh"

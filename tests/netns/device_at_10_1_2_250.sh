@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The device at 10.1.2.250 on a link of its own: reached directly, through the subnet's broadcast
 # address and through 255.255.255.255. Everything runs in two namespaces made here and removed on
 # every way out, joined by a veth pair, so nothing leaves this machine's own network.

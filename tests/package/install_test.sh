@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Unpacks the package into a fresh folder and checks what it installs: the programs run from
 # there and search only absolute or $ORIGIN paths for libraries, the desktop entry, the icons,
 # the manual pages, the licence, the changelog, the AppStream metadata, the Wireshark dissector

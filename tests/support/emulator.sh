@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the tests that run krt40-emulator as a program.
 
 # Waits, at most 10 s, until the emulator writing to the log says that it listens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/core/set_address_command.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/ipaddress.h"
 
 #include <gtest/gtest.h>

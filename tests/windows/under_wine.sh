@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs inside the namespace that scripts/test-windows made: the tests, then krt40-setip.exe
 # against krt40-emulator.exe as a user would run them, then the window krt40-ip.exe.
 set -u

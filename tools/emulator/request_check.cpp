@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/emulator/request_check.h"
 
 #include <numeric>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/setip/setip_cli.h"
 
 #include <algorithm>
