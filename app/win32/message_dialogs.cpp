@@ -14,16 +14,16 @@ namespace {
 constexpr WORD IconId = 10;
 constexpr WORD TextId = 11;
 
-struct TButtonSpec {
+struct TButtonContent {
     WORD Id;
     std::wstring_view Text;
 };
 
-struct TDialogSpec {
+struct TDialogContent {
     std::wstring_view Caption;
     std::wstring_view Text;
     bool QuestionIcon = false;
-    std::vector<TButtonSpec> Buttons;
+    std::vector<TButtonContent> Buttons;
     // Enter (the default button), Esc, and the title bar's close.
     WORD DefaultId = IDOK;
     WORD EscapeId = IDOK;
@@ -34,18 +34,18 @@ struct TDialogSpec {
 // id of the answer.
 class TMessageDialog {
 public:
-    explicit TMessageDialog(const TDialogSpec& spec) : Spec(spec) {}
+    explicit TMessageDialog(const TDialogContent& content) : Content(content) {}
 
     WORD Show(HWND owner) {
-        TDialogTemplate dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, Spec.Caption);
-        if (Spec.QuestionIcon) {
+        TDialogTemplate dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, Content.Caption);
+        if (Content.QuestionIcon) {
             dialog.AddItem(TDialogTemplate::TItemClass::Static, SS_ICON, IconId, L"");
         }
         dialog.AddItem(TDialogTemplate::TItemClass::Static, SS_LEFT | SS_NOPREFIX, TextId,
-                       Spec.Text);
+                       Content.Text);
         bool first = true;
-        for (const TButtonSpec& button : Spec.Buttons) {
-            const DWORD kind = button.Id == Spec.DefaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        for (const TButtonContent& button : Content.Buttons) {
+            const DWORD kind = button.Id == Content.DefaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
             dialog.AddItem(TDialogTemplate::TItemClass::Button,
                            kind | WS_TABSTOP | (first ? WS_GROUP : 0), button.Id, button.Text);
             first = false;
@@ -53,7 +53,7 @@ public:
         const INT_PTR result =
             ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), dialog.Get(), owner,
                                       &TMessageDialog::DialogProc, reinterpret_cast<LPARAM>(this));
-        return result > 0 ? static_cast<WORD>(result) : Spec.CloseId;
+        return result > 0 ? static_cast<WORD>(result) : Content.CloseId;
     }
 
 private:
@@ -73,7 +73,7 @@ private:
             case WM_COMMAND:
                 return self->OnCommand(dialog, LOWORD(wParam));
             case WM_CLOSE:
-                ::EndDialog(dialog, self->Spec.CloseId);
+                ::EndDialog(dialog, self->Content.CloseId);
                 return TRUE;
             default:
                 return FALSE;
@@ -92,13 +92,13 @@ private:
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(Font.get()));
-        if (Spec.QuestionIcon) {
+        if (Content.QuestionIcon) {
             ::SendDlgItemMessageW(dialog, IconId, STM_SETICON,
                                   reinterpret_cast<WPARAM>(::LoadIconW(nullptr, IDI_QUESTION)), 0);
         }
         Layout(dialog);
-        ::SendMessageW(dialog, DM_SETDEFID, Spec.DefaultId, 0);
-        ::SetFocus(::GetDlgItem(dialog, Spec.DefaultId));
+        ::SendMessageW(dialog, DM_SETDEFID, Content.DefaultId, 0);
+        ::SetFocus(::GetDlgItem(dialog, Content.DefaultId));
     }
 
     // Icon and text side by side, the buttons centred below them; then the dialog centred on
@@ -114,34 +114,34 @@ private:
         const int gap = unit / 2;
 
         RECT text{0, 0, unit * 30, 0};
-        ::DrawTextW(screen.Get(), Spec.Text.data(), static_cast<int>(Spec.Text.size()), &text,
+        ::DrawTextW(screen.Get(), Content.Text.data(), static_cast<int>(Content.Text.size()), &text,
                     DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-        const int iconSize = Spec.QuestionIcon ? ::GetSystemMetrics(SM_CXICON) : 0;
-        const int textLeft = margin + (Spec.QuestionIcon ? iconSize + margin : 0);
+        const int iconSize = Content.QuestionIcon ? ::GetSystemMetrics(SM_CXICON) : 0;
+        const int textLeft = margin + (Content.QuestionIcon ? iconSize + margin : 0);
         const int bodyHeight = std::max<int>(iconSize, text.bottom);
 
         int buttonWidth = unit * 5;
-        for (const TButtonSpec& button : Spec.Buttons) {
+        for (const TButtonContent& button : Content.Buttons) {
             SIZE size{};
             ::GetTextExtentPoint32W(screen.Get(), button.Text.data(),
                                     static_cast<int>(button.Text.size()), &size);
             buttonWidth = std::max<int>(buttonWidth, size.cx + 2 * unit);
         }
-        const int buttonCount = static_cast<int>(Spec.Buttons.size());
+        const int buttonCount = static_cast<int>(Content.Buttons.size());
         const int buttonsWidth = buttonCount * buttonWidth + (buttonCount - 1) * gap;
         const int clientWidth =
             std::max(textLeft + static_cast<int>(text.right) + margin, buttonsWidth + 2 * margin);
         const int buttonTop = margin + bodyHeight + margin;
         const int clientHeight = buttonTop + buttonHeight + margin;
 
-        if (Spec.QuestionIcon) {
+        if (Content.QuestionIcon) {
             ::MoveWindow(::GetDlgItem(dialog, IconId), margin, margin, iconSize, iconSize, FALSE);
         }
         const int textTop = margin + (bodyHeight - static_cast<int>(text.bottom)) / 2;
         ::MoveWindow(::GetDlgItem(dialog, TextId), textLeft, textTop, text.right, text.bottom,
                      FALSE);
         int left = (clientWidth - buttonsWidth) / 2;
-        for (const TButtonSpec& button : Spec.Buttons) {
+        for (const TButtonContent& button : Content.Buttons) {
             ::MoveWindow(::GetDlgItem(dialog, button.Id), left, buttonTop, buttonWidth,
                          buttonHeight, FALSE);
             left += buttonWidth + gap;
@@ -162,25 +162,25 @@ private:
     INT_PTR OnCommand(HWND dialog, WORD id) {
         // Esc comes as IDCANCEL.
         if (id == IDCANCEL) {
-            ::EndDialog(dialog, Spec.EscapeId);
+            ::EndDialog(dialog, Content.EscapeId);
             return TRUE;
         }
         const bool ours = std::ranges::any_of(
-            Spec.Buttons, [id](const TButtonSpec& button) { return button.Id == id; });
+            Content.Buttons, [id](const TButtonContent& button) { return button.Id == id; });
         if (ours) {
             ::EndDialog(dialog, id);
         }
         return ours ? TRUE : FALSE;
     }
 
-    const TDialogSpec& Spec;
+    const TDialogContent& Content;
     TFont Font;
 };
 
 }  // namespace
 
 bool ConfirmDialog(HWND owner, const std::wstring& question) {
-    const TDialogSpec spec{
+    const TDialogContent content{
         .Caption = L"Confirm",
         .Text = question,
         .QuestionIcon = true,
@@ -189,16 +189,16 @@ bool ConfirmDialog(HWND owner, const std::wstring& question) {
         .EscapeId = IDNO,
         .CloseId = IDCANCEL,
     };
-    return TMessageDialog(spec).Show(owner) == IDYES;
+    return TMessageDialog(content).Show(owner) == IDYES;
 }
 
 void MessageDialog(HWND owner, const std::wstring& caption, const std::wstring& message) {
-    const TDialogSpec spec{
+    const TDialogContent content{
         .Caption = caption,
         .Text = message,
         .Buttons = {{IDOK, L"OK"}},
     };
-    TMessageDialog(spec).Show(owner);
+    TMessageDialog(content).Show(owner);
 }
 
 }  // namespace krt40
