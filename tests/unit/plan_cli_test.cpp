@@ -149,6 +149,34 @@ TEST_F(PlanCliTest, ResultsInPlanOrderAsTableJsonAndCsv) {
     ExpectNothingHeld();
 }
 
+// A device name that resolves yet holds a quote, a backslash and a control character: each
+// report keeps its own form valid, and the terminal sees no control character.
+TEST_F(PlanCliTest, HostileDeviceNameKeepsEachReportWellFormed) {
+    const std::string name = "x\"y\x01\\z";
+    Sockets.Hosts[name] = 0x0902010A;
+    const std::string plan = WritePlan(name + ";10.1.3.3\n");
+    const std::string report = (Folder / "report.csv").string();
+    EXPECT_EQ(Run({"--yes", "--jobs", "1", "--plan", plan, "--report", report}), 0);
+    EXPECT_EQ(std::regex_replace(Out.str(), std::regex("[0-9]+ ms"), "T ms"),
+              "řádek  zařízení  nová IP adresa  výsledek\n"
+              "1      x\"y?\\z    10.1.3.3        potvrdilo (pokus 1, T ms)\n"
+              "Potvrdilo 1 z 1 zařízení.\n");
+    std::ifstream written(report, std::ios::binary);
+    std::stringstream csv;
+    csv << written.rdbuf();
+    EXPECT_EQ(WithoutTimes(csv.str()),
+              "line;device;new;result;message;attempts;ms\n"
+              "1;\"x\"\"y\x01\\z\";10.1.3.3;acknowledged;Zařízení potvrdilo novou IP adresu "
+              "10.1.3.3.;1;T\n");
+
+    EXPECT_EQ(Run({"--yes", "--json", "--jobs", "1", "--plan", plan}), 0);
+    EXPECT_EQ(WithoutTimes(Out.str()),
+              "{\"line\":1,\"device\":\"x\\\"y\\u0001\\\\z\",\"new\":\"10.1.3.3\","
+              "\"result\":\"acknowledged\",\"message\":\"Zařízení potvrdilo novou IP adresu "
+              "10.1.3.3.\",\"attempts\":1,\"ms\":T}\n");
+    ExpectNothingHeld();
+}
+
 TEST_F(PlanCliTest, FailuresEndTheirLineWithTheExchangesMessage) {
     const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n10.1.2.4 10.1.3.4\n");
     const struct {
