@@ -122,6 +122,7 @@ TEST(PlanNet, StopStartsNoFurtherExchange) {
     EXPECT_EQ(results[1].Outcome, TLineOutcome::NotAttempted);
     EXPECT_EQ(results[1].Attempts, 0);
     EXPECT_EQ(results[2].Outcome, TLineOutcome::NotAttempted);
+    EXPECT_EQ(events.RunningAtStop, 0u) << "the stop is told of, with nothing left running";
     emulator.Join();
     EXPECT_EQ(emulator.RequestsAccepted(), 1);
 }

@@ -34,11 +34,25 @@ protected:
         return path;
     }
 
+    // Where --report writes, and what it wrote.
+    const std::string Report = (Folder / "report.csv").string();
+    std::string ReadReport() const {
+        std::ifstream written(Report, std::ios::binary);
+        std::stringstream text;
+        text << written.rdbuf();
+        return text.str();
+    }
+
     void ExpectNothingHeld() {
         EXPECT_EQ(Sockets.Startups, 0);
         EXPECT_EQ(Sockets.OpenSockets, 0);
     }
 };
+
+// Times vary; everything else in the result table is fixed.
+std::string TableWithoutTimes(const std::string& text) {
+    return std::regex_replace(text, std::regex("[0-9]+ ms"), "T ms");
+}
 
 // Times vary; everything else in a report is fixed.
 std::string WithoutTimes(const std::string& text) {
@@ -124,18 +138,14 @@ TEST_F(PlanCliTest, OneQuestionForTheWholePlanAfterItsTable) {
 
 TEST_F(PlanCliTest, ResultsInPlanOrderAsTableJsonAndCsv) {
     const std::string plan = WritePlan("10.1.2.3;10.1.3.3\n10.1.2.4;\"10.1.3.4\"\n");
-    const std::string report = (Folder / "report.csv").string();
-    EXPECT_EQ(Run({"--yes", "--jobs", "1", "--plan", plan, "--report", report}), 0);
-    EXPECT_EQ(std::regex_replace(Out.str(), std::regex("[0-9]+ ms"), "T ms"),
+    EXPECT_EQ(Run({"--yes", "--jobs", "1", "--plan", plan, "--report", Report}), 0);
+    EXPECT_EQ(TableWithoutTimes(Out.str()),
               "řádek  zařízení  nová IP adresa  výsledek\n"
               "1      10.1.2.3  10.1.3.3        potvrdilo (pokus 1, T ms)\n"
               "2      10.1.2.4  10.1.3.4        potvrdilo (pokus 1, T ms)\n"
               "Potvrdilo 2 z 2 zařízení.\n");
-    std::ifstream written(report, std::ios::binary);
-    std::stringstream csv;
-    csv << written.rdbuf();
     EXPECT_EQ(
-        WithoutTimes(csv.str()),
+        WithoutTimes(ReadReport()),
         "line;device;new;result;message;attempts;ms\n"
         "1;10.1.2.3;10.1.3.3;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.3.;1;T\n"
         "2;10.1.2.4;10.1.3.4;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.4.;1;T\n");
@@ -146,6 +156,30 @@ TEST_F(PlanCliTest, ResultsInPlanOrderAsTableJsonAndCsv) {
               "\"acknowledged\",\"message\":\"Zařízení potvrdilo novou IP adresu 10.1.3.5.\","
               "\"attempts\":1,\"ms\":T}\n");
     EXPECT_EQ(Err.str(), "");
+    ExpectNothingHeld();
+}
+
+// A device name that resolves yet holds a quote, a backslash and a control character: each
+// report keeps its own form valid, and the terminal sees no control character.
+TEST_F(PlanCliTest, HostileDeviceNameKeepsEachReportWellFormed) {
+    const std::string name = "x\"y\x01\\z";
+    Sockets.Hosts[name] = 0x0902010A;
+    const std::string plan = WritePlan(name + ";10.1.3.3\n");
+    EXPECT_EQ(Run({"--yes", "--jobs", "1", "--plan", plan, "--report", Report}), 0);
+    EXPECT_EQ(TableWithoutTimes(Out.str()),
+              "řádek  zařízení  nová IP adresa  výsledek\n"
+              "1      x\"y?\\z    10.1.3.3        potvrdilo (pokus 1, T ms)\n"
+              "Potvrdilo 1 z 1 zařízení.\n");
+    EXPECT_EQ(WithoutTimes(ReadReport()),
+              "line;device;new;result;message;attempts;ms\n"
+              "1;\"x\"\"y\x01\\z\";10.1.3.3;acknowledged;Zařízení potvrdilo novou IP adresu "
+              "10.1.3.3.;1;T\n");
+
+    EXPECT_EQ(Run({"--yes", "--json", "--jobs", "1", "--plan", plan}), 0);
+    EXPECT_EQ(WithoutTimes(Out.str()),
+              "{\"line\":1,\"device\":\"x\\\"y\\u0001\\\\z\",\"new\":\"10.1.3.3\","
+              "\"result\":\"acknowledged\",\"message\":\"Zařízení potvrdilo novou IP adresu "
+              "10.1.3.3.\",\"attempts\":1,\"ms\":T}\n");
     ExpectNothingHeld();
 }
 

@@ -127,6 +127,14 @@ TEST_F(SetIpCliTest, HostileArgumentsGiveTheirMessageShownSafely) {
          "Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: ?[2J?bell?\n"
          "Nápověda: krt40-setip --help\n"},
         {"InvalidUtf8", "\xff\xfe", "10.1.2.100", 2, "Chybná IP adresa\n"},
+        // U+009B and a lone 0x9B byte each open a control sequence on some terminal.
+        {"C1ControlsAndStrayBytes", "10.1.2.250",
+         "\xc2\x9b"
+         "2J\x9b"
+         "2J\xc3",
+         2,
+         "Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: ?2J?2J?\n"
+         "Nápověda: krt40-setip --help\n"},
         {"CutBetweenCharacters", "10.1.2.250", std::string(39, 'x') + "čč", 2,
          "Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: " + std::string(39, 'x') +
              "…\nNápověda: krt40-setip --help\n"},

@@ -114,10 +114,7 @@ public:
         std::unique_lock lock(Lock);
         while (Running > 0) {
             AllDone.wait_for(lock, StopCheckInterval);
-            if (!Stop.load() && Events.StopRequested()) {
-                Stop.store(true);
-                Events.Stopping(Busy);
-            }
+            LookForStop();
         }
         lock.unlock();
         threads.clear();
@@ -131,11 +128,15 @@ private:
             // The line is taken before the stop is looked at, so that a stop arriving meanwhile
             // leaves it not attempted rather than started.
             const std::size_t index = Next.fetch_add(1);
-            if (index >= Lines.size() || Stop.load() || Events.StopRequested()) {
+            if (index >= Lines.size()) {
                 break;
             }
             {
                 const std::lock_guard guard(Lock);
+                LookForStop();
+                if (Stop) {
+                    break;
+                }
                 ++Busy;
             }
             TLineResult result = Exchange(index);
@@ -151,6 +152,15 @@ private:
         AllDone.notify_all();
     }
 
+    // Whoever sees the stop first tells of it, under the lock; when no thread could be started,
+    // the plan runs in Work on the calling thread, and only Work is there to see it.
+    void LookForStop() {
+        if (!Stop && Events.StopRequested()) {
+            Stop = true;
+            Events.Stopping(Busy);
+        }
+    }
+
     TLineResult Exchange(std::size_t index) {
         TPlanLineUi ui(Lines[index], [this, index](const std::string& note) {
             const std::lock_guard guard(Lock);
@@ -164,8 +174,8 @@ private:
     TPlanRunEvents& Events;
     std::vector<TLineResult> Results;
     std::atomic<std::size_t> Next{0};
-    std::atomic<bool> Stop{false};
     std::mutex Lock;
+    bool Stop = false;
     std::condition_variable AllDone;
     std::size_t Running = 0;
     std::size_t Busy = 0;

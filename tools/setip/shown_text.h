@@ -8,7 +8,8 @@
 namespace krt40 {
 
 // A text the user gave, cut short so that a message stays one readable line, and with control
-// characters replaced, so that it cannot steer the terminal.
+// characters (C0, DEL, C1) and bytes that are not UTF-8 replaced by '?', so that it cannot steer
+// the terminal.
 std::string Shown(std::string_view text);
 
 // Whether the bytes are well-formed UTF-8: no stray continuation bytes, no overlong forms, no
