@@ -88,6 +88,9 @@ TEST_F(PlanCliTest, UsageErrorsSendNothing) {
          "přečíst.\n"},
         {{"--yes", "--plan", missing},
          "Plán nelze přečíst: " + missing.substr(0, 40) + (missing.size() > 40 ? "…" : "") + "\n"},
+        {{"--yes", "--plan", Folder.string()},
+         "Plán nelze přečíst: " + Folder.string().substr(0, 40) +
+             (Folder.string().size() > 40 ? "…" : "") + "\n"},
         {{"--yes", "--plan", plan, "--report", (Folder / "no-folder" / "r.csv").string()},
          "Zprávu nelze zapsat: " + (Folder / "no-folder" / "r.csv").string().substr(0, 40) +
              "…\nNic nebylo odesláno.\n"},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/setip/plan_cli.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -20,8 +21,10 @@ std::optional<std::string> ReadPlanText(const std::string& file, TConsole& conso
     if (file == "-") {
         return std::string(std::istreambuf_iterator<char>(console.In), {});
     }
+    // A folder opens as a stream on Linux and reads as empty, which would pass for an empty plan.
+    std::error_code notChecked;
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!in || std::filesystem::is_directory(file, notChecked)) {
         return std::nullopt;
     }
     std::ostringstream text;
