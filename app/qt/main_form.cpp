@@ -60,23 +60,17 @@ TMainForm::TMainForm(TSocketsLayer& sockets, QWidget* parent)
     TxtNewIP = findChild<QLineEdit*>(QStringLiteral("TxtNewIP"));
 
     connect(ButtonSet, &QPushButton::clicked, this, &TMainForm::ButtonSetClick);
-    // A plain window has no default button of its own: Enter anywhere in it presses the button.
+    // A plain window has no default button of its own: Enter anywhere in it presses the button,
+    // which does nothing while it is disabled.
     for (const QKeySequence& key :
          {QKeySequence(Qt::Key_Return), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)}) {
-        connect(new QShortcut(key, this), &QShortcut::activated, this,
-                &TMainForm::RunDefaultButton);
+        connect(new QShortcut(key, this), &QShortcut::activated, ButtonSet, &QPushButton::click);
     }
     ButtonSet->installEventFilter(this);
     ButtonSet->setFocus();
 }
 
 TMainForm::~TMainForm() = default;
-
-void TMainForm::RunDefaultButton() {
-    if (ButtonSet->isEnabled()) {
-        ButtonSet->click();
-    }
-}
 
 void TMainForm::ButtonSetClick() {
     TWindowUi ui(*this);

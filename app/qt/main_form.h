@@ -32,8 +32,6 @@ protected:
 private:
     class TWindowUi;
 
-    void RunDefaultButton();
-
     TSocketsLayer& Sockets;
     QPushButton* ButtonSet = nullptr;
     QLineEdit* TxtIP = nullptr;

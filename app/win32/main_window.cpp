@@ -129,8 +129,11 @@ LRESULT CALLBACK TMainWindow::WindowProc(HWND window, UINT message, WPARAM wPara
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
     if (message == WM_NCDESTROY) {
+        // The last message: the object lets go of the handle, which the default handling,
+        // freeing what Windows keeps for the window, still needs.
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->Handle = nullptr;
+        return ::DefWindowProcW(window, message, wParam, lParam);
     }
     return self->HandleMessage(message, wParam, lParam);
 }
