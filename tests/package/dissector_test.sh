@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Wireshark dissector on datagrams written into captures by text2pcap: a good request, each
-# check byte wrong, a non-zero zero field, a short request, an acknowledgement with trailing bytes
-# and a stray datagram. As root it also captures a real exchange between krt40-setip and
-# krt40-emulator inside a loopback-only namespace of its own.
+# check byte wrong, a non-zero zero field, a short request, acknowledgements with trailing bytes
+# (up to the longest the program takes, and one byte over) and a stray datagram. As root it also
+# captures a real exchange between krt40-setip and krt40-emulator inside a loopback-only
+# namespace of its own.
 # Usage: dissector_test.sh DISSECTOR [SETIP EMULATOR]
 set -euo pipefail
 . "$(dirname "$0")/../support/emulator.sh"
@@ -97,6 +98,12 @@ NewRequest
 WriteCapture short_request 40000 8738 "${request[@]:0:100}"
 WriteCapture ack_with_trailing 8738 40000 0x00 0x00 0x07 0x00 0x61 0x62 0x63
 WriteCapture stray 8738 40000 0x01 0x02
+# The tag and zeros, as the longest reply the program takes, and as one byte more (what the
+# emulator's --oversize sends).
+longest=(0x00 0x00 0x07 0x00)
+for ((i = 4; i < 1500; i++)); do longest[i]=0; done
+WriteCapture longest_ack 8738 40000 "${longest[@]}"
+WriteCapture oversize_ack 8738 40000 "${longest[@]}" 0
 
 checks=(krt40.type krt40.request_code krt40.ack_tag krt40.new_address krt40.address_check
         krt40.address_check.status krt40.address_check.expected krt40.request_check
@@ -110,6 +117,8 @@ cases=(
     "short_request|set-address request|51|0x00070000|10.1.2.100|0x8e|valid|||||Request is 100 bytes long, the device takes only 1049"
     "ack_with_trailing|acknowledgement||0x00070000||||||||"
     "stray|other||||||||||"
+    "longest_ack|acknowledgement||0x00070000||||||||"
+    "oversize_ack|other||||||||||1501 bytes, more than the 1500 that the program reads: not taken as an acknowledgement"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r -a values <<<"$row|"
