@@ -137,7 +137,8 @@ function krt40.dissector(tvb, pinfo, tree)
     pinfo.cols.protocol = "KRT40"
     local length = tvb:reported_len()
     local subtree = tree:add(krt40, tvb())
-    if length == RequestSize then
+    if pinfo.dst_port == DevicePort then
+        -- Whatever goes to the device's port is taken by the device as a request.
         DissectRequest(tvb, pinfo, subtree)
     elseif StartsWithAckTag(tvb) and length > ReplyBufferSize then
         subtree:add(fields.kind, tvb(), "other")
@@ -152,8 +153,8 @@ function krt40.dissector(tvb, pinfo, tree)
             subtree:add(fields.trailing, tvb(AckTagSize))
         end
         pinfo.cols.info = string.format("Acknowledgement (%d bytes)", length)
-    elseif pinfo.dst_port == DevicePort then
-        -- Whatever goes to the device's port is taken by the device as a request.
+    elseif length == RequestSize then
+        -- A request to a device on another port, decoded as this protocol by hand.
         DissectRequest(tvb, pinfo, subtree)
     else
         subtree:add(fields.kind, tvb(), "other")
