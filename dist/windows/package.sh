@@ -49,8 +49,5 @@ makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$PWD/$files" \
     dist/windows/krt40-ip.nsi
 ls -l "$out/$name.zip" "$out/$name-setup.exe"
 
-test=(bash tests/windows/release_test.sh "$out/$name.zip" "$out/$name-setup.exe")
-if [ "$(id -u)" = 0 ]; then
-    exec unshare --net -- bash -c 'ip link set lo up && exec "$@"' bash "${test[@]}"
-fi
-exec unshare --net --map-root-user -- bash -c 'ip link set lo up && exec "$@"' bash "${test[@]}"
+exec tests/support/loopback_only.sh \
+    bash tests/windows/release_test.sh "$out/$name.zip" "$out/$name-setup.exe"

@@ -7,6 +7,8 @@
 local DevicePort = 8738
 local RequestSize = 1049
 local AckTagSize = 4
+-- The program reads a reply into this many bytes; a longer datagram never reaches it whole.
+local ReplyBufferSize = 1500
 local AckTag = 0x00070000       -- the request's bytes 20-23, read lowest byte first
 local RequestCode = 51
 -- Byte ranges of the request that the device expects to be zero, first and last offset.
@@ -42,6 +44,8 @@ local experts = {
         expert.group.CHECKSUM, expert.severity.ERROR),
     truncated = ProtoExpert.new("krt40.truncated", "Captured only in part, checks not made",
         expert.group.UNDECODED, expert.severity.NOTE),
+    oversize = ProtoExpert.new("krt40.ack.oversize", "Starts like an acknowledgement, but too long",
+        expert.group.PROTOCOL, expert.severity.WARN),
 }
 krt40.experts = experts
 
@@ -133,8 +137,15 @@ function krt40.dissector(tvb, pinfo, tree)
     pinfo.cols.protocol = "KRT40"
     local length = tvb:reported_len()
     local subtree = tree:add(krt40, tvb())
-    if length == RequestSize then
+    if pinfo.dst_port == DevicePort then
+        -- Whatever goes to the device's port is taken by the device as a request.
         DissectRequest(tvb, pinfo, subtree)
+    elseif StartsWithAckTag(tvb) and length > ReplyBufferSize then
+        subtree:add(fields.kind, tvb(), "other")
+        subtree:add_proto_expert_info(experts.oversize, string.format(
+            "%d bytes, more than the %d that the program reads: not taken as an acknowledgement",
+            length, ReplyBufferSize))
+        pinfo.cols.info = string.format("Other datagram (%d bytes, too long to acknowledge)", length)
     elseif StartsWithAckTag(tvb) then
         subtree:add(fields.kind, tvb(), "acknowledgement")
         subtree:add_le(fields.ack_tag, tvb(0, AckTagSize))
@@ -142,8 +153,8 @@ function krt40.dissector(tvb, pinfo, tree)
             subtree:add(fields.trailing, tvb(AckTagSize))
         end
         pinfo.cols.info = string.format("Acknowledgement (%d bytes)", length)
-    elseif pinfo.dst_port == DevicePort then
-        -- Whatever goes to the device's port is taken by the device as a request.
+    elseif length == RequestSize then
+        -- A request to a device on another port, decoded as this protocol by hand.
         DissectRequest(tvb, pinfo, subtree)
     else
         subtree:add(fields.kind, tvb(), "other")

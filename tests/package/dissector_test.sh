@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Wireshark dissector on datagrams written into captures by text2pcap: a good request, each
-# check byte wrong, a non-zero zero field, a short request, an acknowledgement with trailing bytes
-# and a stray datagram. As root it also captures a real exchange between krt40-setip and
-# krt40-emulator inside a loopback-only namespace of its own.
+# check byte wrong, a non-zero zero field, a short request, acknowledgements with trailing bytes
+# (up to the longest the program takes, and one byte over) and a stray datagram. As root it also
+# captures a real exchange between krt40-setip and krt40-emulator inside a loopback-only
+# namespace of its own.
 # Usage: dissector_test.sh DISSECTOR [SETIP EMULATOR]
 set -euo pipefail
 . "$(dirname "$0")/../support/emulator.sh"
@@ -55,9 +56,11 @@ WriteCapture() {
         >"$work/$file.log" 2>&1 || { cat "$work/$file.log"; exit 1; }
 }
 
-# tshark's own remark about running as root says nothing about the dissector.
+# tshark's own remark about running as root says nothing about the dissector. Port 9000 is
+# decoded as the device's, as a user does by hand for a device on another port.
 Decode() {
-    tshark -X lua_script:"$dissector" "$@" 2> >(grep -v "Running as user" >&2)
+    tshark -X lua_script:"$dissector" -d udp.port==9000,krt40 "$@" \
+        2> >(grep -v "Running as user" >&2)
 }
 
 # Checks the dissector's fields of the first datagram in a capture.
@@ -97,6 +100,18 @@ NewRequest
 WriteCapture short_request 40000 8738 "${request[@]:0:100}"
 WriteCapture ack_with_trailing 8738 40000 0x00 0x00 0x07 0x00 0x61 0x62 0x63
 WriteCapture stray 8738 40000 0x01 0x02
+# The tag and zeros, as the longest reply the program takes, and as one byte more (what the
+# emulator's --oversize sends).
+longest=(0x00 0x00 0x07 0x00)
+for ((i = 4; i < 1500; i++)); do longest[i]=0; done
+WriteCapture longest_ack 8738 40000 "${longest[@]}"
+WriteCapture oversize_ack 8738 40000 "${longest[@]}" 0
+# The reply is told by its first bytes, whatever its length, and nothing sent to the device's
+# port is a reply; a request on another port is still told by its length.
+WriteCapture ack_of_request_length 8738 40000 "${longest[@]:0:1049}"
+WriteCapture tag_to_device 40000 8738 0x00 0x00 0x07 0x00
+NewRequest
+WriteCapture request_other_port 40000 9000 "${request[@]}"
 
 checks=(krt40.type krt40.request_code krt40.ack_tag krt40.new_address krt40.address_check
         krt40.address_check.status krt40.address_check.expected krt40.request_check
@@ -110,6 +125,11 @@ cases=(
     "short_request|set-address request|51|0x00070000|10.1.2.100|0x8e|valid|||||Request is 100 bytes long, the device takes only 1049"
     "ack_with_trailing|acknowledgement||0x00070000||||||||"
     "stray|other||||||||||"
+    "longest_ack|acknowledgement||0x00070000||||||||"
+    "ack_of_request_length|acknowledgement||0x00070000||||||||"
+    "tag_to_device|set-address request||||||||||Request is 4 bytes long, the device takes only 1049 Byte 2 is 0x07, bytes 0-15 must be zero"
+    "request_other_port|set-address request|51|0x00070000|10.1.2.100|0x8e|valid||0xc6|valid||"
+    "oversize_ack|other||||||||||1501 bytes, more than the 1500 that the program reads: not taken as an acknowledgement"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r -a values <<<"$row|"
