@@ -16,25 +16,14 @@ if ! command -v Xvfb >/dev/null || ! command -v xrdb >/dev/null; then
     echo "needs Xvfb and xrdb; skipped"
     exit 77
 fi
+. "$(dirname "$0")/../support/xvfb.sh"
 work=$(mktemp -d)
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" \
-    2>"$work/xvfb.log" &
-xvfb_pid=$!
+xvfb_pid=
 cleanup() {
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-    echo "Xvfb did not start:"
-    cat "$work/xvfb.log"
-    exit 1
-fi
-export DISPLAY=:$(head -n 1 "$work/display")
+start_xvfb "$work" || exit 1
 echo "Xft.dpi: $dpi" | xrdb -merge
 QT_QPA_PLATFORM=xcb "$@"

@@ -13,6 +13,8 @@
 # Without DISPLAY (before wine_start_display) programs run without a window system, which is
 # what console programs and installers in silent mode need.
 
+. "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+
 wine=/usr/lib/wine/wine64
 wine_xvfb_pid=
 wine_display_dir=
@@ -54,23 +56,11 @@ wine_set_density() {
     wine_reg_add 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$1"
 }
 
-# Starts Xvfb on a display it chooses itself (fixed numbers collide with other X servers on the
-# machine), at 24 bits, since at 16 the window colours read back rounded. Sets DISPLAY.
+# Starts Xvfb on a free display at 24 bits (tests/support/xvfb.sh). Sets DISPLAY.
 wine_start_display() {
     wine_display_dir=$(mktemp -d)
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$wine_display_dir/display" \
-        2>"$wine_display_dir/xvfb.log" &
-    wine_xvfb_pid=$!
-    local _
-    for _ in $(seq 100); do
-        [ -s "$wine_display_dir/display" ] && break
-        sleep 0.05
-    done
-    if [ ! -s "$wine_display_dir/display" ]; then
-        cat "$wine_display_dir/xvfb.log" >&2
-        return 1
-    fi
-    export DISPLAY=:$(head -n 1 "$wine_display_dir/display")
+    start_xvfb "$wine_display_dir" || return 1
+    wine_xvfb_pid=$xvfb_pid
 }
 
 # Stops the X server and the wineserver of this prefix only (other prefixes on the machine keep
