@@ -40,9 +40,9 @@ void PrepareApplication() {
     // the normal cut would reach it. The package depends on the condensed cut, so no other font
     // that happens to be installed takes its place; the normal cut keeps at least the sizes
     // where it is missing.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("DejaVu Sans Condensed"),
-                                QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ApplicationIconImage())));
 }
 
