@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Docks match a window to its menu entry by the X11 window class: both of its parts must be the
-# desktop entry's StartupWMClass however the program file is called and whatever the session
-# says. Usage (on a display, see with_xvfb.sh): window_class.sh PROGRAM DESKTOP_ENTRY
+# Docks match a window to its menu entry by the X11 window class or the Wayland app id: both parts
+# of the one and the other must be the desktop entry's StartupWMClass however the program file is
+# called and whatever the session says. The class is read with xprop, the app id from what the
+# program asks of a headless Weston of its own (WAYLAND_DEBUG).
+# Usage (on a display, see with_xvfb.sh): window_class.sh PROGRAM DESKTOP_ENTRY
 # It presses nothing; as root, with_xvfb.sh runs it in a loopback-only namespace all the same.
 set -u -f
 program=$(realpath "$1")
@@ -18,11 +20,12 @@ if [ "$class" != krt40-ip ]; then
 fi
 work=$(mktemp -d)
 program_pid=
+weston_pid=
 cleanup() {
-    if [ -n "$program_pid" ]; then
-        kill "$program_pid" 2>/dev/null
-        wait "$program_pid" 2>/dev/null
-    fi
+    for pid in $program_pid $weston_pid; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,26 +44,73 @@ cases=(
     "session's resource name|$program|RESOURCE_NAME=cizi|"
     "toolkit's -name option|$program||-name cizi"
 )
-failures=0
-for row in "${cases[@]}"; do
-    IFS='|' read -r name file environment arguments <<<"$row"
+stop_program() {
+    kill "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+    program_pid=
+}
+
+# The X11 class of the program's window, as xprop shows it.
+x11_class_seen() {
+    local file=$1 environment=$2 arguments=$3 window
     # shellcheck disable=SC2086 # both are lists of words
     env $environment "$file" $arguments >"$work/program.log" 2>&1 &
     program_pid=$!
     window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null |
         head -n 1)
     if [ -z "$window" ]; then
-        seen="no window"
+        echo "no window"
     else
-        seen=$(xprop -id "$window" WM_CLASS)
+        xprop -id "$window" WM_CLASS
     fi
-    kill "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
-    program_pid=
+    stop_program
+}
+
+# The app id that the program gives its window on Wayland.
+wayland_app_id_seen() {
+    local file=$1 environment=$2 arguments=$3 _
+    # shellcheck disable=SC2086 # both are lists of words
+    env -u DISPLAY WAYLAND_DISPLAY=krt40-wayland QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
+        $environment "$file" $arguments >"$work/program.log" 2>&1 &
+    program_pid=$!
+    for _ in $(seq 100); do
+        grep -q "xdg_toplevel@[0-9]*\.set_title" "$work/program.log" && break
+        sleep 0.1
+    done
+    stop_program
+    grep -o "xdg_toplevel@[0-9]*\.set_app_id(.*)" "$work/program.log" | head -n 1 |
+        sed 's/^[^(]*/set_app_id/' | grep . || echo "no app id"
+}
+
+wayland=
+if command -v weston >/dev/null; then
+    weston --backend=headless-backend.so --socket=krt40-wayland --idle-time=0 \
+        >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+    for _ in $(seq 100); do
+        [ -S "$XDG_RUNTIME_DIR/krt40-wayland" ] && break
+        sleep 0.05
+    done
+    [ -S "$XDG_RUNTIME_DIR/krt40-wayland" ] && wayland=yes
+fi
+[ -n "$wayland" ] || echo "no Weston (scripts/deps installs it): the Wayland app id is not checked"
+
+failures=0
+for row in "${cases[@]}"; do
+    IFS='|' read -r name file environment arguments <<<"$row"
+    seen=$(x11_class_seen "$file" "$environment" "$arguments")
     if [ "$seen" = "WM_CLASS(STRING) = \"$class\", \"$class\"" ]; then
-        echo "ok: $name"
+        echo "ok: X11, $name"
     else
-        echo "FAIL: $name: $seen"
+        echo "FAIL: X11, $name: $seen"
+        failures=$((failures + 1))
+    fi
+    [ -n "$wayland" ] || continue
+    seen=$(wayland_app_id_seen "$file" "$environment" "$arguments")
+    if [ "$seen" = "set_app_id(\"$class\")" ]; then
+        echo "ok: Wayland, $name"
+    else
+        echo "FAIL: Wayland, $name: $seen"
         failures=$((failures + 1))
     fi
 done
