@@ -124,15 +124,6 @@ class FontSetsTest : public QObject {
 private:
     std::unique_ptr<TMainForm> Form;
 
-    template <typename T>
-    T* Control(const char* name) const {
-        T* control = Form->findChild<T*>(QString::fromLatin1(name));
-        if (control == nullptr) {
-            qFatal("no control %s", name);
-        }
-        return control;
-    }
-
     // Opens the dialog from the event loop, checks its texts once it shows, then closes it.
     void CheckDialog(const std::function<void()>& open) {
         QStringList clipped;
@@ -188,8 +179,9 @@ private slots:
     void labelsStayClearOfTheirFields() {
         QFETCH(QString, text);
         QFETCH(QString, next);
-        const QLabel* label = Control<QLabel>(text.toLatin1().constData());
-        const QWidget* right = Control<QWidget>(next.toLatin1().constData());
+        const auto* label = Form->findChild<const QLabel*>(text);
+        const auto* right = Form->findChild<const QWidget*>(next);
+        QVERIFY(label != nullptr && right != nullptr);
         const int textEnd = label->x() + label->contentsRect().left() +
                             QFontMetrics(label->font()).horizontalAdvance(label->text());
         const int gap = right->x() - textEnd;

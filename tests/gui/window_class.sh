@@ -18,6 +18,7 @@ if [ "$class" != krt40-ip ]; then
     echo "FAIL: the desktop entry's StartupWMClass is \"$class\", not krt40-ip"
     exit 1
 fi
+. "$(dirname "$0")/../support/program_window.sh"
 work=$(mktemp -d)
 program_pid=
 weston_pid=
@@ -44,20 +45,10 @@ cases=(
     "session's resource name|$program|RESOURCE_NAME=cizi|"
     "toolkit's -name option|$program||-name cizi"
 )
-stop_program() {
-    kill "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
-    program_pid=
-}
 
 # The X11 class of the program's window, as xprop shows it.
 x11_class_seen() {
-    local file=$1 environment=$2 arguments=$3 window
-    # shellcheck disable=SC2086 # both are lists of words
-    env $environment "$file" $arguments >"$work/program.log" 2>&1 &
-    program_pid=$!
-    window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null |
-        head -n 1)
+    start_program_window "$work/program.log" "$2" "$1" "$3"
     if [ -z "$window" ]; then
         echo "no window"
     else
@@ -96,22 +87,21 @@ fi
 [ -n "$wayland" ] || echo "no Weston (scripts/deps installs it): the Wayland app id is not checked"
 
 failures=0
+# check WHAT SEEN EXPECTED
+check() {
+    if [ "$2" = "$3" ]; then
+        echo "ok: $1"
+    else
+        echo "FAIL: $1: $2"
+        failures=$((failures + 1))
+    fi
+}
 for row in "${cases[@]}"; do
     IFS='|' read -r name file environment arguments <<<"$row"
-    seen=$(x11_class_seen "$file" "$environment" "$arguments")
-    if [ "$seen" = "WM_CLASS(STRING) = \"$class\", \"$class\"" ]; then
-        echo "ok: X11, $name"
-    else
-        echo "FAIL: X11, $name: $seen"
-        failures=$((failures + 1))
-    fi
-    [ -n "$wayland" ] || continue
-    seen=$(wayland_app_id_seen "$file" "$environment" "$arguments")
-    if [ "$seen" = "set_app_id(\"$class\")" ]; then
-        echo "ok: Wayland, $name"
-    else
-        echo "FAIL: Wayland, $name: $seen"
-        failures=$((failures + 1))
-    fi
+    check "X11, $name" "$(x11_class_seen "$file" "$environment" "$arguments")" \
+        "WM_CLASS(STRING) = \"$class\", \"$class\""
+    [ -z "$wayland" ] ||
+        check "Wayland, $name" "$(wayland_app_id_seen "$file" "$environment" "$arguments")" \
+            "set_app_id(\"$class\")"
 done
 [ "$failures" = 0 ]
