@@ -121,5 +121,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies come from the libraries the programs really link, not from a list kept by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(KRT40_BUILD_GUI)
+    # The window draws with DejaVu Sans Condensed, which gives it its size and keeps the labels
+    # clear of the fields whatever other fonts are installed (app/qt/application_setup.cpp).
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-extra)
+endif()
 set(CPACK_STRIP_FILES ON)
 include(CPack)

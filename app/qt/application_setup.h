@@ -26,9 +26,11 @@ private:
 // Before the application object exists: Qt's own scaling off and the session's scale factors
 // dropped, because the form fits itself to the screen's density and never scales the banner.
 // The screen's density itself, and what locates the display, stay as the session set them.
+// The window's class is the program's own, whatever the session or the file name say.
 void PrepareEnvironment();
 
-// Once the application object exists: the application icon and the window font's stand-ins.
+// Once the application object exists: the application's name, the icon and the window font's
+// stand-in.
 void PrepareApplication();
 
 }  // namespace krt40

@@ -13,6 +13,7 @@ if ! command -v xdotool >/dev/null; then
     echo "needs xdotool; skipped"
     exit 77
 fi
+. "$(dirname "$0")/../support/program_window.sh"
 work=$(mktemp -d)
 program_pid=
 cleanup() {
@@ -30,12 +31,7 @@ export XDG_RUNTIME_DIR="$work/runtime"
 
 # What the window shows, one line for each thing compared.
 window_seen() {
-    local environment=$1 arguments=$2 window
-    # shellcheck disable=SC2086 # both are lists of words
-    env $environment "$program" $arguments >"$work/program.log" 2>&1 &
-    program_pid=$!
-    window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null |
-        head -n 1)
+    start_program_window "$work/program.log" "$1" "$program" "$2"
     if [ -z "$window" ]; then
         echo "no window"
     else
@@ -43,9 +39,7 @@ window_seen() {
         xdotool getwindowgeometry --shell "$window" | grep -E '^[XY]='
         "$probe" "$window"
     fi
-    kill "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
-    program_pid=
+    stop_program
     # A path given to the program must not have been looked at, or reported.
     if grep -qF "$work" "$work/program.log"; then
         echo "the program used a path from its arguments:"

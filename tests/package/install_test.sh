@@ -12,6 +12,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 dpkg-deb -I "$deb" | grep -E "^ (Package|Version|Depends):"
 dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "Depends lacks the Qt widgets library"
+dpkg-deb -f "$deb" Depends | grep -q "fonts-dejavu-extra" || fail "Depends lacks the window's font"
 dpkg -x "$deb" "$root"
 for file in usr/bin/krt40-ip usr/bin/krt40-setip usr/bin/krt40-emulator \
     usr/share/applications/krt40-ip.desktop \
@@ -32,6 +33,8 @@ version=$("$root/usr/bin/krt40-setip" --version)
 echo "$version" | grep -qx "krt40-setip [0-9]*\.[0-9]*\.[0-9]*" || fail "--version: $version"
 "$root/usr/bin/krt40-emulator" --help | grep -q -- "--bind" || fail "emulator --help"
 grep -q "^Icon=krt40-ip$" "$root/usr/share/applications/krt40-ip.desktop" || fail "desktop icon"
+grep -q "^StartupWMClass=krt40-ip$" "$root/usr/share/applications/krt40-ip.desktop" ||
+    fail "desktop entry's window class"
 if command -v tshark >/dev/null; then
     lua_plugins=$(tshark -G folders 2>/dev/null | sed -n 's/^Global Lua Plugins:[[:space:]]*//p')
     [ -e "$root$lua_plugins/krt40.lua" ] || fail "the dissector is not in $lua_plugins"
