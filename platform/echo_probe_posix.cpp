@@ -37,7 +37,10 @@ class TDescriptor {
 public:
     explicit TDescriptor(int descriptor = -1) : Descriptor(descriptor) {}
     TDescriptor(TDescriptor&& other) noexcept : Descriptor(std::exchange(other.Descriptor, -1)) {}
-    TDescriptor& operator=(TDescriptor&&) = delete;
+    TDescriptor& operator=(TDescriptor&& other) noexcept {
+        std::swap(Descriptor, other.Descriptor);
+        return *this;
+    }
     TDescriptor(const TDescriptor&) = delete;
     TDescriptor& operator=(const TDescriptor&) = delete;
     ~TDescriptor() {
@@ -74,38 +77,66 @@ std::string SystemErrorText(int error) {
     }
 }
 
-struct TEchoSocket {
-    TDescriptor Descriptor;
+// Echo requests to addresses that nobody holds wait in the neighbour table, each holding room
+// in its socket's send buffer, until the address is given up (seconds later); so each socket
+// carries the requests of this many addresses at most, and a long list gets more sockets.
+constexpr std::size_t TargetsPerSocket = 32;
+
+// A raw socket sees every ICMP message that reaches the host; it is given echo replies only.
+bool TakeEchoRepliesOnly(const TDescriptor& raw) {
+    icmp_filter filter{~(1u << ICMP_ECHOREPLY)};
+    return ::setsockopt(raw.Get(), SOL_RAW, ICMP_FILTER, &filter, sizeof filter) == 0;
+}
+
+TDescriptor OpenSocket(TEchoMethod method) {
+    const int type = method == TEchoMethod::PingSocket ? SOCK_DGRAM : SOCK_RAW;
+    TDescriptor socket(::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP));
+    if (socket && method == TEchoMethod::RawSocket && !TakeEchoRepliesOnly(socket)) {
+        return TDescriptor();
+    }
+    return socket;
+}
+
+struct TEchoSockets {
+    std::vector<TDescriptor> Descriptors;
     TEchoMethod Method = TEchoMethod::None;
     std::string Reason;
 };
 
 // An ICMP datagram socket where net.ipv4.ping_group_range lets the process have one, else a raw
-// socket where it may open one.
-TEchoSocket OpenEchoSocket() {
-    TDescriptor ping(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP));
-    if (ping) {
-        return {std::move(ping), TEchoMethod::PingSocket, {}};
+// socket where it may open one; then as many more of the same kind as the addresses need and
+// the process may open.
+TEchoSockets OpenEchoSockets(std::size_t addresses) {
+    TEchoSockets sockets;
+    TDescriptor first = OpenSocket(TEchoMethod::PingSocket);
+    sockets.Method = TEchoMethod::PingSocket;
+    if (!first) {
+        const int pingError = errno;
+        first = OpenSocket(TEchoMethod::RawSocket);
+        sockets.Method = TEchoMethod::RawSocket;
+        if (!first) {
+            const int rawError = errno;
+            const bool refused = (pingError == EACCES || pingError == EPERM) &&
+                                 (rawError == EACCES || rawError == EPERM);
+            sockets.Method = TEchoMethod::None;
+            sockets.Reason = refused ? std::string(NoMethodReason)
+                                     : "Odezvu adres nelze zjistit: soket ICMP nelze otevřít (" +
+                                           SystemErrorText(rawError) + ").";
+            return sockets;
+        }
     }
-    const int pingError = errno;
-    TDescriptor raw(::socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP));
-    if (!raw) {
-        const int rawError = errno;
-        const bool refused = (pingError == EACCES || pingError == EPERM) &&
-                             (rawError == EACCES || rawError == EPERM);
-        return {TDescriptor(), TEchoMethod::None,
-                refused ? std::string(NoMethodReason)
-                        : "Odezvu adres nelze zjistit: soket ICMP nelze otevřít (" +
-                              SystemErrorText(rawError) + ")."};
+    sockets.Descriptors.push_back(std::move(first));
+    const std::size_t atOnce = std::min(addresses, static_cast<std::size_t>(EchoProbesAtOnce));
+    const std::size_t wanted = (atOnce + TargetsPerSocket - 1) / TargetsPerSocket;
+    while (sockets.Descriptors.size() < wanted) {
+        TDescriptor more = OpenSocket(sockets.Method);
+        // Short of descriptors, the sockets already open carry more addresses each.
+        if (!more) {
+            break;
+        }
+        sockets.Descriptors.push_back(std::move(more));
     }
-    // A raw socket sees every ICMP message that reaches the host; it is given echo replies only.
-    icmp_filter filter{~(1u << ICMP_ECHOREPLY)};
-    if (::setsockopt(raw.Get(), SOL_RAW, ICMP_FILTER, &filter, sizeof filter) != 0) {
-        return {TDescriptor(), TEchoMethod::None,
-                "Odezvu adres nelze zjistit: surový soket ICMP nelze nastavit (" +
-                    SystemErrorText(errno) + ")."};
-    }
-    return {std::move(raw), TEchoMethod::RawSocket, {}};
+    return sockets;
 }
 
 sockaddr_in ToSockaddr(std::uint32_t address) {
@@ -117,25 +148,27 @@ sockaddr_in ToSockaddr(std::uint32_t address) {
 
 struct TTarget {
     std::uint32_t Address = 0;
+    std::size_t Socket = 0;
     bool Done = false;
     TClock::time_point Began;
     TClock::time_point FirstSent;
     TClock::time_point NextSend;
 };
 
-// One run: the targets' schedule over one socket. Replies are matched by sequence, source
+// One run: the targets' schedule over the sockets. Replies are matched by sequence, source
 // address and token; on a raw socket also by identifier, which a datagram socket's kernel
 // replaces with its own.
 class TEchoRun {
 public:
-    TEchoRun(TEchoSocket& socket, std::span<const std::uint32_t> addresses,
+    TEchoRun(const TEchoSockets& sockets, std::span<const std::uint32_t> addresses,
              const TEchoSchedule& schedule)
-        : Socket(socket),
+        : Sockets(sockets),
           Tries(std::max(schedule.Tries, 1)),
           Timeout(std::max(schedule.Timeout, std::chrono::milliseconds(1))),
           Interval(Timeout / Tries),
           Targets(addresses.size()),
-          Results(addresses.size()) {
+          Results(addresses.size()),
+          Blocked(sockets.Descriptors.size(), false) {
         std::random_device entropy;
         std::uniform_int_distribution<unsigned> byte(0, 255);
         for (std::uint8_t& value : Token) {
@@ -145,6 +178,7 @@ public:
         Sequence = static_cast<std::uint16_t>(byte(entropy) << 8 | byte(entropy));
         for (std::size_t i = 0; i < addresses.size(); ++i) {
             Targets[i].Address = addresses[i];
+            Targets[i].Socket = i % sockets.Descriptors.size();
             Results[i].Answer = TEchoAnswer::NotAnswered;
         }
     }
@@ -156,10 +190,15 @@ public:
             SendDue(now);
             EndExpired(now);
             if (Active.empty()) {
-                break;
+                if (Next == Targets.size()) {
+                    break;
+                }
+                continue;
             }
             Wait(now);
-            ReadReplies();
+            for (std::size_t socket = 0; socket < Sockets.Descriptors.size(); ++socket) {
+                ReadReplies(Sockets.Descriptors[socket].Get());
+            }
         }
         return std::move(Results);
     }
@@ -175,23 +214,24 @@ private:
     }
 
     void SendDue(TClock::time_point now) {
-        SendBlocked = false;
+        std::fill(Blocked.begin(), Blocked.end(), false);
         for (const std::size_t index : Active) {
             TTarget& target = Targets[index];
             TEchoResult& result = Results[index];
-            if (target.Done || result.Tries >= Tries || target.NextSend > now) {
+            if (target.Done || result.Tries >= Tries || target.NextSend > now ||
+                Blocked[target.Socket]) {
                 continue;
             }
             const TEchoMessage request = BuildEchoRequest(Identifier, Sequence, Token);
             const sockaddr_in destination = ToSockaddr(target.Address);
-            const ssize_t sent =
-                ::sendto(Socket.Descriptor.Get(), request.data(), request.size(), MSG_NOSIGNAL,
-                         reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+            const ssize_t sent = ::sendto(
+                Sockets.Descriptors[target.Socket].Get(), request.data(), request.size(),
+                MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
             const int error = sent < 0 ? errno : 0;
             if (error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS || error == EINTR) {
                 // Sent later, once the socket has room; the target's time runs on meanwhile.
-                SendBlocked = true;
-                return;
+                Blocked[target.Socket] = true;
+                continue;
             }
             // A neighbour that never answered is unreachable; the try was made all the same.
             if (error != 0 && error != EHOSTUNREACH) {
@@ -230,27 +270,29 @@ private:
         for (const std::size_t index : Active) {
             const TTarget& target = Targets[index];
             wake = std::min(wake, target.Began + Timeout);
-            // A blocked send waits for room in the socket, not for its time.
-            if (!SendBlocked && Results[index].Tries < Tries) {
+            // A blocked send waits for room in its socket, not for its time.
+            if (!Blocked[target.Socket] && Results[index].Tries < Tries) {
                 wake = std::min(wake, target.NextSend);
             }
         }
         const auto milliseconds =
             std::chrono::ceil<std::chrono::milliseconds>(std::max(wake - now, TClock::duration(0)));
-        pollfd entry{Socket.Descriptor.Get(),
-                     static_cast<short>(POLLIN | (SendBlocked ? POLLOUT : 0)), 0};
+        std::vector<pollfd> entries;
+        for (std::size_t socket = 0; socket < Sockets.Descriptors.size(); ++socket) {
+            entries.push_back({Sockets.Descriptors[socket].Get(),
+                               static_cast<short>(POLLIN | (Blocked[socket] ? POLLOUT : 0)), 0});
+        }
         // A failed or interrupted wait is followed by the next turn, whose clock bounds the run.
-        ::poll(&entry, 1, static_cast<int>(milliseconds.count()));
+        ::poll(entries.data(), entries.size(), static_cast<int>(milliseconds.count()));
     }
 
-    void ReadReplies() {
+    void ReadReplies(int socket) {
         std::array<std::uint8_t, ReceiveBufferSize> buffer{};
         for (int i = 0; i < RepliesPerWake; ++i) {
             sockaddr_in source{};
             socklen_t sourceSize = sizeof source;
-            const ssize_t received =
-                ::recvfrom(Socket.Descriptor.Get(), buffer.data(), buffer.size(), 0,
-                           reinterpret_cast<sockaddr*>(&source), &sourceSize);
+            const ssize_t received = ::recvfrom(socket, buffer.data(), buffer.size(), 0,
+                                                reinterpret_cast<sockaddr*>(&source), &sourceSize);
             if (received < 0) {
                 // Either nothing more is waiting, or an ICMP error was reported once; neither
                 // ends the run.
@@ -261,7 +303,7 @@ private:
             }
             std::span<const std::uint8_t> message(buffer.data(),
                                                   static_cast<std::size_t>(received));
-            if (Socket.Method == TEchoMethod::RawSocket) {
+            if (Sockets.Method == TEchoMethod::RawSocket) {
                 const auto inner = IcmpMessageOf(message);
                 if (!inner) {
                     continue;
@@ -270,7 +312,7 @@ private:
             }
             const auto reply = ReadEchoReply(message, Token);
             if (!reply ||
-                (Socket.Method == TEchoMethod::RawSocket && reply->Identifier != Identifier)) {
+                (Sockets.Method == TEchoMethod::RawSocket && reply->Identifier != Identifier)) {
                 continue;
             }
             std::uint32_t sourceAddress = 0;
@@ -295,15 +337,16 @@ private:
             std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - target.FirstSent);
     }
 
-    TEchoSocket& Socket;
+    const TEchoSockets& Sockets;
     const int Tries;
     const std::chrono::milliseconds Timeout;
     const TClock::duration Interval;
     std::vector<TTarget> Targets;
     std::vector<TEchoResult> Results;
+    // Whether each socket refused a send in this turn.
+    std::vector<bool> Blocked;
     std::vector<std::size_t> Active;
     std::size_t Next = 0;
-    bool SendBlocked = false;
     TEchoToken Token{};
     std::uint16_t Identifier = 0;
     std::uint16_t Sequence = 0;
@@ -316,14 +359,14 @@ class TPosixEchoProbe final : public TEchoProbe {
 public:
     TEchoProbeRun ProbeEchoes(std::span<const std::uint32_t> addresses,
                               const TEchoSchedule& schedule) override {
-        TEchoSocket socket = OpenEchoSocket();
-        TEchoProbeRun run{socket.Method, socket.Reason, {}};
-        if (!socket.Descriptor) {
+        const TEchoSockets sockets = OpenEchoSockets(addresses.size());
+        TEchoProbeRun run{sockets.Method, sockets.Reason, {}};
+        if (sockets.Descriptors.empty()) {
             run.Results.assign(addresses.size(),
-                               TEchoResult{TEchoAnswer::CannotProbe, 0, {}, socket.Reason});
+                               TEchoResult{TEchoAnswer::CannotProbe, 0, {}, sockets.Reason});
             return run;
         }
-        run.Results = TEchoRun(socket, addresses, schedule).Run();
+        run.Results = TEchoRun(sockets, addresses, schedule).Run();
         return run;
     }
 };

@@ -20,6 +20,7 @@ fail() { echo "FAIL: $*"; cat "$work/out" 2>/dev/null; exit 1; }
 
 make_netns_pair krt40e || fail "cannot make namespaces"
 ip -n "$tool_ns" addr add 10.77.0.1/24 dev "$tool_if"
+ip -n "$tool_ns" addr add 10.76.0.1/16 dev "$tool_if"
 ip -n "$device_ns" addr add 10.77.0.3/24 dev "$device_if"
 ip -n "$device_ns" addr add 10.77.0.4/24 dev "$device_if"
 # hold_back_two: 10.77.0.3 lets its next two echo requests (44 bytes each) fall.
@@ -41,11 +42,13 @@ table ip sent {
         icmp type echo-request ip daddr 10.77.0.2 counter
         icmp type echo-request ip daddr 10.77.0.3 counter
         icmp type echo-request ip daddr != 127.0.0.0/8 counter
+        icmp type echo-request ip daddr 10.76.0.0/16 counter
     }
 }
 RULES
 
-# counters: echo requests sent so far to 10.77.0.2, to 10.77.0.3, and off loopback in all.
+# counters: echo requests sent so far to 10.77.0.2, to 10.77.0.3, off loopback in all, and to
+# 10.76.0.0/16.
 counters() {
     ip netns exec "$tool_ns" nft list chain ip sent output |
         sed -n 's/.*counter packets \([0-9]*\).*/\1/p' | tr '\n' ' ' | sed 's/ $//'
@@ -64,9 +67,11 @@ run() {
 }
 expect_line() { grep -qxF -- "$1" "$work/out" || fail "expected line '$1'"; }
 
+rows=0
 # One row a way of asking: the namespace's ping group range (first:last), who runs the probe,
 # the method it must find.
 while read -r range who method; do
+    rows=$((rows + 1))
     range=${range/:/ }
     ping_range "$range"
     hold_back_two
@@ -77,8 +82,8 @@ while read -r range who method; do
     run "${prefix[@]}" -- 3 1000 127.0.0.1 10.77.0.2 127.0.0.7 10.77.0.1 10.77.0.4 10.77.0.3 \
         127.0.0.1 10.77.0.255 10.78.0.1
     head -n 1 "$work/out" | grep -q "^method $method " || fail "$range/$who: method: $(head -n 1 "$work/out")"
-    read -r before2 before3 before_all <<< "$before"
-    read -r after2 after3 after_all <<< "$(counters)"
+    read -r before2 before3 before_all _ <<< "$before"
+    read -r after2 after3 after_all _ <<< "$(counters)"
     if [ "$method" = none ]; then
         grep -q "net.ipv4.ping_group_range" "$work/out" || fail "$range/$who: no advice"
         [ "$(grep -c ' cannot-probe 0 Odezvu adres nelze zjistit: systém tomuto programu nedovolí' "$work/out")" = 9 ] ||
@@ -105,6 +110,7 @@ done <<'ROWS'
 1:0 nobody none
 1:0 root-without-raw none
 ROWS
+[ "$rows" = 5 ] || fail "only $rows of the 5 ways were tried"
 
 # A longer schedule: every try goes out, spread over the time-out.
 ping_range "1 0"
@@ -114,4 +120,19 @@ expect_line "10.77.0.2 not-answered 5 "
 read -r before2 _ <<< "$before"
 read -r after2 _ <<< "$(counters)"
 [ $((after2 - before2)) = 5 ] || fail "5 tries: $((after2 - before2)) on the wire"
+
+# More addresses than are probed at once, none held, by both kinds of socket: every one gets all
+# its tries, although their requests wait for the neighbours that never answer.
+many=()
+for i in $(seq 0 299); do many+=("10.76.$((1 + i / 256)).$((i % 256))"); done
+for range in "0 2147483647" "1 0"; do
+    ping_range "$range"
+    read -r _ _ _ before <<< "$(counters)"
+    run -- 3 1000 "${many[@]}"
+    [ "$(grep -c '^10\.76\.[12]\.[0-9]* not-answered 3 $' "$work/out")" = 300 ] ||
+        fail "$range: 300 addresses nobody holds: $(sed -n '2,301p' "$work/out" | cut -d' ' -f2,3 | sort | uniq -c)"
+    read -r _ _ _ after <<< "$(counters)"
+    [ $((after - before)) = 900 ] || fail "$range: $((after - before)) requests on the wire, expected 900"
+    echo "$range: 300 addresses nobody holds, 3 requests each on the wire"
+done
 echo "echo probe: ok"
