@@ -34,7 +34,7 @@ struct TEchoResult {
 };
 
 // Each address gets up to Tries echo requests, evenly spread over Timeout, and is done at its
-// first answer or once Timeout has passed since its first request.
+// first answer or once Timeout has passed since its turn began.
 struct TEchoSchedule {
     int Tries = 3;
     std::chrono::milliseconds Timeout{1000};
