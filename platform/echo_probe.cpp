@@ -5,6 +5,11 @@
 
 namespace krt40 {
 
+TEchoProbeRun ClosedEchoRun(const std::string& reason, std::size_t addresses) {
+    return {TEchoMethod::None, reason,
+            std::vector<TEchoResult>(addresses, {TEchoAnswer::CannotProbe, 0, {}, reason})};
+}
+
 TEchoResult ProbeEcho(std::uint32_t address, int tries, std::chrono::milliseconds timeout,
                       TEchoProbe& probe) {
     const std::uint32_t addresses[] = {address};

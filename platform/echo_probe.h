@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -69,6 +70,9 @@ public:
 
 // The operating system's ICMP echo.
 TEchoProbe& SystemEchoProbe();
+
+// The run where no method is open to the process: every address CannotProbe for the reason.
+TEchoProbeRun ClosedEchoRun(const std::string& reason, std::size_t addresses);
 
 // One address, through the probe's many-address run.
 TEchoResult ProbeEcho(std::uint32_t address, int tries, std::chrono::milliseconds timeout,

@@ -360,14 +360,10 @@ public:
     TEchoProbeRun ProbeEchoes(std::span<const std::uint32_t> addresses,
                               const TEchoSchedule& schedule) override {
         const TEchoSockets sockets = OpenEchoSockets(addresses.size());
-        TEchoProbeRun run{sockets.Method, sockets.Reason, {}};
         if (sockets.Descriptors.empty()) {
-            run.Results.assign(addresses.size(),
-                               TEchoResult{TEchoAnswer::CannotProbe, 0, {}, sockets.Reason});
-            return run;
+            return ClosedEchoRun(sockets.Reason, addresses.size());
         }
-        run.Results = TEchoRun(sockets, addresses, schedule).Run();
-        return run;
+        return {sockets.Method, {}, TEchoRun(sockets, addresses, schedule).Run()};
     }
 };
 

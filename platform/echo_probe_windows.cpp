@@ -149,12 +149,8 @@ public:
         if (addresses.empty()) {
             return run;
         }
-        run.Reason = ReasonIfClosed();
-        if (!run.Reason.empty()) {
-            run.Method = TEchoMethod::None;
-            run.Results.assign(addresses.size(),
-                               TEchoResult{TEchoAnswer::CannotProbe, 0, {}, run.Reason});
-            return run;
+        if (const std::string reason = ReasonIfClosed(); !reason.empty()) {
+            return ClosedEchoRun(reason, addresses.size());
         }
         run.Results.resize(addresses.size());
         std::atomic<std::size_t> next{0};

@@ -47,6 +47,7 @@ struct TOptions {
 bool RunIp(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "ip");
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
@@ -106,8 +107,8 @@ int main(int argc, char** argv) {
                      "[--seconds N]\n";
         return 2;
     }
-    std::signal(SIGINT, AskToStop);
-    std::signal(SIGTERM, AskToStop);
+    (void)std::signal(SIGINT, AskToStop);
+    (void)std::signal(SIGTERM, AskToStop);
     const TListener listener;
     const int on = 1;
     sockaddr_in local{};

@@ -57,7 +57,7 @@ struct TReplyCase {
     TBytes (*Change)(TBytes);
 };
 
-const TReplyCase RefusedReplies[] = {
+constexpr TReplyCase RefusedReplies[] = {
     {"WrongChecksum",
      [](TBytes m) {
          m[3] ^= 1;
