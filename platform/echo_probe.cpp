@@ -14,6 +14,9 @@ TEchoResult ProbeEcho(std::uint32_t address, int tries, std::chrono::millisecond
                       TEchoProbe& probe) {
     const std::uint32_t addresses[] = {address};
     TEchoProbeRun run = probe.ProbeEchoes(addresses, {tries, timeout});
+    if (run.Results.empty()) {
+        return {TEchoAnswer::CannotProbe, 0, {}, run.Reason};
+    }
     return std::move(run.Results.front());
 }
 

@@ -275,8 +275,9 @@ private:
                 wake = std::min(wake, target.NextSend);
             }
         }
-        const auto milliseconds =
-            std::chrono::ceil<std::chrono::milliseconds>(std::max(wake - now, TClock::duration(0)));
+        // At most a second at a time, so that no time-out, however long, overflows the wait.
+        const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(
+            std::clamp(wake - now, TClock::duration(0), TClock::duration(std::chrono::seconds(1))));
         std::vector<pollfd> entries;
         for (std::size_t socket = 0; socket < Sockets.Descriptors.size(); ++socket) {
             entries.push_back({Sockets.Descriptors[socket].Get(),
