@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// The system's ICMP echo on loopback only, where every 127.0.0.x answers; the ways of asking and
+// addresses that do not answer are tested in namespaces by tests/netns/echo_probe.sh.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/echo_probe.h"
+#include "protocol/ipaddress.h"
+
+namespace krt40 {
+namespace {
+
+std::uint32_t Loopback(std::uint8_t last) {
+    return IPv4AddressFromBytes({127, 0, 0, last});
+}
+
+TEST(EchoProbeNetTest, LoopbackAnswersTheFirstTry) {
+    const TEchoResult result = ProbeEcho(Loopback(1), 3, std::chrono::milliseconds(1000));
+    if (result.Answer == TEchoAnswer::CannotProbe) {
+        GTEST_SKIP() << result.Reason;
+    }
+    EXPECT_EQ(result.Answer, TEchoAnswer::Answered);
+    EXPECT_EQ(result.Tries, 1);
+    EXPECT_EQ(result.Reason, "");
+}
+
+TEST(EchoProbeNetTest, ManyAddressesSideBySideInTheOrderGiven) {
+    std::vector<std::uint32_t> addresses;
+    for (int i = 1; i <= 40; ++i) {
+        addresses.push_back(Loopback(static_cast<std::uint8_t>(i)));
+    }
+    // The same address twice is probed twice.
+    addresses.push_back(Loopback(1));
+    const TEchoProbeRun run = SystemEchoProbe().ProbeEchoes(addresses, DefaultEchoSchedule);
+    if (run.Method == TEchoMethod::None) {
+        GTEST_SKIP() << run.Reason;
+    }
+    EXPECT_EQ(run.Reason, "");
+#ifdef _WIN32
+    EXPECT_EQ(run.Method, TEchoMethod::IcmpApi);
+#else
+    EXPECT_TRUE(run.Method == TEchoMethod::PingSocket || run.Method == TEchoMethod::RawSocket);
+#endif
+    ASSERT_EQ(run.Results.size(), addresses.size());
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        EXPECT_EQ(run.Results[i].Answer, TEchoAnswer::Answered) << FormatIPAddress(addresses[i]);
+        EXPECT_EQ(run.Results[i].Tries, 1) << FormatIPAddress(addresses[i]);
+    }
+}
+
+TEST(EchoProbeNetTest, EmptyListSendsNothing) {
+    const TEchoProbeRun run = SystemEchoProbe().ProbeEchoes({}, DefaultEchoSchedule);
+    EXPECT_TRUE(run.Results.empty());
+}
+
+}  // namespace
+}  // namespace krt40

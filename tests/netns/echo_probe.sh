@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The system's ICMP echo, by each way Linux offers it: a datagram socket where
+# net.ipv4.ping_group_range allows it, a raw socket with CAP_NET_RAW, and neither. A device
+# namespace holds two addresses, one of which lets only the third echo request through; nftables
+# in the tool's namespace counts what goes out, so that every count of tries is seen on the
+# wire. Everything runs in two namespaces made here and removed on every way out.
+set -u
+. "$(dirname "$0")/../support/netns_pair.sh"
+probe=$1
+require_root_and_iproute2
+command -v nft >/dev/null && command -v setpriv >/dev/null || { echo "needs nft and setpriv; skipped"; exit 77; }
+work=$(mktemp -d)
+cleanup() {
+    remove_netns_pair
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; cat "$work/out" 2>/dev/null; exit 1; }
+
+make_netns_pair krt40e || fail "cannot make namespaces"
+ip -n "$tool_ns" addr add 10.77.0.1/24 dev "$tool_if"
+ip -n "$tool_ns" addr add 10.76.0.1/16 dev "$tool_if"
+ip -n "$device_ns" addr add 10.77.0.3/24 dev "$device_if"
+ip -n "$device_ns" addr add 10.77.0.4/24 dev "$device_if"
+# hold_back_two: 10.77.0.3 lets its next two echo requests (44 bytes each) fall.
+hold_back_two() {
+    ip netns exec "$device_ns" nft delete table ip late 2>/dev/null
+    ip netns exec "$device_ns" nft -f - <<'RULES' || fail "nftables in the device namespace"
+table ip late {
+    chain input {
+        type filter hook input priority 0;
+        ip daddr 10.77.0.3 icmp type echo-request quota until 88 bytes drop
+    }
+}
+RULES
+}
+ip netns exec "$tool_ns" nft -f - <<'RULES' || fail "nftables in the tool namespace"
+table ip sent {
+    chain output {
+        type filter hook output priority 0;
+        icmp type echo-request ip daddr 10.77.0.2 counter
+        icmp type echo-request ip daddr 10.77.0.3 counter
+        icmp type echo-request ip daddr != 127.0.0.0/8 counter
+        icmp type echo-request ip daddr 10.76.0.0/16 counter
+    }
+}
+RULES
+
+# counters: echo requests sent so far to 10.77.0.2, to 10.77.0.3, off loopback in all, and to
+# 10.76.0.0/16.
+counters() {
+    ip netns exec "$tool_ns" nft list chain ip sent output |
+        sed -n 's/.*counter packets \([0-9]*\).*/\1/p' | tr '\n' ' ' | sed 's/ $//'
+}
+ping_range() { ip netns exec "$tool_ns" sysctl -qw net.ipv4.ping_group_range="$1" || fail "sysctl $1"; }
+as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+without_raw=(setpriv --inh-caps=-all --bounding-set=-net_raw)
+
+# run [PREFIX...] -- TRIES TIMEOUT ADDRESS...: the probe in the tool namespace, its output in $work/out.
+run() {
+    local prefix=()
+    while [ "$1" != -- ]; do prefix+=("$1"); shift; done
+    shift
+    ip netns exec "$tool_ns" timeout 30 "${prefix[@]}" "$probe" "$@" > "$work/out" 2>&1 ||
+        fail "probe exited $?"
+}
+expect_line() { grep -qxF -- "$1" "$work/out" || fail "expected line '$1'"; }
+
+rows=0
+# One row a way of asking: the namespace's ping group range (first:last), who runs the probe,
+# the method it must find.
+while read -r range who method; do
+    rows=$((rows + 1))
+    range=${range/:/ }
+    ping_range "$range"
+    hold_back_two
+    prefix=()
+    [ "$who" = nobody ] && prefix=("${as_nobody[@]}")
+    [ "$who" = root-without-raw ] && prefix=("${without_raw[@]}")
+    before=$(counters)
+    run "${prefix[@]}" -- 3 1000 127.0.0.1 10.77.0.2 127.0.0.7 10.77.0.1 10.77.0.4 10.77.0.3 \
+        127.0.0.1 10.77.0.255 10.78.0.1
+    head -n 1 "$work/out" | grep -q "^method $method " || fail "$range/$who: method: $(head -n 1 "$work/out")"
+    read -r before2 before3 before_all _ <<< "$before"
+    read -r after2 after3 after_all _ <<< "$(counters)"
+    if [ "$method" = none ]; then
+        grep -q "net.ipv4.ping_group_range" "$work/out" || fail "$range/$who: no advice"
+        [ "$(grep -c ' cannot-probe 0 Odezvu adres nelze zjistit: systém tomuto programu nedovolí' "$work/out")" = 9 ] ||
+            fail "$range/$who: every address should be refused alike"
+        [ "$after_all" = "$before_all" ] || fail "$range/$who: sent $((after_all - before_all)) requests without a method"
+        echo "$range as $who: $method, nothing sent"
+        continue
+    fi
+    # In the order given, a repeated address answered twice.
+    [ "$(sed -n '2,10p' "$work/out" | cut -d' ' -f1-3 | tr '\n' '/')" = \
+      "127.0.0.1 answered 1/10.77.0.2 not-answered 3/127.0.0.7 answered 1/10.77.0.1 answered 1/10.77.0.4 answered 1/10.77.0.3 answered 3/127.0.0.1 answered 1/10.77.0.255 cannot-probe 0/10.78.0.1 cannot-probe 0/" ] ||
+        fail "$range/$who: results"
+    expect_line "10.77.0.255 cannot-probe 0 Odezvu adresy nelze zjistit: systém odeslání nedovolil (všesměrová adresa nebo pravidlo firewallu)."
+    expect_line "10.78.0.1 cannot-probe 0 Odezvu adresy nelze zjistit: do sítě adresy nevede žádná cesta."
+    [ $((after2 - before2)) = 3 ] || fail "$range/$who: $((after2 - before2)) requests to 10.77.0.2 on the wire, expected 3"
+    [ $((after3 - before3)) = 3 ] || fail "$range/$who: $((after3 - before3)) requests to 10.77.0.3 on the wire, expected 3"
+    # 3 + 3, and one each to 10.77.0.4 and to our own 10.77.0.1.
+    [ $((after_all - before_all)) = 8 ] || fail "$range/$who: $((after_all - before_all)) requests off loopback, expected 8"
+    echo "$range as $who: $method, tries as counted on the wire"
+done <<'ROWS'
+0:2147483647 root ping-socket
+0:2147483647 nobody ping-socket
+1:0 root raw-socket
+1:0 nobody none
+1:0 root-without-raw none
+ROWS
+[ "$rows" = 5 ] || fail "only $rows of the 5 ways were tried"
+
+# A longer schedule: every try goes out, spread over the time-out.
+ping_range "1 0"
+before=$(counters)
+run -- 5 500 10.77.0.2
+expect_line "10.77.0.2 not-answered 5 "
+read -r before2 _ <<< "$before"
+read -r after2 _ <<< "$(counters)"
+[ $((after2 - before2)) = 5 ] || fail "5 tries: $((after2 - before2)) on the wire"
+
+# More addresses than are probed at once, none held, by both kinds of socket: every one gets all
+# its tries, although their requests wait for the neighbours that never answer.
+many=()
+for i in $(seq 0 299); do many+=("10.76.$((1 + i / 256)).$((i % 256))"); done
+for range in "0 2147483647" "1 0"; do
+    ping_range "$range"
+    read -r _ _ _ before <<< "$(counters)"
+    run -- 3 1000 "${many[@]}"
+    [ "$(grep -c '^10\.76\.[12]\.[0-9]* not-answered 3 $' "$work/out")" = 300 ] ||
+        fail "$range: 300 addresses nobody holds: $(sed -n '2,301p' "$work/out" | cut -d' ' -f2,3 | sort | uniq -c)"
+    read -r _ _ _ after <<< "$(counters)"
+    [ $((after - before)) = 900 ] || fail "$range: $((after - before)) requests on the wire, expected 900"
+    echo "$range: 300 addresses nobody holds, 3 requests each on the wire"
+done
+echo "echo probe: ok"

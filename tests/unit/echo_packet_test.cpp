@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: MIT
+#include "platform/echo_packet.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace krt40 {
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+const TEchoToken Token = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+TEST(InternetChecksumTest, OnesComplementSumOfWords) {
+    // The worked example of the checksum's usual description: words 0001 f203 f4f5 f6f7 sum
+    // to ddf2 with the carries folded in.
+    EXPECT_EQ(InternetChecksum(TBytes{0x00, 0x01, 0xf2, 0x03, 0xf4, 0xf5, 0xf6, 0xf7}), 0x220d);
+    // An odd byte counts as the high half of a last word.
+    EXPECT_EQ(InternetChecksum(TBytes{0x00, 0x01, 0xf2}), static_cast<std::uint16_t>(~0xf201));
+    EXPECT_EQ(InternetChecksum(TBytes{}), 0xffff);
+    // A carry that makes a further carry once folded in: ffff + ffff + 0001 = 1ffff, then
+    // ffff + 1 = 10000, then 0001.
+    EXPECT_EQ(InternetChecksum(TBytes{0xff, 0xff, 0xff, 0xff, 0x00, 0x01}), 0xfffe);
+}
+
+TEST(EchoRequestTest, BytesOnTheWire) {
+    const TEchoMessage request = BuildEchoRequest(0x1234, 0xfe01, Token);
+    const TBytes expected = {8, 0, 0x00, 0x00, 0x12, 0x34, 0xfe, 0x01, 1,  2,  3,  4,
+                             5, 6, 7,    8,    9,    10,   11,   12,   13, 14, 15, 16};
+    TBytes withoutChecksum(request.begin(), request.end());
+    withoutChecksum[2] = withoutChecksum[3] = 0;
+    EXPECT_EQ(withoutChecksum, expected);
+    // A message with its checksum in place sums to zero.
+    EXPECT_EQ(InternetChecksum(request), 0);
+}
+
+// The checksum made again over the message as it stands.
+TBytes Resummed(TBytes message) {
+    message[2] = message[3] = 0;
+    const std::uint16_t checksum = InternetChecksum(message);
+    message[2] = static_cast<std::uint8_t>(checksum >> 8);
+    message[3] = static_cast<std::uint8_t>(checksum);
+    return message;
+}
+
+// The reply a host gives: the request with its type changed.
+TBytes ReplyTo(const TEchoMessage& request) {
+    TBytes reply(request.begin(), request.end());
+    reply[0] = EchoReplyType;
+    return Resummed(reply);
+}
+
+// Replies changed one way each; all but the first keep a right checksum.
+struct TReplyCase {
+    const char* Name;
+    TBytes (*Change)(TBytes);
+};
+
+constexpr TReplyCase RefusedReplies[] = {
+    {"WrongChecksum",
+     [](TBytes m) {
+         m[3] ^= 1;
+         return m;
+     }},
+    {"EchoRequestItself",
+     [](TBytes m) {
+         m[0] = EchoRequestType;
+         return Resummed(m);
+     }},
+    {"DestinationUnreachable",
+     [](TBytes m) {
+         m[0] = 3;
+         return Resummed(m);
+     }},
+    {"OtherToken",
+     [](TBytes m) {
+         m[EchoHeaderSize + EchoTokenSize - 1] ^= 0x80;
+         return Resummed(m);
+     }},
+    {"NonZeroCode",
+     [](TBytes m) {
+         m[1] = 1;
+         return Resummed(m);
+     }},
+    {"Shorter",
+     [](TBytes m) {
+         m.pop_back();
+         return Resummed(m);
+     }},
+    {"Longer",
+     [](TBytes m) {
+         m.push_back(0);
+         return Resummed(m);
+     }},
+};
+
+class EchoReplyTest : public ::testing::TestWithParam<TReplyCase> {};
+
+TEST(EchoReplyAcceptedTest, IdentifierAndSequence) {
+    const auto fields = ReadEchoReply(ReplyTo(BuildEchoRequest(0xbeef, 0x0203, Token)), Token);
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->Identifier, 0xbeef);
+    EXPECT_EQ(fields->Sequence, 0x0203);
+}
+
+TEST_P(EchoReplyTest, Refused) {
+    EXPECT_FALSE(
+        ReadEchoReply(GetParam().Change(ReplyTo(BuildEchoRequest(0xbeef, 0x0203, Token))), Token));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, EchoReplyTest, ::testing::ValuesIn(RefusedReplies),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// An IPv4 packet of the given header length in words, protocol and total length around the
+// bytes of an ICMP message.
+TBytes Packet(std::uint8_t versionAndLength, std::uint8_t protocol, const TBytes& message,
+              int totalLengthChange = 0) {
+    const std::size_t header = std::size_t{versionAndLength & 0x0Fu} * 4;
+    TBytes packet(std::max<std::size_t>(header, 20), 0);
+    packet[0] = versionAndLength;
+    const auto total = static_cast<std::uint16_t>(packet.size() + message.size() +
+                                                  static_cast<std::size_t>(totalLengthChange));
+    packet[2] = static_cast<std::uint8_t>(total >> 8);
+    packet[3] = static_cast<std::uint8_t>(total);
+    packet[9] = protocol;
+    packet.insert(packet.end(), message.begin(), message.end());
+    return packet;
+}
+
+TEST(IcmpMessageOfTest, MessageAfterTheHeaderAndItsOptions) {
+    const TBytes message = ReplyTo(BuildEchoRequest(1, 2, Token));
+    for (const std::uint8_t versionAndLength : {0x45, 0x46, 0x4f}) {
+        const TBytes packet = Packet(versionAndLength, 1, message);
+        const auto inner = IcmpMessageOf(packet);
+        ASSERT_TRUE(inner) << int{versionAndLength};
+        EXPECT_EQ(TBytes(inner->begin(), inner->end()), message) << int{versionAndLength};
+    }
+    // Bytes past the total length are not the message's.
+    TBytes padded = Packet(0x45, 1, message);
+    padded.push_back(0xaa);
+    const auto inner = IcmpMessageOf(padded);
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->size(), message.size());
+}
+
+TEST(IcmpMessageOfTest, RefusesWhatIsNotAWholeIcmpPacket) {
+    const TBytes message = ReplyTo(BuildEchoRequest(1, 2, Token));
+    const struct {
+        const char* Name;
+        TBytes Packet;
+    } cases[] = {
+        {"udp", Packet(0x45, 17, message)},
+        {"version 6", Packet(0x65, 1, message)},
+        {"header under 20 bytes", Packet(0x44, 1, message)},
+        {"cut short", Packet(0x45, 1, message, 1)},
+        {"total length inside the header", Packet(0x46, 1, {}, -8)},
+        {"no header", TBytes(19, 0x45)},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_FALSE(IcmpMessageOf(testCase.Packet)) << testCase.Name;
+    }
+}
+
+}  // namespace
+}  // namespace krt40
