@@ -172,8 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto named = resolved.find(line.DeviceText);
         const bool deviceRight = dotted ? *dotted == line.Device
                                         : named != resolved.end() && named->second == line.Device;
-        if (!newAddress || *newAddress != line.NewAddress || line.NewAddress == 0 ||
-            !deviceRight || !ReachesOneDevice(line.Device) || line.LineNumber <= lastLine ||
+        if (!newAddress || *newAddress != line.NewAddress || line.NewAddress == 0 || !deviceRight ||
+            !ReachesOneDevice(line.Device) || line.LineNumber <= lastLine ||
             !devices.insert(line.Device).second || !newAddresses.insert(line.NewAddress).second) {
             std::abort();
         }

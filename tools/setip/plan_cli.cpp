@@ -136,7 +136,7 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
         return ExitUsageOrAddress;
     }
     if (text->TooLarge) {
-        console.Err << "Plán je větší než " << MaxPlanBytes / (1024 * 1024)
+        console.Err << "Plán je větší než " << MaxPlanMebibytes
                     << " MiB; dál se nečte. Plán nebyl proveden, nic nebylo odesláno.\n";
         return ExitUsageOrAddress;
     }

@@ -22,7 +22,7 @@ constexpr std::string_view FieldSeparators = " \t,;";
 constexpr std::string_view Blanks = " \t";
 // How much of the start is looked at for the zero bytes of UTF-16.
 constexpr std::size_t Utf16Sample = 4096;
-constexpr std::size_t StreamChunk = 64 * 1024;
+constexpr std::size_t StreamChunk = std::size_t{64} * 1024;
 
 constexpr std::string_view MsgUtf16 =
     "Plán je v kódování UTF-16 (tabulkové programy tak ukládají „text v Unicode“). Uložte ho "

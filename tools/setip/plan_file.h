@@ -17,7 +17,8 @@ namespace krt40 {
 
 // The largest plan read, in bytes and in device lines, and how many faults are listed before the
 // rest is only counted: a plan is a list a person keeps, not a stream.
-inline constexpr std::size_t MaxPlanBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t MaxPlanMebibytes = 4;
+inline constexpr std::size_t MaxPlanBytes = MaxPlanMebibytes * 1024 * 1024;
 inline constexpr std::size_t MaxPlanDevices = 65536;
 inline constexpr std::size_t MaxPlanFaultsListed = 20;
 
