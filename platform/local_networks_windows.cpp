@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// clang-format off: the IP helper's header needs Winsock 2's before it.
-#include <iphlpapi.h>
+// The IP helper's header needs Winsock 2's before it.
+// clang-format off
 #include <winsock2.h>
+#include <iphlpapi.h>
 // clang-format on
 
 #include <cstring>
