@@ -58,7 +58,8 @@ bool MadeAsANumber(std::string_view text) {
     for (const char c : text) {
         const bool digit = c >= '0' && c <= '9';
         const bool hex = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!digit && !hex && c != 'x' && c != 'X' && c != '.' && c != ':') {
+        const bool control = static_cast<unsigned char>(c) <= 0x20 || c == 0x7F;
+        if (!digit && !hex && !control && c != 'x' && c != 'X' && c != '.' && c != ':') {
             return false;
         }
         digitOrColon = digitOrColon || digit || c == ':';

@@ -158,12 +158,14 @@ const TPlanCase PlanCases[] = {
     // one number, IPv6) never reach it; names made of hexadecimal letters alone still do.
     {"DeviceMadeAsANumberIsNotAName",
      "127.0.3 10.1.3.1\n2130706436 10.1.3.2\n0x7f.0.0.5 10.1.3.3\n0177.0.6 10.1.3.4\n"
-     "::ffff:127.0.0.2 10.1.3.5\n10.0.0.4abc 10.1.3.6\n10.0.0.3:80 10.1.3.7\ncafe 10.1.3.8\n",
+     "::ffff:127.0.0.2 10.1.3.5\n10.0.0.4abc 10.1.3.6\n10.0.0.3:80 10.1.3.7\ncafe 10.1.3.8\n"
+     "10.0.0.3\v 10.1.3.9\n\"10.0.0.3\x7F\" 10.1.3.10\n",
      {{8, "cafe", "10.1.3.8"}},
      {"Řádek 1: " + NotAnAddress + "127.0.3", "Řádek 2: " + NotAnAddress + "2130706436",
       "Řádek 3: " + NotAnAddress + "0x7f.0.0.5", "Řádek 4: " + NotAnAddress + "0177.0.6",
       "Řádek 5: " + NotAnAddress + "::ffff:127.0.0.2", "Řádek 6: " + NotAnAddress + "10.0.0.4abc",
-      "Řádek 7: " + NotAnAddress + "10.0.0.3:80"}},
+      "Řádek 7: " + NotAnAddress + "10.0.0.3:80", "Řádek 9: " + NotAnAddress + "10.0.0.3?",
+      "Řádek 10: " + NotAnAddress + "10.0.0.3?"}},
     {"QuotedFieldsTrimmedWithSeparatorsAndQuotesInside",
      "\" 10.1.2.3 \";\"\t10.1.3.3 \"\n\"tiskarna \"\"a\"\"\" , 10.1.3.4\n",
      {{1, "10.1.2.3", "10.1.3.3"}, {2, "tiskarna \"a\"", "10.1.3.4"}},
@@ -339,7 +341,8 @@ TEST_P(ReadPlanTest, LinesAndFaults) {
     for (const auto& call : resolver.Calls) {
         EXPECT_EQ(std::set<std::string>(call.begin(), call.end()).size(), call.size());
         for (const std::string& name : call) {
-            EXPECT_FALSE(name.find_first_not_of("0123456789abcdefABCDEFxX.:") == name.npos &&
+            EXPECT_FALSE(name.find_first_not_of("0123456789abcdefABCDEFxX.: \t\v\x7F") ==
+                             name.npos &&
                          name.find_first_of("0123456789:") != name.npos)
                 << "made as a number, yet sent to the resolver: " << name;
         }

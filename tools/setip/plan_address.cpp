@@ -45,9 +45,11 @@ std::optional<TIPv4Address> ParsePlanAddress(std::string_view text) {
 }
 
 bool LooksNumeric(std::string_view text) {
+    // Control characters and blanks count for nothing: a resolver may skip them at the end.
     const auto isNumberCharacter = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') ||
-               c == 'x' || c == 'X' || c == '.' || c == ':';
+               c == 'x' || c == 'X' || c == '.' || c == ':' || byte <= 0x20 || byte == 0x7F;
     };
     const bool hasDigitOrColon = std::any_of(
         text.begin(), text.end(), [](char c) { return c == ':' || (c >= '0' && c <= '9'); });

@@ -16,8 +16,9 @@ namespace krt40 {
 std::optional<TIPv4Address> ParsePlanAddress(std::string_view text);
 
 // Whether a text not in the plan's form is still made as a number is (digits, dots, x, hex
-// digits, colons, with at least one digit or colon), so that it is refused rather than handed to
-// a resolver that reads octal, hexadecimal, short and IPv6 forms its own way.
+// digits, colons, with at least one digit or colon; blanks and control characters aside), so
+// that it is refused rather than handed to a resolver that reads octal, hexadecimal, short and
+// IPv6 forms its own way.
 bool LooksNumeric(std::string_view text);
 
 // Why a line's request to this address would reach other devices than one, or none, given the
