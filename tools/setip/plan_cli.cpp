@@ -19,16 +19,17 @@ namespace {
 
 // The plan's bytes, read in bounded chunks; nothing when the file cannot be read.
 std::optional<TPlanText> ReadPlanText(const std::string& file, TConsole& console) {
-    if (file == "-") {
-        return ReadPlanStream(console.In);
+    std::ifstream in;
+    if (file != "-") {
+        // A folder opens as a stream on Linux and reads as empty, which would pass for an empty
+        // plan.
+        std::error_code notChecked;
+        in.open(file, std::ios::binary);
+        if (!in || std::filesystem::is_directory(file, notChecked)) {
+            return std::nullopt;
+        }
     }
-    // A folder opens as a stream on Linux and reads as empty, which would pass for an empty plan.
-    std::error_code notChecked;
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file, notChecked)) {
-        return std::nullopt;
-    }
-    TPlanText text = ReadPlanStream(in);
+    TPlanText text = ReadPlanStream(file == "-" ? console.In : in);
     if (text.Failed) {
         return std::nullopt;
     }
