@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace krt40 {
 
@@ -17,6 +18,15 @@ struct TSocketAddress {
     std::uint16_t Port = 0;
 
     bool operator==(const TSocketAddress&) const = default;
+};
+
+// A subnet of one of the machine's own interfaces: an address on it (in wire order, as above) and
+// the length of its prefix, 0 to 32.
+struct TLocalNetwork {
+    std::uint32_t Address = 0;
+    int PrefixLength = 32;
+
+    bool operator==(const TLocalNetwork&) const = default;
 };
 
 using TSocketHandle = std::intptr_t;
@@ -49,6 +59,10 @@ public:
 
     // The first IPv4 address of the name in the resolver's order.
     virtual std::optional<std::uint32_t> LookupHost(const std::string& name) = 0;
+
+    // The IPv4 subnets of the machine's interfaces, of those that are up; nothing when the
+    // system cannot tell. Needs no start-up.
+    virtual std::optional<std::vector<TLocalNetwork>> LocalNetworks() = 0;
 };
 
 // The operating system's sockets.

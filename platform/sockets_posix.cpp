@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "platform/sockets.h"
 #include "platform/startup_count.h"
@@ -125,6 +129,26 @@ public:
             ::freeaddrinfo(found);
             return result;
         });
+    }
+
+    std::optional<std::vector<TLocalNetwork>> LocalNetworks() override {
+        ifaddrs* first = nullptr;
+        if (::getifaddrs(&first) != 0) {
+            return std::nullopt;
+        }
+        const std::unique_ptr<ifaddrs, decltype(&::freeifaddrs)> held(first, &::freeifaddrs);
+        std::vector<TLocalNetwork> networks;
+        for (const ifaddrs* entry = first; entry != nullptr; entry = entry->ifa_next) {
+            if (entry->ifa_addr == nullptr || entry->ifa_netmask == nullptr ||
+                entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_UP) == 0) {
+                continue;
+            }
+            const auto& address = *reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+            const auto& mask = *reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask);
+            networks.push_back({FromSockaddr(address).Address,
+                                std::popcount(static_cast<std::uint32_t>(mask.sin_addr.s_addr))});
+        }
+        return networks;
     }
 
 private:

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/local_networks_windows.h"
 #include "platform/sockets.h"
 #include "platform/startup_count.h"
 
@@ -119,6 +120,8 @@ public:
             return address;
         });
     }
+
+    std::optional<std::vector<TLocalNetwork>> LocalNetworks() override { return AdapterNetworks(); }
 
 private:
     TStartupCount Startups;

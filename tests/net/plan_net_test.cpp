@@ -49,7 +49,7 @@ public:
     bool StopRequested() override { return false; }
 };
 
-TPlanLine Line(int number, TIPv4Address device, TIPv4Address newAddress) {
+TPlanLine Line(std::size_t number, TIPv4Address device, TIPv4Address newAddress) {
     return {number, FormatIPAddress(device), FormatIPAddress(newAddress), device, newAddress};
 }
 

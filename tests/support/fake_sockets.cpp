@@ -79,6 +79,7 @@ void TFakeSockets::CloseSocket(TSocketHandle) {
 }
 
 std::optional<std::uint32_t> TFakeSockets::LookupHost(const std::string& name) {
+    const std::lock_guard guard(LookupLock);
     LookedUp.push_back(name);
     if (Startups == 0) {
         return std::nullopt;

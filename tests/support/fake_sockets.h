@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,6 +40,8 @@ public:
     // What SendTo reports; the whole datagram when unset.
     std::optional<std::ptrdiff_t> SendResult;
     std::map<std::string, std::uint32_t> Hosts;
+    // What LocalNetworks answers; none by default, so that no device address is a subnet's.
+    std::optional<std::vector<TLocalNetwork>> Networks = std::vector<TLocalNetwork>{};
     std::deque<TArrival> Arrivals;
     // Queued as arriving at once after each send, when set.
     std::optional<std::vector<std::uint8_t>> ReplyToEachSend;
@@ -63,11 +66,14 @@ public:
     std::ptrdiff_t ReceiveFrom(TSocketHandle socket, std::span<std::uint8_t> buffer,
                                TSocketAddress& sender) override;
     void CloseSocket(TSocketHandle socket) override;
+    // The one call that may come from several threads at once: names resolve side by side.
     std::optional<std::uint32_t> LookupHost(const std::string& name) override;
+    std::optional<std::vector<TLocalNetwork>> LocalNetworks() override { return Networks; }
 
 private:
     bool Fails(TSocketsCall call) const { return Failing.count(call) != 0; }
     std::vector<std::string>& Log;
+    std::mutex LookupLock;
     TSocketHandle NextHandle = 7;
 };
 

@@ -127,9 +127,9 @@ TEST_F(PlanCliTest, OneQuestionForTheWholePlanAfterItsTable) {
         EXPECT_EQ(Run({"--jobs", "1", "--plan", plan}, testCase.Input), testCase.Exit)
             << testCase.Input;
         const std::string table =
-            "řádek  zařízení  nová IP adresa\n"
-            "2      10.1.2.3  10.1.3.3\n"
-            "3      tiskarna  10.1.3.4\n"
+            "řádek  zařízení             nová IP adresa\n"
+            "2      10.1.2.3             10.1.3.3\n"
+            "3      10.1.2.9 (tiskarna)  10.1.3.4\n"
             "Opravdu provést změnu IP adresy u 2 zařízení podle plánu ? [ano/ne] \n";
         EXPECT_EQ(Err.str(), testCase.Exit == 0 ? table : table + "IP adresy nebyly nastaveny.\n");
         EXPECT_EQ(Sockets.Sends, testCase.Exit == 0 ? 2 : 0) << testCase.Input;

@@ -3,15 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+#include <streambuf>
+
 #include "tests/support/fake_sockets.h"
+#include "tests/support/setip_cli_fixture.h"
+#include "tools/setip/plan_names.h"
 
 namespace krt40 {
 namespace {
 
 using testing::TFakeSockets;
+using namespace std::string_literals;
 
 struct TExpectedLine {
-    int LineNumber;
+    std::size_t LineNumber;
     std::string Device;
     std::string NewAddress;
 };
@@ -22,15 +29,86 @@ struct TPlanCase {
     std::vector<TExpectedLine> Lines;
     std::vector<std::string> Faults;
     char Separator = ',';
+    std::vector<TLocalNetwork> Networks = {};
 };
 
 void PrintTo(const TPlanCase& testCase, std::ostream* out) {
     *out << testCase.Name;
 }
 
+TIPv4Address Address(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
+    return IPv4AddressFromBytes({a, b, c, d});
+}
+
+// The names the resolver knows, and every call it gets, for checking what reaches it.
+struct TFakeResolver {
+    std::map<std::string, TIPv4Address> Hosts{{"tiskarna.hala2", Address(10, 1, 2, 9)},
+                                              {"cafe", Address(10, 1, 2, 10)},
+                                              {"broadcast.hala2", Address(10, 98, 0, 255)},
+                                              {"skupina", Address(224, 0, 0, 9)},
+                                              {"tiskarna \"a\"", Address(10, 1, 2, 11)}};
+    std::vector<std::vector<std::string>> Calls;
+
+    TNameResolver Resolver() {
+        return [this](const std::vector<std::string>& names) {
+            Calls.push_back(names);
+            std::map<std::string, TIPv4Address> found;
+            for (const std::string& name : names) {
+                if (const auto it = Hosts.find(name); it != Hosts.end()) {
+                    found.insert(*it);
+                }
+            }
+            return found;
+        };
+    }
+};
+
 const std::string Nines(100 * 1024, '9');
 const std::string LongName(100 * 1024, 'a');
 const std::string Shown40Nines = std::string(40, '9') + "…";
+const std::string NewForm = "Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: ";
+const std::string NotAnAddress = "ZAŘÍZENÍ není IP adresa ve tvaru a.b.c.d ani jméno: ";
+const std::string HeaderHint =
+    "je-li to řádek s názvy sloupců, čte se jako zařízení, protože obsahuje číslici; odstraňte "
+    "ji, nebo řádek začněte znakem #.";
+const std::string Utf16Fault =
+    "Plán je v kódování UTF-16 (tabulkové programy tak ukládají „text v Unicode“). Uložte ho "
+    "jako CSV v kódování UTF-8 a zkuste to znovu.";
+const std::vector<TLocalNetwork> HallNetworks = {{Address(10, 98, 0, 17), 24},
+                                                 {Address(10, 97, 0, 5), 30},
+                                                 {Address(10, 99, 0, 1), 31},
+                                                 {Address(10, 96, 0, 7), 32},
+                                                 {Address(127, 0, 0, 1), 8}};
+
+std::string Utf16(std::string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text) {
+        bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return bytes;
+}
+
+// count lines with a NEW address that is not one.
+std::string BadLines(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 1; i <= count; ++i) {
+        text += "10.1.2." + std::to_string(i) + " x\n";
+    }
+    return text;
+}
+
+std::vector<std::string> BadLineFaults(std::size_t listed) {
+    std::vector<std::string> faults;
+    for (std::size_t i = 1; i <= listed; ++i) {
+        faults.push_back("Řádek " + std::to_string(i) + ": " + NewForm + "x");
+    }
+    return faults;
+}
+
+std::vector<std::string> With(std::vector<std::string> faults, const std::string& last) {
+    faults.push_back(last);
+    return faults;
+}
 
 const TPlanCase PlanCases[] = {
     {"Blanks",
@@ -60,17 +138,95 @@ const TPlanCase PlanCases[] = {
     {"NewAddressNotDottedOrZero",
      "10.1.2.3 host.name\n10.1.2.4 0.0.0.0\n10.1.2.5 1.2.3\n",
      {},
-     {"Řádek 1: Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: host.name",
-      "Řádek 2: Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: 0.0.0.0",
-      "Řádek 3: Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: 1.2.3"}},
-    {"DeviceThatDoesNotConvert",
-     "no.such.host 10.1.3.3\n0.0.0.0 10.1.3.4\n",
+     {"Řádek 1: " + NewForm + "host.name", "Řádek 2: " + NewForm + "0.0.0.0",
+      "Řádek 3: " + NewForm + "1.2.3"}},
+    // Everything a loose reading would have taken for an address, or cut short to one.
+    {"NewAddressNothingBeforeOrAfter",
+     "10.1.2.1 10.0.0.4abc\n10.1.2.2 10.0.0.2/24\n10.1.2.3 10.0.0.3:80\n"
+     "10.1.2.4 10.2.0.1O\n10.1.2.5 10.0.0.3\v\n10.1.2.6 10.0.0.3\0\n"s +
+         "10.1.2.7 1..2.3\n10.1.2.8 1.2.3.4.\n10.1.2.9 .1.2.3.4\n10.1.2.10 256.1.1.1\n"
+         "10.1.2.11 +1.2.3.4\n10.1.2.12 1.2.3.-4\n10.1.2.13 1.2.3.4\xC2\xA0\n",
      {},
-     {"Řádek 1: Chybná IP adresa: no.such.host", "Řádek 2: Chybná IP adresa: 0.0.0.0"}},
-    {"BroadcastToEveryDevice",
-     "255.255.255.255 10.1.3.3\n",
+     {"Řádek 1: " + NewForm + "10.0.0.4abc", "Řádek 2: " + NewForm + "10.0.0.2/24",
+      "Řádek 3: " + NewForm + "10.0.0.3:80", "Řádek 4: " + NewForm + "10.2.0.1O",
+      "Řádek 5: " + NewForm + "10.0.0.3?", "Řádek 6: " + NewForm + "10.0.0.3?",
+      "Řádek 7: " + NewForm + "1..2.3", "Řádek 8: " + NewForm + "1.2.3.4.",
+      "Řádek 9: " + NewForm + ".1.2.3.4", "Řádek 10: " + NewForm + "256.1.1.1",
+      "Řádek 11: " + NewForm + "+1.2.3.4", "Řádek 12: " + NewForm + "1.2.3.-4",
+      "Řádek 13: " + NewForm + "1.2.3.4\xC2\xA0"}},
+    // Forms the system resolver reads as numbers of its own kind (short, octal, hexadecimal,
+    // one number, IPv6) never reach it; names made of hexadecimal letters alone still do.
+    {"DeviceMadeAsANumberIsNotAName",
+     "127.0.3 10.1.3.1\n2130706436 10.1.3.2\n0x7f.0.0.5 10.1.3.3\n0177.0.6 10.1.3.4\n"
+     "::ffff:127.0.0.2 10.1.3.5\n10.0.0.4abc 10.1.3.6\n10.0.0.3:80 10.1.3.7\ncafe 10.1.3.8\n"
+     "10.0.0.3\v 10.1.3.9\n\"10.0.0.3\x7F\" 10.1.3.10\n",
+     {{8, "cafe", "10.1.3.8"}},
+     {"Řádek 1: " + NotAnAddress + "127.0.3", "Řádek 2: " + NotAnAddress + "2130706436",
+      "Řádek 3: " + NotAnAddress + "0x7f.0.0.5", "Řádek 4: " + NotAnAddress + "0177.0.6",
+      "Řádek 5: " + NotAnAddress + "::ffff:127.0.0.2", "Řádek 6: " + NotAnAddress + "10.0.0.4abc",
+      "Řádek 7: " + NotAnAddress + "10.0.0.3:80", "Řádek 9: " + NotAnAddress + "10.0.0.3?",
+      "Řádek 10: " + NotAnAddress + "10.0.0.3?"}},
+    {"QuotedFieldsTrimmedWithSeparatorsAndQuotesInside",
+     "\" 10.1.2.3 \";\"\t10.1.3.3 \"\n\"tiskarna \"\"a\"\"\" , 10.1.3.4\n",
+     {{1, "10.1.2.3", "10.1.3.3"}, {2, "tiskarna \"a\"", "10.1.3.4"}},
      {},
-     {"Řádek 1: ZAŘÍZENÍ 255.255.255.255 by v plánu oslovilo všechna zařízení v síti."}},
+     ';'},
+    {"QuotesThatDoNotClose",
+     "10.1.2.1 10.1.3.1\n\"10.1.2.3;10.1.3.3\n\"10.1.2.4\"x;10.1.3.4\n",
+     {{1, "10.1.2.1", "10.1.3.1"}},
+     {"Řádek 2: uvozovky se neuzavírají nebo za nimi pokračuje text: \"10.1.2.3;10.1.3.3",
+      "Řádek 3: uvozovky se neuzavírají nebo za nimi pokračuje text: \"10.1.2.4\"x;10.1.3.4"}},
+    {"DeviceThatDoesNotResolve",
+     "no.such.host 10.1.3.3\n",
+     {},
+     {"Řádek 1: jméno ZAŘÍZENÍ nelze převést na IP adresu: no.such.host"}},
+    {"DeviceThatReachesEveryDeviceOrNone",
+     "255.255.255.255 10.1.3.1\n224.0.0.1 10.1.3.2\n239.255.255.255 10.1.3.3\n"
+     "240.0.0.1 10.1.3.4\n0.0.0.0 10.1.3.5\n0.1.2.3 10.1.3.6\n223.255.255.255 10.1.3.7\n"
+     "skupina 10.1.3.8\n",
+     {{7, "223.255.255.255", "10.1.3.7"}},
+     {"Řádek 1: ZAŘÍZENÍ 255.255.255.255 by v plánu oslovilo všechna zařízení v síti.",
+      "Řádek 2: ZAŘÍZENÍ 224.0.0.1 je adresa skupiny (multicast) a oslovilo by všechna "
+      "zařízení v ní.",
+      "Řádek 3: ZAŘÍZENÍ 239.255.255.255 je adresa skupiny (multicast) a oslovilo by všechna "
+      "zařízení v ní.",
+      "Řádek 4: ZAŘÍZENÍ 240.0.0.1 je z vyhrazeného rozsahu 240.0.0.0/4, kde žádné zařízení "
+      "není.",
+      "Řádek 5: ZAŘÍZENÍ 0.0.0.0 je z rozsahu 0.0.0.0/8, kde žádné zařízení není.",
+      "Řádek 6: ZAŘÍZENÍ 0.1.2.3 je z rozsahu 0.0.0.0/8, kde žádné zařízení není.",
+      "Řádek 8: ZAŘÍZENÍ 224.0.0.9 (skupina) je adresa skupiny (multicast) a oslovilo by "
+      "všechna zařízení v ní."}},
+    // A /31 and a /32 have no network or broadcast address: both ends of a /31 are devices.
+    {"DeviceThatIsASubnetsBroadcastOrNetwork",
+     "10.98.0.255 10.1.3.1\n10.98.0.0 10.1.3.2\nbroadcast.hala2 10.1.3.3\n10.97.0.4 10.1.3.4\n"
+     "10.97.0.7 10.1.3.5\n10.97.0.5 10.1.3.6\n10.99.0.0 10.1.3.7\n10.99.0.1 10.1.3.8\n"
+     "10.96.0.7 10.1.3.9\n127.255.255.255 10.1.3.10\n10.98.0.254 10.1.3.11\n",
+     {{6, "10.97.0.5", "10.1.3.6"},
+      {7, "10.99.0.0", "10.1.3.7"},
+      {8, "10.99.0.1", "10.1.3.8"},
+      {9, "10.96.0.7", "10.1.3.9"},
+      {11, "10.98.0.254", "10.1.3.11"}},
+     {"Řádek 1: ZAŘÍZENÍ 10.98.0.255 je broadcast podsítě 10.98.0.0/24 tohoto počítače a "
+      "oslovilo by všechna zařízení v ní.",
+      "Řádek 2: ZAŘÍZENÍ 10.98.0.0 je adresa podsítě 10.98.0.0/24 tohoto počítače, ne "
+      "zařízení; mohla by oslovit všechna zařízení v ní.",
+      "Řádek 3: ZAŘÍZENÍ 10.98.0.255 (broadcast.hala2) je broadcast podsítě 10.98.0.0/24 "
+      "tohoto počítače a oslovilo by všechna zařízení v ní.",
+      "Řádek 4: ZAŘÍZENÍ 10.97.0.4 je adresa podsítě 10.97.0.4/30 tohoto počítače, ne "
+      "zařízení; mohla by oslovit všechna zařízení v ní.",
+      "Řádek 5: ZAŘÍZENÍ 10.97.0.7 je broadcast podsítě 10.97.0.4/30 tohoto počítače a "
+      "oslovilo by všechna zařízení v ní.",
+      "Řádek 10: ZAŘÍZENÍ 127.255.255.255 je broadcast podsítě 127.0.0.0/8 tohoto počítače a "
+      "oslovilo by všechna zařízení v ní."},
+     ',',
+     HallNetworks},
+    {"PaddedDeviceShownWithWhereItGoes",
+     "010.98.000.255 10.1.3.1\n",
+     {},
+     {"Řádek 1: ZAŘÍZENÍ 10.98.0.255 (010.98.000.255) je broadcast podsítě 10.98.0.0/24 "
+      "tohoto počítače a oslovilo by všechna zařízení v ní."},
+     ',',
+     HallNetworks},
     {"SameNewAddressTwice",
      "10.1.2.3 10.1.3.3\n10.1.2.4 10.1.3.3\n10.1.2.5 010.1.3.3\n",
      {{1, "10.1.2.3", "10.1.3.3"}, {2, "10.1.2.4", "10.1.3.3"}, {3, "10.1.2.5", "10.1.3.3"}},
@@ -86,28 +242,69 @@ const TPlanCase PlanCases[] = {
      {"Řádek 1: nová IP adresa 10.1.2.4 je ZAŘÍZENÍM na řádku 2; o výsledku by rozhodlo pořadí.",
       "Řádek 2: nová IP adresa 10.1.2.3 je ZAŘÍZENÍM na řádku 1; o výsledku by rozhodlo pořadí."}},
     {"WrongCountOfFields",
-     "10.1.2.3\n10.1.2.4 10.1.3.4 10.1.3.5\n",
+     "10.1.2.3\n10.1.2.4 10.1.3.4 10.1.3.5\n10.1.2.5 \"\"\n",
      {},
      {"Řádek 1: očekávám dvě adresy, ZAŘÍZENÍ a NOVÁ: 10.1.2.3",
-      "Řádek 2: očekávám dvě adresy, ZAŘÍZENÍ a NOVÁ: 10.1.2.4 10.1.3.4 10.1.3.5"}},
+      "Řádek 2: očekávám dvě adresy, ZAŘÍZENÍ a NOVÁ: 10.1.2.4 10.1.3.4 10.1.3.5",
+      "Řádek 3: očekávám dvě adresy, ZAŘÍZENÍ a NOVÁ: 10.1.2.5 \"\""}},
+    {"HeaderWithDigitsGetsAHint",
+     "zařízení 1;nová adresa 2\n10.1.2.3;10.1.3.3\n",
+     {{2, "10.1.2.3", "10.1.3.3"}},
+     {"Řádek 1: očekávám dvě adresy, ZAŘÍZENÍ a NOVÁ: zařízení 1;nová adresa 2",
+      "Řádek 1: " + HeaderHint},
+     ';'},
+    {"HeaderWithDigitsInTwoFields",
+     "ip1,ip2\n10.1.2.3,10.1.3.3\n",
+     {{2, "10.1.2.3", "10.1.3.3"}},
+     {"Řádek 1: " + NewForm + "ip2", "Řádek 1: " + HeaderHint}},
+    {"FirstLineWithAnAddressGetsNoHint",
+     "10.1.2.3;10.1.3.x\n10.1.2.4;10.1.3.4\n",
+     {{2, "10.1.2.4", "10.1.3.4"}},
+     {"Řádek 1: " + NewForm + "10.1.3.x"},
+     ';'},
     {"InvalidUtf8IsNeverShown",
      "10.1.2.3 10.1.3.3\n10.1.2.4 \xFF\xFE\n10.1.2.5 \xC0\xAF\n10.1.2.6 \xED\xA0\x80\n"
      "10.1.2.7 \xE2\x82\n",
      {{1, "10.1.2.3", "10.1.3.3"}},
      {"Řádek 2: text není v kódování UTF-8.", "Řádek 3: text není v kódování UTF-8.",
       "Řádek 4: text není v kódování UTF-8.", "Řádek 5: text není v kódování UTF-8."}},
+    {"Utf16LittleEndianWithMark",
+     Utf16("zařízení\tnová\r\n10.1.2.3\t10.1.3.3\r\n", false),
+     {},
+     {Utf16Fault}},
+    {"Utf16BigEndianWithMark", Utf16("10.1.2.3\t10.1.3.3\r\n", true), {}, {Utf16Fault}},
+    {"Utf16WithoutMark", Utf16("10.1.2.3,10.1.3.3\n", false).substr(2), {}, {Utf16Fault}},
     {"HugeFieldsAndControlCharactersShownSafely",
      "10.1.2.3 " + Nines + "\n" + LongName + " 10.1.3.4\n10.1.2.5 \x1B[2J\n",
      {},
-     {"Řádek 1: Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: " + Shown40Nines,
-      "Řádek 2: Chybná IP adresa: " + std::string(40, 'a') + "…",
-      "Řádek 3: Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: ?[2J"}},
+     {"Řádek 1: " + NewForm + Shown40Nines,
+      "Řádek 2: jméno ZAŘÍZENÍ nelze převést na IP adresu: " + std::string(40, 'a') + "…",
+      "Řádek 3: " + NewForm + "?[2J"}},
     {"EveryFaultInLineOrder",
      "device new\n10.1.2.3 10.1.3.3\n10.1.2.3 10.1.3.4\nx\n10.1.2.5 10.1.3.3\n",
      {{2, "10.1.2.3", "10.1.3.3"}, {3, "10.1.2.3", "10.1.3.4"}, {5, "10.1.2.5", "10.1.3.3"}},
      {"Řádek 3: zařízení 10.1.2.3 je už na řádku 2.",
       "Řádek 4: očekávám dvě adresy, ZAŘÍZENÍ a NOVÁ: x",
       "Řádek 5: nová IP adresa 10.1.3.3 je už na řádku 2."}},
+    {"TwentyFaultsListed", BadLines(20), {}, BadLineFaults(20)},
+    {"OneFaultMoreCounted", BadLines(21), {}, With(BadLineFaults(20), "… a ještě 1 další chyba.")},
+    {"FewFaultsMoreCounted", BadLines(23), {}, With(BadLineFaults(20), "… a ještě 3 další chyby.")},
+    {"ManyFaultsMoreCounted",
+     BadLines(32),
+     {},
+     With(BadLineFaults(20), "… a ještě 12 dalších chyb.")},
+    // A fault found between lines, after all lines were read, still comes first by its line.
+    {"EarlierFaultFoundLaterIsListed",
+     "10.1.2.101 10.1.3.1\n10.1.2.101 10.1.3.2\n" + BadLines(30),
+     {{1, "10.1.2.101", "10.1.3.1"}, {2, "10.1.2.101", "10.1.3.2"}},
+     [] {
+         std::vector<std::string> faults{"Řádek 2: zařízení 10.1.2.101 je už na řádku 1."};
+         for (std::size_t i = 3; i <= 21; ++i) {
+             faults.push_back("Řádek " + std::to_string(i) + ": " + NewForm + "x");
+         }
+         faults.emplace_back("… a ještě 11 dalších chyb.");
+         return faults;
+     }()},
     {"Empty", "", {}, {"Plán neobsahuje žádné zařízení."}},
     {"OnlyHeaderAndComments",
      "\xEF\xBB\xBF# nic\r\ndevice;new\r\n\r\n",
@@ -120,18 +317,18 @@ class ReadPlanTest : public ::testing::TestWithParam<TPlanCase> {};
 
 TEST_P(ReadPlanTest, LinesAndFaults) {
     const TPlanCase& testCase = GetParam();
-    std::vector<std::string> log;
-    TFakeSockets sockets(log);
-    sockets.Hosts["tiskarna.hala2"] = IPv4AddressFromBytes({10, 1, 2, 9});
-    ASSERT_EQ(sockets.Startup(), 0);
-    const TPlan plan = ReadPlan(testCase.Text, sockets);
+    TFakeResolver resolver;
+    const TPlan plan = ReadPlan(testCase.Text, resolver.Resolver(), testCase.Networks);
     EXPECT_EQ(plan.Faults, testCase.Faults);
     EXPECT_EQ(plan.Separator, testCase.Separator);
     std::vector<std::string> lines;
     for (const TPlanLine& line : plan.Lines) {
         lines.push_back(std::to_string(line.LineNumber) + " " + line.DeviceText + " " +
                         FormatIPAddress(line.NewAddress));
-        EXPECT_EQ(ParseIPAddress(line.DeviceText, sockets), line.Device) << line.DeviceText;
+        const auto named = resolver.Hosts.find(line.DeviceText);
+        EXPECT_EQ(named != resolver.Hosts.end() ? named->second : ParseDottedForm(line.DeviceText),
+                  line.Device)
+            << line.DeviceText;
     }
     std::vector<std::string> expected;
     for (const TExpectedLine& line : testCase.Lines) {
@@ -139,11 +336,173 @@ TEST_P(ReadPlanTest, LinesAndFaults) {
                            line.NewAddress);
     }
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(sockets.Sends, 0);
+    // The resolver is asked once at most, about names only, each once.
+    ASSERT_LE(resolver.Calls.size(), 1U);
+    for (const auto& call : resolver.Calls) {
+        EXPECT_EQ(std::set<std::string>(call.begin(), call.end()).size(), call.size());
+        for (const std::string& name : call) {
+            EXPECT_FALSE(name.find_first_not_of("0123456789abcdefABCDEFxX.: \t\v\x7F") ==
+                             name.npos &&
+                         name.find_first_of("0123456789:") != name.npos)
+                << "made as a number, yet sent to the resolver: " << name;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plans, ReadPlanTest, ::testing::ValuesIn(PlanCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Numbered device lines 10.a.b.c to 11.a.b.c, every one different.
+std::string DeviceLines(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string host = std::to_string(i / 256 % 256) + '.' + std::to_string(i % 256);
+        text += "10." + std::to_string(i / 65536) + '.' + host + " 11." +
+                std::to_string(i / 65536) + '.' + host + '\n';
+    }
+    return text;
+}
+
+TEST(ReadPlanLimits, DeviceLinesUpToTheLimitAndNotOneMore) {
+    const std::string atLimit = "# hala\nzařízení nová\n" + DeviceLines(MaxPlanDevices);
+    TFakeResolver resolver;
+    const TPlan accepted = ReadPlan(atLimit, resolver.Resolver(), {});
+    EXPECT_EQ(accepted.Faults, std::vector<std::string>{});
+    EXPECT_EQ(accepted.Lines.size(), MaxPlanDevices);
+    EXPECT_EQ(accepted.Lines.back().LineNumber, MaxPlanDevices + 2);
+
+    // Past it, one fault alone, and nothing resolved: the rest of the plan is not read.
+    const TPlan refused =
+        ReadPlan(atLimit + "jmeno 12.0.0.1\n" + BadLines(10), resolver.Resolver(), {});
+    EXPECT_EQ(refused.Faults,
+              std::vector<std::string>{"Plán má víc než 65536 zařízení; rozdělte ho na menší "
+                                       "plány."});
+    EXPECT_TRUE(refused.Lines.empty());
+    EXPECT_TRUE(resolver.Calls.empty());
+}
+
+// An endless source that counts what it gave.
+class TEndlessBuffer final : public std::streambuf {
+public:
+    std::size_t Served = 0;
+
+protected:
+    int_type underflow() override {
+        Served += Chunk.size();
+        setg(Chunk.data(), Chunk.data(), Chunk.data() + Chunk.size());
+        return traits_type::to_int_type(Chunk[0]);
+    }
+
+private:
+    std::array<char, 4096> Chunk{};
+};
+
+TEST(ReadPlanLimits, StreamStopsJustPastTheLimit) {
+    const struct {
+        const char* Name;
+        std::size_t Size;
+        bool TooLarge;
+    } cases[] = {{"Empty", 0, false},
+                 {"AtLimit", MaxPlanBytes, false},
+                 {"OneByteMore", MaxPlanBytes + 1, true}};
+    for (const auto& testCase : cases) {
+        std::istringstream in(std::string(testCase.Size, '#'));
+        const TPlanText text = ReadPlanStream(in);
+        EXPECT_EQ(text.TooLarge, testCase.TooLarge) << testCase.Name;
+        EXPECT_EQ(text.Bytes.size(), testCase.TooLarge ? 0 : testCase.Size) << testCase.Name;
+        EXPECT_FALSE(text.Failed) << testCase.Name;
+    }
+    TEndlessBuffer endless;
+    std::istream in(&endless);
+    const TPlanText text = ReadPlanStream(in, 1000000);
+    EXPECT_TRUE(text.TooLarge);
+    EXPECT_TRUE(text.Bytes.empty());
+    EXPECT_LT(endless.Served, 1000000U + 128 * 1024) << "read on past the limit";
+}
+
+TEST(ResolveNames, SideBySideWithProgressForEachName) {
+    std::vector<std::string> log;
+    TFakeSockets sockets(log);
+    sockets.Hosts = {{"a", Address(10, 0, 0, 1)}, {"c", Address(10, 0, 0, 3)}};
+    ASSERT_EQ(sockets.Startup(), 0);
+    const std::vector<std::string> names{"a", "b", "c", "d", "e"};
+    for (const int jobs : {1, 3, 16}) {
+        sockets.LookedUp.clear();
+        std::vector<std::size_t> progress;
+        const auto found =
+            ResolveNames(names, jobs, sockets, [&](std::size_t done, std::size_t total) {
+                EXPECT_EQ(total, names.size());
+                progress.push_back(done);
+            });
+        EXPECT_EQ(found, (std::map<std::string, TIPv4Address>{{"a", Address(10, 0, 0, 1)},
+                                                              {"c", Address(10, 0, 0, 3)}}))
+            << jobs;
+        EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2, 3, 4, 5})) << jobs;
+        std::sort(sockets.LookedUp.begin(), sockets.LookedUp.end());
+        EXPECT_EQ(sockets.LookedUp, names) << "each name looked up once, with " << jobs;
+    }
+    sockets.Cleanup();
+}
+
+// The reading half of the plan command: what is refused before anything is sent, and how.
+class PlanReadingCliTest : public testing::TSetIpCliFixture {};
+
+TEST_F(PlanReadingCliTest, RefusedBeforeAnythingIsSent) {
+    const std::string tooLarge(MaxPlanBytes + 1, '#');
+    const struct {
+        const char* Name;
+        std::string Plan;
+        std::optional<std::vector<TLocalNetwork>> Networks;
+        int Exit;
+        std::string Err;
+    } cases[] = {
+        {"TooLarge", tooLarge, std::vector<TLocalNetwork>{}, 2,
+         "Plán je větší než 4 MiB; dál se nečte. Plán nebyl proveden, nic nebylo odesláno.\n"},
+        {"SubnetBroadcastOfThisMachine", "10.1.2.3 10.1.3.3\n10.98.0.255 10.1.3.4\n",
+         std::vector<TLocalNetwork>{{Address(10, 98, 0, 17), 24}}, 2,
+         "Řádek 2: ZAŘÍZENÍ 10.98.0.255 je broadcast podsítě 10.98.0.0/24 tohoto počítače a "
+         "oslovilo by všechna zařízení v ní.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
+        {"SubnetsUnknown", "10.1.2.3 10.1.3.3\n", std::nullopt, 4,
+         "Podsítě tohoto počítače nelze zjistit, plán nelze zkontrolovat. Nic nebylo "
+         "odesláno.\n"},
+        {"Utf16", Utf16("10.1.2.3;10.1.3.3\r\n", false), std::vector<TLocalNetwork>{}, 2,
+         Utf16Fault + "\nPlán nebyl proveden, nic nebylo odesláno.\n"},
+    };
+    for (const auto& testCase : cases) {
+        Sockets.Networks = testCase.Networks;
+        EXPECT_EQ(Run({"--yes", "--plan", "-"}, testCase.Plan), testCase.Exit) << testCase.Name;
+        EXPECT_EQ(Err.str(), testCase.Err) << testCase.Name;
+        EXPECT_EQ(Out.str(), "") << testCase.Name;
+    }
+    EXPECT_EQ(Sockets.Sends, 0);
+    EXPECT_EQ(Sockets.Startups, 0);
+    EXPECT_EQ(Sockets.OpenSockets, 0);
+}
+
+TEST_F(PlanReadingCliTest, NamesResolveWithProgressOnATerminal) {
+    Sockets.Hosts = {{"tiskarna", Address(10, 1, 2, 9)}, {"vaha", Address(10, 1, 2, 10)}};
+    const std::string plan =
+        "tiskarna 10.1.3.1\nvaha 10.1.3.2\ntiskarna 10.1.3.3\nnikdo 10.1.3.4\n";
+    for (const bool terminal : {false, true}) {
+        Console.ErrIsTerminal = terminal;
+        EXPECT_EQ(Run({"--yes", "--jobs", "2", "--plan", "-"}, plan), 2);
+        const std::string faults =
+            "Řádek 3: zařízení 10.1.2.9 (tiskarna) je už na řádku 1.\n"
+            "Řádek 4: jméno ZAŘÍZENÍ nelze převést na IP adresu: nikdo\n"
+            "Plán nebyl proveden, nic nebylo odesláno.\n";
+        const std::string progress =
+            "\rpřevádím jména zařízení: 0/3"
+            "\rpřevádím jména zařízení: 1/3"
+            "\rpřevádím jména zařízení: 2/3"
+            "\rpřevádím jména zařízení: 3/3\n";
+        EXPECT_EQ(Err.str(), (terminal ? progress : "") + faults);
+    }
+    std::sort(Sockets.LookedUp.begin(), Sockets.LookedUp.end());
+    EXPECT_EQ(Sockets.LookedUp,
+              (std::vector<std::string>{"nikdo", "nikdo", "tiskarna", "tiskarna", "vaha", "vaha"}))
+        << "each name once a run";
+    EXPECT_EQ(Sockets.Sends, 0);
+}
 
 }  // namespace
 }  // namespace krt40

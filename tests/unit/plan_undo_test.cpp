@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
-#include "tests/support/fake_sockets.h"
+#include "tools/setip/plan_file.h"
 
 namespace krt40 {
 namespace {
-
-using testing::TFakeSockets;
 
 TLineResult Ended(TLineOutcome outcome, std::string message, int attempts) {
     return {outcome, std::move(message), attempts, std::chrono::milliseconds(40)};
@@ -24,13 +23,12 @@ struct TRunPlan {
 
 class PlanUndoTest : public ::testing::Test {
 protected:
-    PlanUndoTest() {
-        Sockets.Hosts["tiskarna.hala2"] = IPv4AddressFromBytes({10, 1, 2, 9});
-        EXPECT_EQ(Sockets.Startup(), 0);
-    }
-
-    TPlan Read(const std::string& text) {
-        TPlan plan = ReadPlan(text, Sockets);
+    static TPlan Read(const std::string& text) {
+        const TNameResolver resolve = [](const std::vector<std::string>&) {
+            return std::map<std::string, TIPv4Address>{
+                {"tiskarna.hala2", IPv4AddressFromBytes({10, 1, 2, 9})}};
+        };
+        TPlan plan = ReadPlan(text, resolve, {});
         EXPECT_EQ(plan.Faults, std::vector<std::string>()) << text;
         return plan;
     }
@@ -43,9 +41,6 @@ protected:
         }
         return moves;
     }
-
-    std::vector<std::string> Log;
-    TFakeSockets Sockets{Log};
 };
 
 TEST_F(PlanUndoTest, EveryOutcomeAsWritten) {
@@ -112,7 +107,6 @@ TEST_F(PlanUndoTest, RoundTripThroughThePlanReader) {
         }
         EXPECT_EQ(Moves(redo), forward);
     }
-    EXPECT_EQ(Sockets.Sends, 0);
 }
 
 // A line whose requests went unanswered comes back as a plan line once its # is taken away.

@@ -3,36 +3,55 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <map>
 
 #include "app/core/set_address_command.h"
 #include "platform/socket_handles.h"
 #include "protocol/messages.h"
 #include "tools/setip/consent_question.h"
 #include "tools/setip/interrupt_catch.h"
+#include "tools/setip/plan_names.h"
 #include "tools/setip/plan_report.h"
 #include "tools/setip/shown_text.h"
 
 namespace krt40 {
 namespace {
 
-std::optional<std::string> ReadPlanText(const std::string& file, TConsole& console) {
-    if (file == "-") {
-        return std::string(std::istreambuf_iterator<char>(console.In), {});
+// The plan's bytes, read in bounded chunks; nothing when the file cannot be read.
+std::optional<TPlanText> ReadPlanText(const std::string& file, TConsole& console) {
+    std::ifstream in;
+    if (file != "-") {
+        // A folder opens as a stream on Linux and reads as empty, which would pass for an empty
+        // plan.
+        std::error_code notChecked;
+        in.open(file, std::ios::binary);
+        if (!in || std::filesystem::is_directory(file, notChecked)) {
+            return std::nullopt;
+        }
     }
-    // A folder opens as a stream on Linux and reads as empty, which would pass for an empty plan.
-    std::error_code notChecked;
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file, notChecked)) {
+    TPlanText text = ReadPlanStream(file == "-" ? console.In : in);
+    if (text.Failed) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return text.str();
+    return text;
+}
+
+// Resolves the plan's names side by side, with a progress line on a terminal.
+TNameResolver PlanResolver(int jobs, TConsole& console, TSocketsLayer& sockets) {
+    return [jobs, &console, &sockets](const std::vector<std::string>& names) {
+        const bool live = console.ErrIsTerminal;
+        const auto progress = [&](std::size_t done, std::size_t total) {
+            if (live) {
+                console.Err << "\rpřevádím jména zařízení: " << done << '/' << total << std::flush;
+            }
+        };
+        progress(0, names.size());
+        std::map<std::string, TIPv4Address> found = ResolveNames(names, jobs, sockets, progress);
+        if (live) {
+            console.Err << '\n';
+        }
+        return found;
+    };
 }
 
 // Tells the terminal how the plan goes, and notices Ctrl+C.
@@ -112,10 +131,22 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
                        "odkud přečíst.\n";
         return ExitUsageOrAddress;
     }
-    const std::optional<std::string> text = ReadPlanText(options.PlanFile, console);
+    const std::optional<TPlanText> text = ReadPlanText(options.PlanFile, console);
     if (!text) {
         console.Err << "Plán nelze přečíst: " << Shown(options.PlanFile) << '\n';
         return ExitUsageOrAddress;
+    }
+    if (text->TooLarge) {
+        console.Err << "Plán je větší než " << MaxPlanMebibytes
+                    << " MiB; dál se nečte. Plán nebyl proveden, nic nebylo odesláno.\n";
+        return ExitUsageOrAddress;
+    }
+    // Without them, a DEVICE that is a broadcast of one of them could not be told.
+    const std::optional<std::vector<TLocalNetwork>> networks = sockets.LocalNetworks();
+    if (!networks) {
+        console.Err << "Podsítě tohoto počítače nelze zjistit, plán nelze zkontrolovat. Nic "
+                       "nebylo odesláno.\n";
+        return ExitSocketsLayer;
     }
     TPlan plan;
     {
@@ -125,7 +156,7 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
             console.Err << MsgSocketsStartup << '\n';
             return ExitSocketsLayer;
         }
-        plan = ReadPlan(*text, sockets);
+        plan = ReadPlan(text->Bytes, PlanResolver(options.Jobs, console, sockets), *networks);
     }
     if (!plan.Faults.empty()) {
         for (const std::string& fault : plan.Faults) {

@@ -2,10 +2,13 @@
 #include "tools/setip/plan_file.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "protocol/messages.h"
+#include "tools/setip/plan_address.h"
 #include "tools/setip/setip_messages.h"
 #include "tools/setip/shown_text.h"
 
@@ -13,36 +16,137 @@ namespace krt40 {
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view Utf16BigEndianMark = "\xFE\xFF";
 constexpr std::string_view FieldSeparators = " \t,;";
-constexpr TIPv4Address AllOnes = 0xFFFFFFFF;
+constexpr std::string_view Blanks = " \t";
+// How much of the start is looked at for the zero bytes of UTF-16.
+constexpr std::size_t Utf16Sample = 4096;
+constexpr std::size_t StreamChunk = std::size_t{64} * 1024;
+
+constexpr std::string_view MsgUtf16 =
+    "Plán je v kódování UTF-16 (tabulkové programy tak ukládají „text v Unicode“). Uložte ho "
+    "jako CSV v kódování UTF-8 a zkuste to znovu.";
+constexpr std::string_view MsgHeaderWithDigits =
+    "je-li to řádek s názvy sloupců, čte se jako zařízení, protože obsahuje číslici; odstraňte "
+    "ji, nebo řádek začněte znakem #.";
 
 struct TFault {
-    int LineNumber;
+    std::size_t LineNumber;
     std::string Text;
 };
 
-std::vector<std::string> SplitFields(std::string_view line) {
+// The first faults by line number, in line order (those of one line in the order found), and
+// a count of all: a plan of junk costs the same few lines as a plan with one fault too many.
+class TFaultList {
+public:
+    void Add(std::size_t lineNumber, std::string text) {
+        ++Count;
+        const auto place =
+            std::upper_bound(Listed.begin(), Listed.end(), lineNumber,
+                             [](std::size_t line, const TFault& f) { return line < f.LineNumber; });
+        if (place == Listed.end() && Listed.size() >= MaxPlanFaultsListed) {
+            return;
+        }
+        Listed.insert(place, {lineNumber, std::move(text)});
+        if (Listed.size() > MaxPlanFaultsListed) {
+            Listed.pop_back();
+        }
+    }
+
+    bool Empty() const { return Count == 0; }
+
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (const TFault& fault : Listed) {
+            lines.push_back("Řádek " + std::to_string(fault.LineNumber) + ": " + fault.Text);
+        }
+        if (Count > Listed.size()) {
+            lines.push_back(MoreFaults(Count - Listed.size()));
+        }
+        return lines;
+    }
+
+private:
+    static std::string MoreFaults(std::size_t more) {
+        const std::size_t lastTwo = more % 100;
+        const std::size_t last = more % 10;
+        const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
+        const std::string count = std::to_string(more);
+        if (more == 1) {
+            return "… a ještě 1 další chyba.";
+        }
+        return few ? "… a ještě " + count + " další chyby."
+                   : "… a ještě " + count + " dalších chyb.";
+    }
+
+    std::vector<TFault> Listed;
+    std::size_t Count = 0;
+};
+
+// UTF-16 text of Latin letters and digits has a zero byte in every other place; a UTF-8 plan
+// has none, bar a stray one.
+bool LooksUtf16(std::string_view text) {
+    if (text.starts_with(Utf16LittleEndianMark) || text.starts_with(Utf16BigEndianMark)) {
+        return true;
+    }
+    const std::string_view sample = text.substr(0, Utf16Sample);
+    const auto zeros = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\0'));
+    return zeros > 0 && zeros * 4 >= sample.size();
+}
+
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(Blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+}
+
+// The fields of a line. A field in quotes (as spreadsheets write them) may hold separators and
+// doubled quotes, and its blanks at either end are dropped; nothing when the quotes do not close
+// or text follows them.
+std::optional<std::vector<std::string>> SplitFields(std::string_view line) {
     std::vector<std::string> fields;
     std::size_t position = 0;
     while (true) {
         const std::size_t start = line.find_first_not_of(FieldSeparators, position);
         if (start == std::string_view::npos) {
+            return fields;
+        }
+        if (line[start] != '"') {
+            const std::size_t end =
+                std::min(line.find_first_of(FieldSeparators, start), line.size());
+            fields.emplace_back(line.substr(start, end - start));
+            position = end;
+            continue;
+        }
+        std::string field;
+        std::size_t at = start + 1;
+        while (true) {
+            const std::size_t quote = line.find('"', at);
+            if (quote == std::string_view::npos) {
+                return std::nullopt;
+            }
+            field.append(line.substr(at, quote - at));
+            if (quote + 1 < line.size() && line[quote + 1] == '"') {
+                field += '"';
+                at = quote + 2;
+                continue;
+            }
+            at = quote + 1;
             break;
         }
-        const std::size_t end = std::min(line.find_first_of(FieldSeparators, start), line.size());
-        std::string_view field = line.substr(start, end - start);
-        // Spreadsheets may quote every field.
-        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
-            field = field.substr(1, field.size() - 2);
+        if (at < line.size() && FieldSeparators.find(line[at]) == std::string_view::npos) {
+            return std::nullopt;
         }
-        fields.emplace_back(field);
-        position = end;
+        fields.emplace_back(Trimmed(field));
+        position = at;
     }
-    return fields;
 }
 
 bool IsComment(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(" \t");
+    const std::size_t first = line.find_first_not_of(Blanks);
     return first != std::string_view::npos && line[first] == '#';
 }
 
@@ -54,25 +158,166 @@ char ReportSeparatorOf(std::string_view line) {
     return line.find(';') != std::string_view::npos ? ';' : ',';
 }
 
-std::string AtLine(int lineNumber, const std::string& text) {
-    return "Řádek " + std::to_string(lineNumber) + ": " + text;
+std::string PlanLimitFault() {
+    return "Plán má víc než " + std::to_string(MaxPlanDevices) +
+           " zařízení; rozdělte ho na menší plány.";
 }
 
-// Converts one line's two fields; a fault ends the line's part in the plan.
-std::optional<std::string> ConvertLine(TPlanLine& line, TSocketsLayer& sockets) {
-    const std::optional<TIPv4Address> newAddress = ParseDottedForm(line.NewText);
+bool IsNamed(const TPlanLine& line) {
+    return !ParsePlanAddress(line.DeviceText);
+}
+
+// The faults of one line taken alone; a name is left for the resolver.
+std::optional<std::string> LineFault(const std::vector<std::string>& fields, std::string_view raw,
+                                     TPlanLine& line) {
+    if (fields.size() != 2 || fields[0].empty() || fields[1].empty()) {
+        return "očekávám dvě adresy, ZAŘÍZENÍ a NOVÁ: " + Shown(raw);
+    }
+    line.DeviceText = fields[0];
+    line.NewText = fields[1];
+    const std::optional<TIPv4Address> newAddress = ParsePlanAddress(line.NewText);
     if (!newAddress || *newAddress == 0) {
         return std::string(MsgNewAddressForm) + Shown(line.NewText);
     }
     line.NewAddress = *newAddress;
-    line.Device = ParseIPAddress(line.DeviceText, sockets);
-    if (line.Device == 0) {
-        return std::string(MsgDeviceAddress) + ": " + Shown(line.DeviceText);
-    }
-    if (line.Device == AllOnes) {
-        return "ZAŘÍZENÍ 255.255.255.255 by v plánu oslovilo všechna zařízení v síti.";
+    if (const auto device = ParsePlanAddress(line.DeviceText)) {
+        line.Device = *device;
+    } else if (LooksNumeric(line.DeviceText)) {
+        return "ZAŘÍZENÍ není IP adresa ve tvaru a.b.c.d ani jméno: " + Shown(line.DeviceText);
     }
     return std::nullopt;
+}
+
+// The faults between lines: a device or a new address twice, and a new address that is another
+// line's device, where the order of the exchanges would decide what the devices end up with.
+void CheckAcrossLines(const std::vector<TPlanLine>& lines, TFaultList& faults) {
+    std::map<TIPv4Address, std::size_t> deviceLines;
+    std::map<TIPv4Address, std::size_t> newLines;
+    for (const TPlanLine& line : lines) {
+        if (const auto [it, added] = deviceLines.emplace(line.Device, line.LineNumber); !added) {
+            faults.Add(line.LineNumber, "zařízení " + DeviceShown(line) + " je už na řádku " +
+                                            std::to_string(it->second) + ".");
+        }
+        if (const auto [it, added] = newLines.emplace(line.NewAddress, line.LineNumber); !added) {
+            faults.Add(line.LineNumber, "nová IP adresa " + FormatIPAddress(line.NewAddress) +
+                                            " je už na řádku " + std::to_string(it->second) + ".");
+        }
+    }
+    for (const TPlanLine& line : lines) {
+        const auto device = deviceLines.find(line.NewAddress);
+        if (device != deviceLines.end() && device->second != line.LineNumber) {
+            faults.Add(line.LineNumber, "nová IP adresa " + FormatIPAddress(line.NewAddress) +
+                                            " je ZAŘÍZENÍM na řádku " +
+                                            std::to_string(device->second) +
+                                            "; o výsledku by rozhodlo pořadí.");
+        }
+    }
+}
+
+// Gives the named lines their addresses, then keeps only the lines that reach one device each.
+std::vector<TPlanLine> ConvertDevices(std::vector<TPlanLine> lines, const TNameResolver& resolve,
+                                      std::span<const TLocalNetwork> networks, TFaultList& faults) {
+    std::set<std::string> names;
+    for (const TPlanLine& line : lines) {
+        if (IsNamed(line)) {
+            names.insert(line.DeviceText);
+        }
+    }
+    const std::map<std::string, TIPv4Address> found =
+        names.empty() ? std::map<std::string, TIPv4Address>{}
+                      : resolve(std::vector<std::string>(names.begin(), names.end()));
+    std::vector<TPlanLine> kept;
+    for (TPlanLine& line : lines) {
+        if (IsNamed(line)) {
+            const auto address = found.find(line.DeviceText);
+            if (address == found.end()) {
+                faults.Add(line.LineNumber,
+                           "jméno ZAŘÍZENÍ nelze převést na IP adresu: " + Shown(line.DeviceText));
+                continue;
+            }
+            line.Device = address->second;
+        }
+        if (auto reason = MultipleDeviceReason(line.Device, DeviceShown(line), networks)) {
+            faults.Add(line.LineNumber, std::move(*reason));
+            continue;
+        }
+        kept.push_back(std::move(line));
+    }
+    return kept;
+}
+
+}  // namespace
+
+TPlan ReadPlan(std::string_view text, const TNameResolver& resolve,
+               std::span<const TLocalNetwork> networks) {
+    TPlan plan;
+    if (LooksUtf16(text)) {
+        plan.Faults.emplace_back(MsgUtf16);
+        return plan;
+    }
+    if (text.starts_with(ByteOrderMark)) {
+        text.remove_prefix(ByteOrderMark.size());
+    }
+    TFaultList faults;
+    std::vector<TPlanLine> lines;
+    bool firstContentLine = true;
+    std::size_t devices = 0;
+    std::size_t lineNumber = 0;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::size_t end = std::min(text.find('\n', position), text.size());
+        std::string_view raw = text.substr(position, end - position);
+        position = end + 1;
+        ++lineNumber;
+        if (raw.ends_with('\r')) {
+            raw.remove_suffix(1);
+        }
+        if (!IsValidUtf8(raw)) {
+            faults.Add(lineNumber, "text není v kódování UTF-8.");
+            firstContentLine = false;
+            continue;
+        }
+        const std::optional<std::vector<std::string>> fields = SplitFields(raw);
+        if ((fields && fields->empty()) || IsComment(raw)) {
+            continue;
+        }
+        const bool first = std::exchange(firstContentLine, false);
+        if (first) {
+            plan.Separator = ReportSeparatorOf(raw);
+            if (!HasDigit(raw)) {
+                continue;
+            }
+        }
+        if (++devices > MaxPlanDevices) {
+            plan.Faults.push_back(PlanLimitFault());
+            return plan;
+        }
+        TPlanLine line;
+        line.LineNumber = lineNumber;
+        const std::optional<std::string> fault =
+            fields ? LineFault(*fields, raw, line)
+                   : std::optional("uvozovky se neuzavírají nebo za nimi pokračuje text: " +
+                                   Shown(raw));
+        if (fault) {
+            faults.Add(lineNumber, *fault);
+            const bool anyAddress =
+                fields && std::any_of(fields->begin(), fields->end(), [](const std::string& f) {
+                    return ParsePlanAddress(f).has_value();
+                });
+            if (first && !anyAddress) {
+                faults.Add(lineNumber, std::string(MsgHeaderWithDigits));
+            }
+            continue;
+        }
+        lines.push_back(std::move(line));
+    }
+    plan.Lines = ConvertDevices(std::move(lines), resolve, networks, faults);
+    CheckAcrossLines(plan.Lines, faults);
+    plan.Faults = faults.Lines();
+    if (plan.Lines.empty() && plan.Faults.empty()) {
+        plan.Faults.emplace_back("Plán neobsahuje žádné zařízení.");
+    }
+    return plan;
 }
 
 std::string DeviceShown(const TPlanLine& line) {
@@ -80,90 +325,21 @@ std::string DeviceShown(const TPlanLine& line) {
     return line.DeviceText == dotted ? dotted : dotted + " (" + Shown(line.DeviceText) + ")";
 }
 
-// The faults between lines: a device or a new address twice, and a new address that is another
-// line's device, where the order of the exchanges would decide what the devices end up with.
-void CheckAcrossLines(const std::vector<TPlanLine>& lines, std::vector<TFault>& faults) {
-    std::map<TIPv4Address, int> deviceLines;
-    std::map<TIPv4Address, int> newLines;
-    for (const TPlanLine& line : lines) {
-        if (const auto [it, added] = deviceLines.emplace(line.Device, line.LineNumber); !added) {
-            faults.push_back({line.LineNumber, "zařízení " + DeviceShown(line) +
-                                                   " je už na řádku " + std::to_string(it->second) +
-                                                   "."});
+TPlanText ReadPlanStream(std::istream& in, std::size_t limit) {
+    TPlanText text;
+    std::array<char, StreamChunk> chunk{};
+    while (in) {
+        in.read(chunk.data(), chunk.size());
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (text.Bytes.size() + got > limit) {
+            // Stops at once: what came so far is dropped, so memory stays at the limit.
+            text = TPlanText{{}, true, false};
+            return text;
         }
-        if (const auto [it, added] = newLines.emplace(line.NewAddress, line.LineNumber); !added) {
-            faults.push_back(
-                {line.LineNumber, "nová IP adresa " + FormatIPAddress(line.NewAddress) +
-                                      " je už na řádku " + std::to_string(it->second) + "."});
-        }
+        text.Bytes.append(chunk.data(), got);
     }
-    for (const TPlanLine& line : lines) {
-        const auto device = deviceLines.find(line.NewAddress);
-        if (device != deviceLines.end() && device->second != line.LineNumber) {
-            faults.push_back(
-                {line.LineNumber, "nová IP adresa " + FormatIPAddress(line.NewAddress) +
-                                      " je ZAŘÍZENÍM na řádku " + std::to_string(device->second) +
-                                      "; o výsledku by rozhodlo pořadí."});
-        }
-    }
-}
-
-}  // namespace
-
-TPlan ReadPlan(std::string_view text, TSocketsLayer& sockets) {
-    TPlan plan;
-    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
-        text.remove_prefix(ByteOrderMark.size());
-    }
-    std::vector<TFault> faults;
-    bool firstContentLine = true;
-    int lineNumber = 0;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        const std::size_t end = std::min(text.find('\n', position), text.size());
-        std::string_view raw = text.substr(position, end - position);
-        position = end + 1;
-        ++lineNumber;
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-        }
-        if (!IsValidUtf8(raw)) {
-            faults.push_back({lineNumber, "text není v kódování UTF-8."});
-            firstContentLine = false;
-            continue;
-        }
-        const std::vector<std::string> fields = SplitFields(raw);
-        if (fields.empty() || IsComment(raw)) {
-            continue;
-        }
-        if (firstContentLine) {
-            firstContentLine = false;
-            plan.Separator = ReportSeparatorOf(raw);
-            if (!HasDigit(raw)) {
-                continue;
-            }
-        }
-        if (fields.size() != 2) {
-            faults.push_back({lineNumber, "očekávám dvě adresy, ZAŘÍZENÍ a NOVÁ: " + Shown(raw)});
-            continue;
-        }
-        TPlanLine line{lineNumber, fields[0], fields[1]};
-        if (const auto fault = ConvertLine(line, sockets)) {
-            faults.push_back({lineNumber, *fault});
-            continue;
-        }
-        plan.Lines.push_back(std::move(line));
-    }
-    CheckAcrossLines(plan.Lines, faults);
-    std::stable_sort(faults.begin(), faults.end(),
-                     [](const TFault& a, const TFault& b) { return a.LineNumber < b.LineNumber; });
-    for (const TFault& fault : faults) {
-        plan.Faults.push_back(AtLine(fault.LineNumber, fault.Text));
-    }
-    if (plan.Lines.empty() && plan.Faults.empty()) {
-        plan.Faults.emplace_back("Plán neobsahuje žádné zařízení.");
-    }
-    return plan;
+    text.Failed = in.bad();
+    return text;
 }
 
 }  // namespace krt40

@@ -114,7 +114,10 @@ std::string JsonString(const std::string& text) {
 void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines) {
     std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa"}};
     for (const TPlanLine& line : lines) {
-        rows.push_back(LineCells(line));
+        // Where the line goes: a name is shown with the address it was checked with.
+        TRow row = LineCells(line);
+        row[1] = DeviceShown(line);
+        rows.push_back(std::move(row));
     }
     WriteColumns(out, rows);
 }

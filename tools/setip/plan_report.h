@@ -10,7 +10,8 @@
 
 namespace krt40 {
 
-// The plan as the confirmation shows it: line, device, new address.
+// The plan as the confirmation shows it: line, device (with the address a name stands for), new
+// address.
 void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines);
 
 // The results in plan order, one row a line, then a count of the acknowledged.

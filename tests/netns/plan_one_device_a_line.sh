@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# A plan line reaches one device or none: with the tool on 10.61.0.0/24 and two devices on that
+# link, a plan naming the subnet's broadcast, its network address and a group is refused before
+# anything is sent; the link's packet counters and the devices' logs show that nothing went out.
+# A good plan to the same devices then reaches each once. Everything runs in two namespaces made
+# here and removed on every way out, joined by a veth pair, so nothing leaves this machine.
+set -u
+. "$(dirname "$0")/../support/emulator.sh"
+. "$(dirname "$0")/../support/netns_pair.sh"
+setip=$1
+emulator=$2
+require_root_and_iproute2
+work=$(mktemp -d)
+emulator_pid=
+cleanup() {
+    [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null && wait "$emulator_pid" 2>/dev/null
+    remove_netns_pair
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; cat "$work"/*.log 2>/dev/null; exit 1; }
+
+make_netns_pair krt40b || fail "cannot make namespaces"
+# Without IPv6 the link carries nothing of its own, so its counters move only for the tool.
+for ns in "$tool_ns" "$device_ns"; do
+    ip netns exec "$ns" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 || fail "IPv6 in $ns"
+done
+ip -n "$tool_ns" addr add 10.61.0.1/24 brd 10.61.0.255 dev "$tool_if"
+ip -n "$device_ns" addr add 10.61.0.10/24 brd 10.61.0.255 dev "$device_if"
+ip -n "$device_ns" addr add 10.61.0.11/24 brd 10.61.0.255 dev "$device_if"
+# Lets a group address leave by the veth, were it ever sent to.
+ip -n "$tool_ns" route add default dev "$tool_if"
+
+ip netns exec "$device_ns" "$emulator" --bind 10.61.0.10 --count 2 > "$work/devices.log" 2>&1 &
+emulator_pid=$!
+wait_until_listening "$work/devices.log" || fail "emulators did not start"
+
+counter() { ip netns exec "$1" cat "/sys/class/net/$2/statistics/$3"; }
+sent_before=$(counter "$tool_ns" "$tool_if" tx_packets)
+seen_before=$(counter "$device_ns" "$device_if" rx_packets)
+
+printf '%s\n' "zařízení;nová" "10.61.0.10;10.62.0.10" "10.61.0.255;10.62.0.1" \
+    "224.0.0.1;10.62.0.2" "10.61.0.0;10.62.0.3" > "$work/plan.csv"
+ip netns exec "$tool_ns" timeout 20 "$setip" --yes --plan "$work/plan.csv" \
+    > "$work/refused.out" 2> "$work/refused.err"
+code=$?
+[ "$code" = 2 ] || fail "refused plan: exit $code"
+expected="Řádek 3: ZAŘÍZENÍ 10.61.0.255 je broadcast podsítě 10.61.0.0/24 tohoto počítače a oslovilo by všechna zařízení v ní.
+Řádek 4: ZAŘÍZENÍ 224.0.0.1 je adresa skupiny (multicast) a oslovilo by všechna zařízení v ní.
+Řádek 5: ZAŘÍZENÍ 10.61.0.0 je adresa podsítě 10.61.0.0/24 tohoto počítače, ne zařízení; mohla by oslovit všechna zařízení v ní.
+Plán nebyl proveden, nic nebylo odesláno."
+[ "$(cat "$work/refused.err")" = "$expected" ] || fail "refused plan said: $(cat "$work/refused.err")"
+[ ! -s "$work/refused.out" ] || fail "refused plan wrote results"
+
+# Anything sent would have crossed the veth by now.
+sleep 0.5
+[ "$(counter "$tool_ns" "$tool_if" tx_packets)" = "$sent_before" ] ||
+    fail "the tool sent $(($(counter "$tool_ns" "$tool_if" tx_packets) - sent_before)) packets"
+[ "$(counter "$device_ns" "$device_if" rx_packets)" = "$seen_before" ] ||
+    fail "the devices' link received packets"
+! grep -q "přijato" "$work/devices.log" || fail "a device received a request"
+
+# The same devices do answer a plan that names each of them.
+printf '%s\n' "10.61.0.10;10.62.0.10" "10.61.0.11;10.62.0.11" > "$work/good.csv"
+ip netns exec "$tool_ns" timeout 20 "$setip" --yes --json --plan "$work/good.csv" \
+    > "$work/good.json" 2> "$work/good.err" || fail "good plan: exit $?"
+[ "$(grep -c '"result":"acknowledged"' "$work/good.json")" = 2 ] || fail "good plan: $(cat "$work/good.json")"
+for device in 10 11; do
+    seen=$(grep -c "přijato, nová IP adresa 10.62.0.$device" "$work/devices.log")
+    [ "$seen" = 1 ] || fail "device 10.61.0.$device saw $seen requests, expected 1"
+done
+[ "$(counter "$tool_ns" "$tool_if" tx_packets)" -gt "$sent_before" ] || fail "counters do not move"
+echo "plan, one device a line: ok"
