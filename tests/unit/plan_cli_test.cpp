@@ -57,7 +57,7 @@ std::string TableWithoutTimes(const std::string& text) {
 // Times vary; everything else in a report is fixed.
 std::string WithoutTimes(const std::string& text) {
     return std::regex_replace(std::regex_replace(text, std::regex(R"("ms":[0-9]+)"), "\"ms\":T"),
-                              std::regex(R"(([0-9]+);([0-9]*)\n)"), "$1;T\n");
+                              std::regex(R"(;[0-9]*;([0-9]+)\n)"), ";T;$1\n");
 }
 
 TEST_F(PlanCliTest, UsageErrorsSendNothing) {
@@ -149,15 +149,15 @@ TEST_F(PlanCliTest, ResultsInPlanOrderAsTableJsonAndCsv) {
               "Potvrdilo 2 z 2 zařízení.\n");
     EXPECT_EQ(
         WithoutTimes(ReadReport()),
-        "line;device;new;result;message;attempts;ms\n"
-        "1;10.1.2.3;10.1.3.3;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.3.;1;T\n"
-        "2;10.1.2.4;10.1.3.4;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.4.;1;T\n");
+        "line;device;new;result;message;attempts;ms;sent\n"
+        "1;10.1.2.3;10.1.3.3;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.3.;1;T;1\n"
+        "2;10.1.2.4;10.1.3.4;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.4.;1;T;1\n");
 
     EXPECT_EQ(Run({"--yes", "--json", "--plan", "-"}, "10.1.2.5 \"10.1.3.5\"\n"), 0);
     EXPECT_EQ(WithoutTimes(Out.str()),
               "{\"line\":1,\"device\":\"10.1.2.5\",\"new\":\"10.1.3.5\",\"result\":"
               "\"acknowledged\",\"message\":\"Zařízení potvrdilo novou IP adresu 10.1.3.5.\","
-              "\"attempts\":1,\"ms\":T}\n");
+              "\"attempts\":1,\"ms\":T,\"sent\":1}\n");
     EXPECT_EQ(Err.str(), "");
     ExpectNothingHeld();
 }
@@ -174,15 +174,15 @@ TEST_F(PlanCliTest, HostileDeviceNameKeepsEachReportWellFormed) {
               "1      x\"y?\\z    10.1.3.3        potvrdilo (pokus 1, T ms)\n"
               "Potvrdilo 1 z 1 zařízení.\n");
     EXPECT_EQ(WithoutTimes(ReadReport()),
-              "line;device;new;result;message;attempts;ms\n"
+              "line;device;new;result;message;attempts;ms;sent\n"
               "1;\"x\"\"y\x01\\z\";10.1.3.3;acknowledged;Zařízení potvrdilo novou IP adresu "
-              "10.1.3.3.;1;T\n");
+              "10.1.3.3.;1;T;1\n");
 
     EXPECT_EQ(Run({"--yes", "--json", "--jobs", "1", "--plan", plan}), 0);
     EXPECT_EQ(WithoutTimes(Out.str()),
               "{\"line\":1,\"device\":\"x\\\"y\\u0001\\\\z\",\"new\":\"10.1.3.3\","
               "\"result\":\"acknowledged\",\"message\":\"Zařízení potvrdilo novou IP adresu "
-              "10.1.3.3.\",\"attempts\":1,\"ms\":T}\n");
+              "10.1.3.3.\",\"attempts\":1,\"ms\":T,\"sent\":1}\n");
     ExpectNothingHeld();
 }
 
@@ -197,6 +197,7 @@ TEST_F(PlanCliTest, FailuresEndTheirLineWithTheExchangesMessage) {
         const char* Message;
         int Attempts;
     } cases[] = {
+        // The failed send is attempt 1, and nothing went out.
         {"Send", {}, 17, 1, "send-failed", "send vrací 17", 1},
         {"Socket",
          TSocketsCall::CreateUdpSocket,
@@ -221,7 +222,7 @@ TEST_F(PlanCliTest, FailuresEndTheirLineWithTheExchangesMessage) {
             expected += std::string("{\"line\":") + line + ",\"result\":\"" + testCase.Result +
                         "\",\"message\":\"" + testCase.Message +
                         "\",\"attempts\":" + std::to_string(testCase.Attempts) +
-                        ",\"ms\":" + (testCase.Attempts > 0 ? "T" : "null") + "}\n";
+                        ",\"ms\":" + (testCase.Attempts > 0 ? "T" : "null") + ",\"sent\":0}\n";
         }
         EXPECT_EQ(WithoutTimes(Out.str()), expected) << testCase.Name;
         ExpectNothingHeld();
