@@ -58,13 +58,24 @@ void TReportFile::AddRow(const TPlanLine& line, const TLineResult& result) {
     if (!Plain || Failed) {
         return;
     }
+    const std::string row = CsvRow(Separator, line, result);
     if (Replaced) {
-        Out << CsvRow(Separator, line, result) << std::flush;
-        Failed = Out.fail();
+        Out << row << std::flush;
+        if (Out.fail()) {
+            // A full disk may have taken part of the row: the report ends with the last whole
+            // one.
+            Failed = true;
+            Out.close();
+            std::error_code notCut;
+            fs::resize_file(Target, Whole, notCut);
+        } else {
+            Whole += row.size();
+        }
         return;
     }
     // The file beside is closed before it takes the report's place: Windows moves no open file.
-    Out << CsvHeader(Separator) << CsvRow(Separator, line, result);
+    const std::string header = CsvHeader(Separator);
+    Out << header << row;
     Out.close();
     std::error_code notMoved;
     if (!Out.fail()) {
@@ -76,6 +87,7 @@ void TReportFile::AddRow(const TPlanLine& line, const TLineResult& result) {
         return;
     }
     Replaced = true;
+    Whole = header.size() + row.size();
     Out.clear();
     Out.open(Target, std::ios::binary | std::ios::app);
     Failed = Out.fail();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -48,6 +49,8 @@ private:
     bool Plain = true;
     bool Replaced = false;
     bool Failed = false;
+    // The length of the header and the rows wholly appended so far.
+    std::uintmax_t Whole = 0;
     std::ofstream Out;
 };
 
