@@ -132,14 +132,25 @@ grep -qx "U zařízení, která se nehlásí, požadavky odešly a mohly dojít:
 # 256 exchanges at once under a limit of 24 descriptors: a soft limit is raised, a hard one
 # means fewer at once; no line fails either way.
 plan 4 256 23 > "$work/quick.csv"
-for limit in "-Sn 24" "-n 24"; do
+limits=("-Sn 24" "-n 24")
+# UBSan reads an object's memory for its type checks through a pipe of its own; with every
+# descriptor in use, as a hard limit here means, it takes each type for wrong. A sanitized
+# build is held to the soft limit only.
+if ldd "$setip" 2>/dev/null | grep -q libubsan; then
+    limits=("-Sn 24")
+    echo "sanitized build: the hard limit is left to the plain build"
+fi
+runs=0
+for limit in "${limits[@]}"; do
+    runs=$((runs + 1))
     ip netns exec "$tool_ns" bash -c "ulimit $limit && exec \"\$@\"" bash "$setip" --yes --json \
         --jobs 256 --plan "$work/quick.csv" > "$work/limited.json" 2> "$work/limited.log"
     code=$?
     [ "$code" = 0 ] || fail "ulimit $limit: exit $code, $(grep -vc '"acknowledged"' "$work/limited.json") lines not acknowledged: $(head -n 3 "$work/limited.log")"
     [ "$(grep -c '"result":"acknowledged"' "$work/limited.json")" = 256 ] || fail "ulimit $limit: results"
 done
-[ "$(grep -c "nová IP adresa 10.23." "$work/group4.log")" = 512 ] || fail "limited: one request a device and run"
+[ "$(grep -c "nová IP adresa 10.23." "$work/group4.log")" = $((runs * 256)) ] ||
+    fail "limited: one request a device and run"
 
 # Output that cannot be written, in both forms: a message on standard error and exit 5.
 quick() { ip netns exec "$tool_ns" "$setip" --yes "$@" 2> "$work/output.log"; }
