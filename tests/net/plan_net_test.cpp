@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/socket_handles.h"
+#include "tests/support/forwarding_sockets.h"
 #include "tools/emulator/emulator_thread.h"
 #include "tools/setip/plan_run.h"
 
@@ -131,56 +132,36 @@ TEST(PlanNet, StopStartsNoFurtherExchange) {
 
 // The system's sockets, at most Limit of them open at once, as under a low limit on open
 // descriptors.
-class TFewSockets final : public TSocketsLayer {
+class TFewSockets final : public testing::TForwardingSockets {
 public:
-    TFewSockets(TSocketsLayer& inner, int limit) : Inner(inner), Limit(limit) {}
+    TFewSockets(TSocketsLayer& inner, int limit) : TForwardingSockets(inner), Limit(limit) {}
 
-    int Startup() override { return Inner.Startup(); }
-    void Cleanup() override { Inner.Cleanup(); }
-    int StartupsHeld() const override { return Inner.StartupsHeld(); }
     TSocketHandle CreateUdpSocket() override {
         const std::lock_guard guard(Lock);
         if (Open >= Limit) {
-            ++Refused;
             return InvalidSocketHandle;
         }
-        const TSocketHandle socket = Inner.CreateUdpSocket();
+        const TSocketHandle socket = TForwardingSockets::CreateUdpSocket();
         if (socket != InvalidSocketHandle) {
             Peak = std::max(Peak, ++Open);
         }
         return socket;
     }
-    int EnableBroadcast(TSocketHandle socket) override { return Inner.EnableBroadcast(socket); }
-    int Bind(TSocketHandle socket, const TSocketAddress& local) override {
-        return Inner.Bind(socket, local);
-    }
     std::ptrdiff_t SendTo(TSocketHandle socket, std::span<const std::uint8_t> datagram,
                           const TSocketAddress& destination) override {
         ++Sends;
-        return Inner.SendTo(socket, datagram, destination);
-    }
-    int WaitReadable(TSocketHandle socket, std::chrono::microseconds timeout) override {
-        return Inner.WaitReadable(socket, timeout);
-    }
-    std::ptrdiff_t ReceiveFrom(TSocketHandle socket, std::span<std::uint8_t> buffer,
-                               TSocketAddress& sender) override {
-        return Inner.ReceiveFrom(socket, buffer, sender);
+        return TForwardingSockets::SendTo(socket, datagram, destination);
     }
     void CloseSocket(TSocketHandle socket) override {
-        Inner.CloseSocket(socket);
+        TForwardingSockets::CloseSocket(socket);
         const std::lock_guard guard(Lock);
         --Open;
-    }
-    std::optional<std::uint32_t> LookupHost(const std::string& name) override {
-        return Inner.LookupHost(name);
     }
 
     std::atomic<int> Sends{0};
     int Peak = 0;
-    int Refused = 0;
 
 private:
-    TSocketsLayer& Inner;
     int Limit;
     std::mutex Lock;
     int Open = 0;

@@ -49,6 +49,14 @@ plan() {
     echo "zařízení,nová"
     for i in $(seq "$2"); do echo "$(device "$1" "$i"),10.$3.$((i / 256)).$((i % 256))"; done
 }
+# wait_for_two_exchanges PREFIX: until the silent devices have seen two requests for new
+# addresses that begin so, at most 10 s.
+wait_for_two_exchanges() {
+    for _ in $(seq 100); do
+        [ "$(grep -c "nová IP adresa $1" "$work/group3.log")" -ge 2 ] && return
+        sleep 0.1
+    done
+}
 # seen LOG NEW: how many requests for the new address the devices of the log accepted.
 seen() { grep -cE "přijato, nová IP adresa ${2//./\\.}(,|\$)" "$1"; }
 
@@ -92,10 +100,7 @@ echo previous > "$work/killed-early.csv"
 ip netns exec "$tool_ns" "$setip" --yes --jobs 2 --plan "$work/silent.csv" \
     --report "$work/killed-early.csv" > /dev/null 2>&1 &
 setip_pid=$!
-for _ in $(seq 100); do
-    [ "$(grep -c "nová IP adresa 10.21." "$work/group3.log")" -ge 2 ] && break
-    sleep 0.1
-done
+wait_for_two_exchanges 10.21.
 kill -KILL "$setip_pid"
 wait "$setip_pid" 2>/dev/null
 setip_pid=
@@ -107,10 +112,7 @@ plan 3 8 22 > "$work/silent.csv"
 ip netns exec "$tool_ns" "$setip" --yes --jobs 2 --plan "$work/silent.csv" \
     --report "$work/hangup.csv" > "$work/hangup.out" 2> "$work/hangup.log" &
 setip_pid=$!
-for _ in $(seq 100); do
-    [ "$(grep -c "nová IP adresa 10.22." "$work/group3.log")" -ge 2 ] && break
-    sleep 0.1
-done
+wait_for_two_exchanges 10.22.
 kill -HUP "$setip_pid"
 for _ in $(seq 100); do kill -0 "$setip_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$setip_pid" 2>/dev/null && fail "hung-up plan still running after 10 s"

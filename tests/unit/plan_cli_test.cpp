@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/support/forwarding_sockets.h"
 #include "tests/support/setip_cli_fixture.h"
 #include "tools/setip/plan_report.h"
 #include "tools/setip/report_file.h"
@@ -72,38 +73,18 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // The fake sockets layer with a look taken at each send, before it goes out.
-class TSendWatch final : public TSocketsLayer {
+class TSendWatch final : public testing::TForwardingSockets {
 public:
     TSendWatch(TSocketsLayer& inner, std::function<void()> onSend)
-        : Inner(inner), OnSend(std::move(onSend)) {}
+        : TForwardingSockets(inner), OnSend(std::move(onSend)) {}
 
-    int Startup() override { return Inner.Startup(); }
-    void Cleanup() override { Inner.Cleanup(); }
-    int StartupsHeld() const override { return Inner.StartupsHeld(); }
-    TSocketHandle CreateUdpSocket() override { return Inner.CreateUdpSocket(); }
-    int EnableBroadcast(TSocketHandle socket) override { return Inner.EnableBroadcast(socket); }
-    int Bind(TSocketHandle socket, const TSocketAddress& local) override {
-        return Inner.Bind(socket, local);
-    }
     std::ptrdiff_t SendTo(TSocketHandle socket, std::span<const std::uint8_t> datagram,
                           const TSocketAddress& destination) override {
         OnSend();
-        return Inner.SendTo(socket, datagram, destination);
-    }
-    int WaitReadable(TSocketHandle socket, std::chrono::microseconds timeout) override {
-        return Inner.WaitReadable(socket, timeout);
-    }
-    std::ptrdiff_t ReceiveFrom(TSocketHandle socket, std::span<std::uint8_t> buffer,
-                               TSocketAddress& sender) override {
-        return Inner.ReceiveFrom(socket, buffer, sender);
-    }
-    void CloseSocket(TSocketHandle socket) override { Inner.CloseSocket(socket); }
-    std::optional<std::uint32_t> LookupHost(const std::string& name) override {
-        return Inner.LookupHost(name);
+        return TForwardingSockets::SendTo(socket, datagram, destination);
     }
 
 private:
-    TSocketsLayer& Inner;
     std::function<void()> OnSend;
 };
 
