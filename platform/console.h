@@ -11,4 +11,9 @@ bool IsTerminal(TStandardStream stream);
 // Lets the UTF-8 texts of the programs reach the console intact.
 void PrepareConsoleForUtf8();
 
+// A standard stream started closed keeps its number taken for the life of the process, by a
+// descriptor that fails every use as the closed one did: otherwise the next socket or file
+// opened would take the number, and what is written to the stream would land there.
+void KeepStandardStreamsTaken();
+
 }  // namespace krt40

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <initializer_list>
 
 #include "platform/console.h"
 
@@ -14,5 +18,18 @@ bool IsTerminal(TStandardStream stream) {
 
 // Terminals here take UTF-8 as it is.
 void PrepareConsoleForUtf8() {}
+
+// Opened the other way round: standard input for writing only, the outputs for reading only.
+// The lowest free number is taken, and the lower ones are taken already.
+void KeepStandardStreamsTaken() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int taken = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+            if (taken >= 0 && taken != fd) {
+                ::close(taken);
+            }
+        }
+    }
+}
 
 }  // namespace krt40

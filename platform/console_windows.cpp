@@ -21,4 +21,8 @@ void PrepareConsoleForUtf8() {
     ::SetConsoleCP(CP_UTF8);
 }
 
+// The C runtime keeps the numbers of the standard streams for them even when they start
+// closed, and sockets take no such numbers.
+void KeepStandardStreamsTaken() {}
+
 }  // namespace krt40

@@ -3,11 +3,14 @@
 // threads at once, as a plan uses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/socket_handles.h"
+#include "tests/support/forwarding_sockets.h"
 #include "tools/emulator/emulator_thread.h"
 #include "tools/setip/plan_run.h"
 
@@ -125,6 +128,79 @@ TEST(PlanNet, StopStartsNoFurtherExchange) {
     EXPECT_EQ(events.RunningAtStop, 0u) << "the stop is told of, with nothing left running";
     emulator.Join();
     EXPECT_EQ(emulator.RequestsAccepted(), 1);
+}
+
+// The system's sockets, at most Limit of them open at once, as under a low limit on open
+// descriptors.
+class TFewSockets final : public testing::TForwardingSockets {
+public:
+    TFewSockets(TSocketsLayer& inner, int limit) : TForwardingSockets(inner), Limit(limit) {}
+
+    TSocketHandle CreateUdpSocket() override {
+        const std::lock_guard guard(Lock);
+        if (Open >= Limit) {
+            return InvalidSocketHandle;
+        }
+        const TSocketHandle socket = TForwardingSockets::CreateUdpSocket();
+        if (socket != InvalidSocketHandle) {
+            Peak = std::max(Peak, ++Open);
+        }
+        return socket;
+    }
+    std::ptrdiff_t SendTo(TSocketHandle socket, std::span<const std::uint8_t> datagram,
+                          const TSocketAddress& destination) override {
+        ++Sends;
+        return TForwardingSockets::SendTo(socket, datagram, destination);
+    }
+    void CloseSocket(TSocketHandle socket) override {
+        TForwardingSockets::CloseSocket(socket);
+        const std::lock_guard guard(Lock);
+        --Open;
+    }
+
+    std::atomic<int> Sends{0};
+    int Peak = 0;
+
+private:
+    int Limit;
+    std::mutex Lock;
+    int Open = 0;
+};
+
+// Sockets that run out while other exchanges hold theirs fail no line: the plan runs as many
+// exchanges at once as there are sockets, and every device gets exactly its one request. With
+// no socket to be had at all, each line fails as a sockets failure, and the plan still ends.
+TEST(PlanNet, SocketsThatRunOutMeanFewerExchangesAtOnce) {
+    auto emulator = std::make_unique<TEmulatorThread>("127.0.40.30");
+    const TIPv4Address device = IPv4AddressFromBytes({127, 0, 40, 30});
+    std::vector<TPlanLine> lines;
+    for (std::uint8_t i = 1; i <= 12; ++i) {
+        lines.push_back(Line(i, device, IPv4AddressFromBytes({10, 40, 2, i})));
+    }
+    const struct {
+        int Limit;
+        TLineOutcome Outcome;
+        int Attempts;
+    } cases[] = {{3, TLineOutcome::Acknowledged, 1}, {0, TLineOutcome::SocketsFailed, 0}};
+    int requests = 0;
+    for (const auto& testCase : cases) {
+        TFewSockets sockets(SystemSockets(), testCase.Limit);
+        TNoStop events;
+        const std::vector<TLineResult> results = RunPlan(lines, 12, sockets, events);
+        ASSERT_EQ(results.size(), lines.size());
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            EXPECT_EQ(results[i].Outcome, testCase.Outcome) << testCase.Limit << " line " << i + 1;
+            EXPECT_EQ(results[i].Attempts, testCase.Attempts)
+                << testCase.Limit << " line " << i + 1;
+        }
+        EXPECT_EQ(sockets.Sends.load(), testCase.Attempts * 12) << testCase.Limit;
+        EXPECT_LE(sockets.Peak, testCase.Limit);
+        requests += sockets.Sends.load();
+    }
+    emulator->Join();
+    EXPECT_EQ(emulator->RequestsAccepted(), requests);
+    emulator.reset();
+    EXPECT_EQ(SystemSockets().StartupsHeld(), 0) << "every link closed";
 }
 
 }  // namespace

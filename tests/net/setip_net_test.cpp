@@ -54,7 +54,9 @@ TEST(SetIpAgainstEmulator, SilenceShowsEachSendAndExitsOne) {
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err,
               "odesílám požadavek 1/3\nodesílám požadavek 2/3\nodesílám požadavek 3/3\n"
-              "Zařízení se nehlásí.\n");
+              "Zařízení se nehlásí.\n"
+              "Požadavky odešly (3×) a mohly dojít: zařízení už může mít novou IP adresu "
+              "10.1.2.100.\n");
     emulator.Join();
     EXPECT_EQ(emulator.RequestsAccepted(), 3);
 }

@@ -85,7 +85,7 @@ for group_count in 1:24 2:16 3:12 4:24; do
     seen=$(grep -c "přijato, nová IP adresa 10.8.$group." "$work/group$group.log")
     [ "$seen" = "${group_count#*:}" ] || fail "group $group saw $seen requests, expected ${group_count#*:}"
 done
-head -n 1 "$work/report.csv" | grep -qx 'line;device;new;result;message;attempts;ms' || fail "report header"
+head -n 1 "$work/report.csv" | grep -qx 'line;device;new;result;message;attempts;ms;sent' || fail "report header"
 [ "$(grep -c ';acknowledged;' "$work/report.csv")" = 36 ] || fail "report: 36 acknowledged"
 [ "$(grep -c ';no-reply;Zařízení se nehlásí.;3;' "$work/report.csv")" = 8 ] || fail "report: 8 silent"
 
@@ -118,7 +118,7 @@ for i in 1 2; do
         "$work/interrupted.json" || fail "interrupted line $i: $(cat "$work/interrupted.json")"
 done
 for i in $(seq 3 8); do
-    grep -qF '{"line":'$i',"device":"10.7.4.'$i'","new":"10.8.5.'$i'","result":"not-attempted","message":"nezahájeno","attempts":0,"ms":null}' \
+    grep -qF '{"line":'$i',"device":"10.7.4.'$i'","new":"10.8.5.'$i'","result":"not-attempted","message":"nezahájeno","attempts":0,"ms":null,"sent":0}' \
         "$work/interrupted.json" || fail "interrupted line $i: $(cat "$work/interrupted.json")"
 done
 after=$(grep -c "přijato" "$work/group4.log")

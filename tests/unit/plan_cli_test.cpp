@@ -5,10 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
+#include "tests/support/forwarding_sockets.h"
 #include "tests/support/setip_cli_fixture.h"
+#include "tools/setip/plan_report.h"
+#include "tools/setip/report_file.h"
 
 namespace krt40 {
 namespace {
@@ -47,6 +51,60 @@ protected:
         EXPECT_EQ(Sockets.Startups, 0);
         EXPECT_EQ(Sockets.OpenSockets, 0);
     }
+
+    // What the folder holds besides the plan, by name.
+    std::vector<std::string> FilesBesideThePlan() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+            if (entry.path().filename() != "plan.csv") {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The fake sockets layer with a look taken at each send, before it goes out.
+class TSendWatch final : public testing::TForwardingSockets {
+public:
+    TSendWatch(TSocketsLayer& inner, std::function<void()> onSend)
+        : TForwardingSockets(inner), OnSend(std::move(onSend)) {}
+
+    std::ptrdiff_t SendTo(TSocketHandle socket, std::span<const std::uint8_t> datagram,
+                          const TSocketAddress& destination) override {
+        OnSend();
+        return TForwardingSockets::SendTo(socket, datagram, destination);
+    }
+
+private:
+    std::function<void()> OnSend;
+};
+
+// A stream whose every write fails, or one that takes writes and fails to hand them on, as
+// standard output buffered before a full disk or a closed descriptor does.
+class TFailingBuffer final : public std::streambuf {
+public:
+    explicit TFailingBuffer(bool failsEachWrite) : FailsEachWrite(failsEachWrite) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        return FailsEachWrite ? traits_type::eof() : traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char*, std::streamsize count) override {
+        return FailsEachWrite ? 0 : count;
+    }
+    int sync() override { return -1; }
+
+private:
+    bool FailsEachWrite;
 };
 
 // Times vary; everything else in the result table is fixed.
@@ -57,7 +115,7 @@ std::string TableWithoutTimes(const std::string& text) {
 // Times vary; everything else in a report is fixed.
 std::string WithoutTimes(const std::string& text) {
     return std::regex_replace(std::regex_replace(text, std::regex(R"("ms":[0-9]+)"), "\"ms\":T"),
-                              std::regex(R"(([0-9]+);([0-9]*)\n)"), "$1;T\n");
+                              std::regex(R"(([;,])[0-9]*([;,])([0-9]+)\n)"), "$1T$2$3\n");
 }
 
 TEST_F(PlanCliTest, UsageErrorsSendNothing) {
@@ -94,6 +152,9 @@ TEST_F(PlanCliTest, UsageErrorsSendNothing) {
         {{"--yes", "--plan", plan, "--report", (Folder / "no-folder" / "r.csv").string()},
          "Zprávu nelze zapsat: " + (Folder / "no-folder" / "r.csv").string().substr(0, 40) +
              "…\nNic nebylo odesláno.\n"},
+        {{"--yes", "--plan", plan, "--report", "-", "--json"},
+         "Volby --json a --report - obě píší na standardní výstup.\n"
+         "Nápověda: krt40-setip --help\n"},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(Run(testCase.Args, "10.1.2.3 10.1.3.3\n"), 2) << testCase.Err;
@@ -149,15 +210,15 @@ TEST_F(PlanCliTest, ResultsInPlanOrderAsTableJsonAndCsv) {
               "Potvrdilo 2 z 2 zařízení.\n");
     EXPECT_EQ(
         WithoutTimes(ReadReport()),
-        "line;device;new;result;message;attempts;ms\n"
-        "1;10.1.2.3;10.1.3.3;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.3.;1;T\n"
-        "2;10.1.2.4;10.1.3.4;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.4.;1;T\n");
+        "line;device;new;result;message;attempts;ms;sent\n"
+        "1;10.1.2.3;10.1.3.3;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.3.;1;T;1\n"
+        "2;10.1.2.4;10.1.3.4;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.4.;1;T;1\n");
 
     EXPECT_EQ(Run({"--yes", "--json", "--plan", "-"}, "10.1.2.5 \"10.1.3.5\"\n"), 0);
     EXPECT_EQ(WithoutTimes(Out.str()),
               "{\"line\":1,\"device\":\"10.1.2.5\",\"new\":\"10.1.3.5\",\"result\":"
               "\"acknowledged\",\"message\":\"Zařízení potvrdilo novou IP adresu 10.1.3.5.\","
-              "\"attempts\":1,\"ms\":T}\n");
+              "\"attempts\":1,\"ms\":T,\"sent\":1}\n");
     EXPECT_EQ(Err.str(), "");
     ExpectNothingHeld();
 }
@@ -174,15 +235,15 @@ TEST_F(PlanCliTest, HostileDeviceNameKeepsEachReportWellFormed) {
               "1      x\"y?\\z    10.1.3.3        potvrdilo (pokus 1, T ms)\n"
               "Potvrdilo 1 z 1 zařízení.\n");
     EXPECT_EQ(WithoutTimes(ReadReport()),
-              "line;device;new;result;message;attempts;ms\n"
+              "line;device;new;result;message;attempts;ms;sent\n"
               "1;\"x\"\"y\x01\\z\";10.1.3.3;acknowledged;Zařízení potvrdilo novou IP adresu "
-              "10.1.3.3.;1;T\n");
+              "10.1.3.3.;1;T;1\n");
 
     EXPECT_EQ(Run({"--yes", "--json", "--jobs", "1", "--plan", plan}), 0);
     EXPECT_EQ(WithoutTimes(Out.str()),
               "{\"line\":1,\"device\":\"x\\\"y\\u0001\\\\z\",\"new\":\"10.1.3.3\","
               "\"result\":\"acknowledged\",\"message\":\"Zařízení potvrdilo novou IP adresu "
-              "10.1.3.3.\",\"attempts\":1,\"ms\":T}\n");
+              "10.1.3.3.\",\"attempts\":1,\"ms\":T,\"sent\":1}\n");
     ExpectNothingHeld();
 }
 
@@ -197,6 +258,7 @@ TEST_F(PlanCliTest, FailuresEndTheirLineWithTheExchangesMessage) {
         const char* Message;
         int Attempts;
     } cases[] = {
+        // The failed send is attempt 1, and nothing went out.
         {"Send", {}, 17, 1, "send-failed", "send vrací 17", 1},
         {"Socket",
          TSocketsCall::CreateUdpSocket,
@@ -221,7 +283,7 @@ TEST_F(PlanCliTest, FailuresEndTheirLineWithTheExchangesMessage) {
             expected += std::string("{\"line\":") + line + ",\"result\":\"" + testCase.Result +
                         "\",\"message\":\"" + testCase.Message +
                         "\",\"attempts\":" + std::to_string(testCase.Attempts) +
-                        ",\"ms\":" + (testCase.Attempts > 0 ? "T" : "null") + "}\n";
+                        ",\"ms\":" + (testCase.Attempts > 0 ? "T" : "null") + ",\"sent\":0}\n";
         }
         EXPECT_EQ(WithoutTimes(Out.str()), expected) << testCase.Name;
         ExpectNothingHeld();
@@ -249,6 +311,240 @@ TEST_F(PlanCliTest, TerminalShowsLiveProgress) {
               "\rhotovo 0/2, potvrdilo 0, selhalo 0"
               "\rhotovo 1/2, potvrdilo 1, selhalo 0"
               "\rhotovo 2/2, potvrdilo 2, selhalo 0\n");
+}
+
+// The report is checked where it is to go before the question, and never takes the plan's
+// place, whatever name it is given; a refusal leaves a previous report as it was.
+TEST_F(PlanCliTest, ReportThatCannotBeRefusedBeforeTheQuestion) {
+    const std::string planText = "10.1.2.3 10.1.3.3\n";
+    const std::string plan = WritePlan(planText);
+    const std::filesystem::path symbolic = Folder / "link.csv";
+    const std::filesystem::path hard = Folder / "hard.csv";
+    std::filesystem::create_hard_link(plan, hard);
+    std::error_code noLinks;
+    std::filesystem::create_symlink(plan, symbolic, noLinks);
+    std::filesystem::create_directories(Folder / "folder.csv");
+    const auto shown = [](const std::filesystem::path& path) {
+        const std::string text = path.string();
+        return text.size() > 40 ? text.substr(0, 40) + "…" : text;
+    };
+    const struct {
+        const char* Name;
+        std::filesystem::path Report;
+        std::string Err;
+    } cases[] = {
+        {"ThePlan", plan, "Zpráva by přepsala plán: " + shown(plan)},
+        {"HardLinkToThePlan", hard, "Zpráva by přepsala plán: " + shown(hard)},
+        {"SymbolicLinkToThePlan", symbolic, "Zpráva by přepsala plán: " + shown(symbolic)},
+        {"Folder", Folder / "folder.csv",
+         "Zpráva nemůže být složka: " + shown(Folder / "folder.csv")},
+    };
+    for (const auto& testCase : cases) {
+        if (noLinks && testCase.Report == symbolic) {
+            continue;
+        }
+        EXPECT_EQ(Run({"--plan", plan, "--report", testCase.Report.string()}, "ano\n"), 2)
+            << testCase.Name;
+        EXPECT_EQ(Err.str(), testCase.Err + "\nNic nebylo odesláno.\n") << testCase.Name;
+        EXPECT_EQ(ReadFile(plan), planText) << testCase.Name;
+    }
+    EXPECT_EQ(Sockets.Sends, 0);
+
+    std::ofstream(Report, std::ios::binary) << "previous\n";
+    EXPECT_EQ(Run({"--plan", plan, "--report", Report}, "ne\n"), 3);
+    EXPECT_EQ(ReadReport(), "previous\n") << "kept when nothing was sent";
+    std::vector<std::string> expected{"folder.csv", "hard.csv", "report.csv"};
+    if (!noLinks) {
+        expected.insert(expected.begin() + 2, "link.csv");
+    }
+    EXPECT_EQ(FilesBesideThePlan(), expected) << "nothing left beside the report";
+    EXPECT_EQ(Sockets.Sends, 0);
+    ExpectNothingHeld();
+}
+
+// What the report holds as each request goes out: the previous report until a line has ended,
+// then the header and a whole row for each line ended; at the end every line in plan order.
+TEST_F(PlanCliTest, ReportGainsEachRowAsItsLineEnds) {
+    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n10.1.2.4 10.1.3.4\n10.1.2.5 10.1.3.5\n");
+    std::ofstream(Report, std::ios::binary) << "previous\n";
+    std::vector<std::string> seen;
+    TSendWatch watch(Sockets, [&] { seen.push_back(WithoutTimes(ReadReport())); });
+    In.str("");
+    const int exit =
+        RunSetIpCli({"--yes", "--jobs", "1", "--plan", plan, "--report", Report}, Console, watch);
+    EXPECT_EQ(exit, 0) << Err.str();
+    const std::string header = "line,device,new,result,message,attempts,ms,sent\n";
+    const auto row = [](int line) {
+        const std::string n = std::to_string(line + 2);
+        return std::to_string(line) + ",10.1.2." + n + ",10.1.3." + n +
+               ",acknowledged,Zařízení potvrdilo novou IP adresu 10.1.3." + n + ".,1,T,1\n";
+    };
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"previous\n", header + row(1), header + row(1) + row(2)}));
+    EXPECT_EQ(WithoutTimes(ReadReport()), header + row(1) + row(2) + row(3));
+    EXPECT_EQ(FilesBesideThePlan(), std::vector<std::string>{"report.csv"});
+    ExpectNothingHeld();
+}
+
+TEST_F(PlanCliTest, ReportDashIsCsvOnStandardOutputInPlaceOfTheTable) {
+    EXPECT_EQ(Run({"--yes", "--plan", WritePlan("10.1.2.3;10.1.3.3\n"), "--report", "-"}), 0);
+    EXPECT_EQ(
+        WithoutTimes(Out.str()),
+        "line;device;new;result;message;attempts;ms;sent\n"
+        "1;10.1.2.3;10.1.3.3;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.3.;1;T;1\n");
+    EXPECT_EQ(Err.str(), "");
+    EXPECT_EQ(FilesBesideThePlan(), std::vector<std::string>{});
+}
+
+// Rows come in the order the lines end; the report ends in plan order all the same, and a
+// report that is no plain file is written once, at the end.
+TEST_F(PlanCliTest, ReportFileKeepsEndingOrderUntilItIsWhole) {
+    const std::vector<TPlanLine> lines{{1, "10.1.2.3", "10.1.3.3", 0x0302010A, 0x0303010A},
+                                       {2, "10.1.2.4", "10.1.3.4", 0x0402010A, 0x0403010A}};
+    const std::vector<TLineResult> results{
+        {TLineOutcome::NoReply, "Zařízení se nehlásí.", 3, 3, std::chrono::milliseconds(6000)},
+        {TLineOutcome::Acknowledged, "Zařízení potvrdilo novou IP adresu 10.1.3.4.", 1, 1,
+         std::chrono::milliseconds(12)}};
+    const std::string header = "line;device;new;result;message;attempts;ms;sent\n";
+    const std::string first = "1;10.1.2.3;10.1.3.3;no-reply;Zařízení se nehlásí.;3;6000;3\n";
+    const std::string second =
+        "2;10.1.2.4;10.1.3.4;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.4.;1;12;1\n";
+    {
+        TReportFile report(Report, ';');
+        ASSERT_EQ(report.Prepare("-"), std::nullopt);
+        report.AddRow(lines[1], results[1]);
+        EXPECT_EQ(ReadReport(), header + second);
+        report.AddRow(lines[0], results[0]);
+        EXPECT_EQ(ReadReport(), header + second + first);
+        EXPECT_TRUE(report.Finish(lines, results));
+        EXPECT_EQ(ReadReport(), header + first + second);
+        EXPECT_EQ(FilesBesideThePlan(), std::vector<std::string>{"report.csv"});
+    }
+    EXPECT_EQ(FilesBesideThePlan(), std::vector<std::string>{"report.csv"});
+#ifndef _WIN32
+    TReportFile full("/dev/full", ';');
+    ASSERT_EQ(full.Prepare("-"), std::nullopt);
+    full.AddRow(lines[1], results[1]);
+    EXPECT_FALSE(full.Finish(lines, results)) << "a full device takes no report";
+#endif
+}
+
+// The table says which devices kept silent although their requests went out; the CSV and JSON
+// results stay no-reply and give the requests sent.
+TEST_F(PlanCliTest, SilentDevicesAreToldToMayHaveTheirAddress) {
+    const std::vector<TPlanLine> lines{{1, "10.1.2.3", "10.1.3.3", 0x0302010A, 0x0303010A},
+                                       {2, "10.1.2.4", "10.1.3.4", 0x0402010A, 0x0403010A}};
+    const TLineResult silent{TLineOutcome::NoReply, "Zařízení se nehlásí.", 3, 3,
+                             std::chrono::milliseconds(6012)};
+    const TLineResult sendFailed{TLineOutcome::SendFailed, "send vrací -1", 1, 0,
+                                 std::chrono::milliseconds(0)};
+    const TLineResult notAttempted{};
+    const struct {
+        const char* Name;
+        TLineResult Second;
+        std::string SecondCell;
+        bool Told;
+    } cases[] = {
+        {"BothSilent", silent, "Zařízení se nehlásí. (odesláno 3×)", true},
+        {"SendFailed", sendFailed, "send vrací -1", false},
+        {"NotAttempted", notAttempted, "nezahájeno", false},
+    };
+    for (const auto& testCase : cases) {
+        for (const bool firstSilent : {true, false}) {
+            const std::vector<TLineResult> results{firstSilent ? silent : testCase.Second,
+                                                   testCase.Second};
+            const std::string firstCell =
+                firstSilent ? "Zařízení se nehlásí. (odesláno 3×)" : testCase.SecondCell;
+            std::ostringstream table;
+            WriteResultTable(table, lines, results);
+            const std::string text = table.str();
+            EXPECT_NE(text.find("10.1.3.3        " + firstCell + "\n"), std::string::npos)
+                << testCase.Name << text;
+            EXPECT_NE(text.find("10.1.3.4        " + testCase.SecondCell + "\n"), std::string::npos)
+                << testCase.Name << text;
+            const bool told = firstSilent || testCase.Told;
+            EXPECT_EQ(text.substr(text.find("Potvrdilo 0 z 2 zařízení.\n")),
+                      std::string("Potvrdilo 0 z 2 zařízení.\n") +
+                          (told ? "U zařízení, která se nehlásí, požadavky odešly a mohly dojít: "
+                                  "tato zařízení už mohou mít novou IP adresu.\n"
+                                : ""))
+                << testCase.Name << firstSilent;
+        }
+    }
+    std::ostringstream json;
+    WriteJsonReport(json, lines, {silent, sendFailed});
+    EXPECT_EQ(
+        json.str(),
+        "{\"line\":1,\"device\":\"10.1.2.3\",\"new\":\"10.1.3.3\",\"result\":\"no-reply\","
+        "\"message\":\"Zařízení se nehlásí.\",\"attempts\":3,\"ms\":6012,\"sent\":3}\n"
+        "{\"line\":2,\"device\":\"10.1.2.4\",\"new\":\"10.1.3.4\",\"result\":"
+        "\"send-failed\",\"message\":\"send vrací -1\",\"attempts\":1,\"ms\":0,\"sent\":0}\n");
+}
+
+// Every control a terminal acts on is escaped in JSON: C0, DEL and C1, whether the character
+// stands alone or among others; what follows U+009F in UTF-8 is kept as it is.
+TEST_F(PlanCliTest, JsonEscapesEveryControlCharacter) {
+    const struct {
+        std::string Text;
+        std::string Escaped;
+    } cases[] = {
+        {"a\x01"
+         "b",
+         "a\\u0001b"},
+        {"\x1b[2J", "\\u001b[2J"},
+        {"\x7f", "\\u007f"},
+        {"\xc2\x80", "\\u0080"},
+        {"x\xc2\x9b"
+         "2J",
+         "x\\u009b2J"},
+        {"\xc2\x9f\xc2\x9f", "\\u009f\\u009f"},
+        {"\xc2\xa0č\xc2", "\xc2\xa0č\xc2"},
+        {"tiskárna-hala2", "tiskárna-hala2"},
+    };
+    for (const auto& testCase : cases) {
+        std::ostringstream json;
+        WriteJsonReport(json, {{7, testCase.Text, "10.1.3.3", 0x0302010A, 0x0303010A}},
+                        {TLineResult{}});
+        EXPECT_EQ(json.str(), "{\"line\":7,\"device\":\"" + testCase.Escaped +
+                                  "\",\"new\":\"10.1.3.3\",\"result\":\"not-attempted\","
+                                  "\"message\":\"nezahájeno\",\"attempts\":0,\"ms\":null,"
+                                  "\"sent\":0}\n")
+            << testCase.Escaped;
+    }
+}
+
+// A result that cannot be written is a failure of its own in both forms, told on standard
+// error, whether the stream refuses each write or only fails to hand the text on.
+TEST_F(PlanCliTest, OutputThatCannotBeWrittenExitsFive) {
+    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n");
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+    } cases[] = {
+        {"Single", {"--yes", "10.1.2.3", "10.1.3.3"}},
+        {"PlanTable", {"--yes", "--plan", plan}},
+        {"PlanJson", {"--yes", "--json", "--plan", plan}},
+        {"PlanCsv", {"--yes", "--report", "-", "--plan", plan}},
+        {"Help", {"--help"}},
+    };
+    for (const auto& testCase : cases) {
+        for (const bool failsEachWrite : {true, false}) {
+            TFailingBuffer buffer(failsEachWrite);
+            std::ostream out(&buffer);
+            Err.str("");
+            TConsole console{In, out, Err, false, false};
+            EXPECT_EQ(RunSetIpCli(testCase.Args, console, Sockets), 5) << testCase.Name;
+            EXPECT_EQ(Err.str(), "Výsledek nelze zapsat na standardní výstup.\n")
+                << testCase.Name << failsEachWrite;
+        }
+    }
+    ExpectNothingHeld();
+#ifndef _WIN32
+    EXPECT_EQ(Run({"--yes", "--plan", plan, "--report", "/dev/full"}), 5);
+    EXPECT_EQ(Err.str(), "Zprávu nelze zapsat: /dev/full\n");
+    EXPECT_NE(Out.str().find("Potvrdilo 1 z 1 zařízení.\n"), std::string::npos)
+        << "the table still shows the results";
+#endif
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace krt40 {
 namespace {
 
 TLineResult Ended(TLineOutcome outcome, std::string message, int attempts) {
-    return {outcome, std::move(message), attempts, std::chrono::milliseconds(40)};
+    return {outcome, std::move(message), attempts, attempts, std::chrono::milliseconds(40)};
 }
 
 // A plan read from its text, with the result for each of its lines.

@@ -3,8 +3,10 @@
 
 namespace krt40 {
 
-// Catches SIGINT (Ctrl+C) and SIGTERM for as long as it lives, so that a running plan can end in
-// order and report every line; the previous handlers come back afterwards. One at a time.
+// Catches the requests to end the program for as long as it lives, so that a running plan can
+// end in order and report every line: SIGINT (Ctrl+C), SIGTERM and SIGHUP (the terminal or the
+// SSH session went away); on Windows the console's Ctrl+C, Ctrl+Break, closing, log-off and
+// shut-down. The previous handling comes back afterwards. One at a time.
 class TInterruptCatch {
 public:
     TInterruptCatch();

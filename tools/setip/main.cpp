@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
     using krt40::IsTerminal;
     using krt40::TStandardStream;
+    krt40::KeepStandardStreamsTaken();
     krt40::PrepareConsoleForUtf8();
     krt40::TConsole console{std::cin, std::cout, std::cerr, IsTerminal(TStandardStream::Input),
                             IsTerminal(TStandardStream::Error)};

@@ -12,6 +12,8 @@
 #include "tools/setip/interrupt_catch.h"
 #include "tools/setip/plan_names.h"
 #include "tools/setip/plan_report.h"
+#include "tools/setip/report_file.h"
+#include "tools/setip/setip_messages.h"
 #include "tools/setip/shown_text.h"
 
 namespace krt40 {
@@ -54,14 +56,18 @@ TNameResolver PlanResolver(int jobs, TConsole& console, TSocketsLayer& sockets) 
     };
 }
 
-// Tells the terminal how the plan goes, and notices Ctrl+C.
+// Tells the terminal how the plan goes, puts each line's row in the report as the line ends,
+// and notices Ctrl+C.
 class TPlanTerminal final : public TPlanRunEvents {
 public:
-    TPlanTerminal(TConsole& console, const std::vector<TPlanLine>& lines, bool verbose)
+    TPlanTerminal(TConsole& console, const std::vector<TPlanLine>& lines, bool verbose,
+                  const TInterruptCatch& interrupt, TReportFile* report)
         : Console(console),
           Lines(lines),
           Verbose(verbose),
-          Live(console.ErrIsTerminal && !verbose) {
+          Live(console.ErrIsTerminal && !verbose),
+          Interrupt(interrupt),
+          Report(report) {
         if (Live) {
             ShowProgress({});
         }
@@ -81,7 +87,10 @@ public:
                     << ") doběhnou." << std::endl;
     }
 
-    void LineDone(std::size_t, const TLineResult&, const TPlanTally& tally) override {
+    void LineDone(std::size_t index, const TLineResult& result, const TPlanTally& tally) override {
+        if (Report != nullptr) {
+            Report->AddRow(Lines[index], result);
+        }
         if (Live) {
             ShowProgress(tally);
         }
@@ -102,7 +111,8 @@ private:
     const std::vector<TPlanLine>& Lines;
     bool Verbose;
     bool Live;
-    TInterruptCatch Interrupt;
+    const TInterruptCatch& Interrupt;
+    TReportFile* Report;
 };
 
 int ExitCodeOf(const std::vector<TLineResult>& results) {
@@ -165,6 +175,17 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
         console.Err << "Plán nebyl proveden, nic nebylo odesláno.\n";
         return ExitUsageOrAddress;
     }
+    // The report's place is checked before the question, so that a refusal comes before any
+    // consent; "-" is standard output.
+    const bool csvToOutput = options.ReportFile == "-";
+    std::optional<TReportFile> report;
+    if (options.ReportFile && !csvToOutput) {
+        report.emplace(*options.ReportFile, plan.Separator);
+        if (const std::optional<std::string> fault = report->Prepare(options.PlanFile)) {
+            console.Err << *fault << "\nNic nebylo odesláno.\n";
+            return ExitUsageOrAddress;
+        }
+    }
     if (!options.AssumeYes) {
         WritePlanTable(console.Err, plan.Lines);
         if (!AskConsent(console, ComposePlanQuestion(plan.Lines.size()))) {
@@ -172,33 +193,27 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
             return ExitRefused;
         }
     }
-    std::ofstream report;
-    if (options.ReportFile) {
-        report.open(*options.ReportFile, std::ios::binary | std::ios::trunc);
-        if (!report) {
-            console.Err << "Zprávu nelze zapsat: " << Shown(*options.ReportFile)
-                        << "\nNic nebylo odesláno.\n";
-            return ExitUsageOrAddress;
-        }
-    }
+    // Caught until the report is whole, so that a request to end does not cut it short.
+    const TInterruptCatch interrupt;
     std::vector<TLineResult> results;
     {
-        TPlanTerminal terminal(console, plan.Lines, options.Verbose);
+        TPlanTerminal terminal(console, plan.Lines, options.Verbose, interrupt,
+                               report ? &*report : nullptr);
         results = RunPlan(plan.Lines, options.Jobs, sockets, terminal);
     }
     // The file first: a reader of standard output that went away with the same Ctrl+C must not
     // cost the report.
-    if (options.ReportFile) {
-        WriteCsvReport(report, plan.Separator, plan.Lines, results);
-        report.close();
-        if (!report) {
-            console.Err << "Zprávu nelze zapsat: " << Shown(*options.ReportFile) << '\n';
-        }
-    }
+    const bool reportWritten = !report || report->Finish(plan.Lines, results);
     if (options.Json) {
         WriteJsonReport(console.Out, plan.Lines, results);
+    } else if (csvToOutput) {
+        WriteCsvReport(console.Out, plan.Separator, plan.Lines, results);
     } else {
         WriteResultTable(console.Out, plan.Lines, results);
+    }
+    if (!reportWritten) {
+        console.Err << MsgReportFailed << Shown(*options.ReportFile) << '\n';
+        return ExitOutputFailed;
     }
     return ExitCodeOf(results);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "tools/setip/setip_messages.h"
 #include "tools/setip/shown_text.h"
 
 namespace krt40 {
@@ -40,10 +41,18 @@ std::string Milliseconds(const TLineResult& result) {
     return result.Attempts > 0 ? std::to_string(result.Elapsed.count()) : std::string();
 }
 
+// Silent, yet its requests went out: the device may have taken its new address.
+bool MayHaveArrived(const TLineResult& result) {
+    return result.Outcome == TLineOutcome::NoReply && result.Sent > 0;
+}
+
 std::string ResultCell(const TLineResult& result) {
     if (result.Outcome == TLineOutcome::Acknowledged) {
         return "potvrdilo (pokus " + std::to_string(result.Attempts) + ", " + Milliseconds(result) +
                " ms)";
+    }
+    if (MayHaveArrived(result)) {
+        return Message(result) + " (odesláno " + std::to_string(result.Sent) + "×)";
     }
     return Message(result);
 }
@@ -90,18 +99,40 @@ std::string CsvField(const std::string& text, char separator) {
     return quoted + '"';
 }
 
+std::string CsvRecord(char separator, const std::vector<std::string>& fields) {
+    std::string text;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            text += separator;
+        }
+        text += CsvField(fields[i], separator);
+    }
+    return text + '\n';
+}
+
+void AppendUnicodeEscape(std::string& text, unsigned point) {
+    constexpr std::string_view HexDigits = "0123456789abcdef";
+    text += "\\u00";
+    text += HexDigits[point >> 4];
+    text += HexDigits[point & 0xF];
+}
+
+// The text is UTF-8. Controls are escaped, C0, DEL and C1 (U+0080 to U+009F, which UTF-8 writes
+// as C2 80 to C2 9F) alike: a terminal takes U+009B as it takes ESC [.
 std::string JsonString(const std::string& text) {
     std::string quoted = "\"";
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
         if (c == '"' || c == '\\') {
             quoted += '\\';
             quoted += c;
-        } else if (byte < 0x20) {
-            constexpr std::string_view HexDigits = "0123456789abcdef";
-            quoted += "\\u00";
-            quoted += HexDigits[byte >> 4];
-            quoted += HexDigits[byte & 0xF];
+        } else if (byte < 0x20 || byte == 0x7F) {
+            AppendUnicodeEscape(quoted, byte);
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            AppendUnicodeEscape(quoted, next);
+            ++i;
         } else {
             quoted += c;
         }
@@ -134,26 +165,29 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
     }
     WriteColumns(out, rows);
     out << "Potvrdilo " << acknowledged << " z " << lines.size() << " zařízení.\n";
+    if (std::any_of(results.begin(), results.end(), MayHaveArrived)) {
+        out << MsgSilentMayHaveArrived << '\n';
+    }
+}
+
+std::string CsvHeader(char separator) {
+    return CsvRecord(separator,
+                     {"line", "device", "new", "result", "message", "attempts", "ms", "sent"});
+}
+
+std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result) {
+    return CsvRecord(
+        separator,
+        {std::to_string(line.LineNumber), line.DeviceText, FormatIPAddress(line.NewAddress),
+         std::string(OutcomeName(result.Outcome)), Message(result), std::to_string(result.Attempts),
+         Milliseconds(result), std::to_string(result.Sent)});
 }
 
 void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLine>& lines,
                     const std::vector<TLineResult>& results) {
-    const auto row = [&](const std::vector<std::string>& fields) {
-        std::string text;
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (i > 0) {
-                text += separator;
-            }
-            text += CsvField(fields[i], separator);
-        }
-        out << text << '\n';
-    };
-    row({"line", "device", "new", "result", "message", "attempts", "ms"});
+    out << CsvHeader(separator);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const TLineResult& result = results[i];
-        row({std::to_string(lines[i].LineNumber), lines[i].DeviceText,
-             FormatIPAddress(lines[i].NewAddress), std::string(OutcomeName(result.Outcome)),
-             Message(result), std::to_string(result.Attempts), Milliseconds(result)});
+        out << CsvRow(separator, lines[i], results[i]);
     }
 }
 
@@ -167,7 +201,7 @@ void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
             << ",\"new\":" << JsonString(FormatIPAddress(lines[i].NewAddress))
             << ",\"result\":" << JsonString(std::string(OutcomeName(result.Outcome)))
             << ",\"message\":" << JsonString(Message(result)) << ",\"attempts\":" << result.Attempts
-            << ",\"ms\":" << (ms.empty() ? "null" : ms) << "}\n";
+            << ",\"ms\":" << (ms.empty() ? "null" : ms) << ",\"sent\":" << result.Sent << "}\n";
     }
     out.flush();
 }

@@ -14,15 +14,21 @@ namespace krt40 {
 // address.
 void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines);
 
-// The results in plan order, one row a line, then a count of the acknowledged.
+// The results in plan order, one row a line, then a count of the acknowledged, and a word on
+// the devices that never answered although their requests went out.
 void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
                       const std::vector<TLineResult>& results);
 
-// CSV with a header row, fields quoted where they need it.
+// The CSV report's header row and one line's row, each with its line end; fields quoted where
+// they need it.
+std::string CsvHeader(char separator);
+std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result);
+
+// CSV with a header row, then the lines in plan order.
 void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLine>& lines,
                     const std::vector<TLineResult>& results);
 
-// One JSON object a line: line, device, new, result, message, attempts, ms.
+// One JSON object a line: line, device, new, result, message, attempts, ms, sent.
 void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
                      const std::vector<TLineResult>& results);
 

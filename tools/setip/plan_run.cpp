@@ -6,10 +6,13 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "app/core/set_address_command.h"
+#include "tools/setip/descriptor_limit.h"
 #include "tools/setip/setip_messages.h"
 
 namespace krt40 {
@@ -19,6 +22,9 @@ using TClock = std::chrono::steady_clock;
 
 // How often the waiting caller looks for a stop while the exchanges run.
 constexpr std::chrono::milliseconds StopCheckInterval{100};
+
+// Descriptors besides the exchanges' sockets: the standard streams, the report, the resolver.
+constexpr std::size_t DescriptorReserve = 32;
 
 // What the set-address command sees for one line: both texts already checked, the question
 // already answered for the whole plan, the message kept as the line's result.
@@ -50,6 +56,8 @@ public:
     TLineResult Result(const std::optional<TFailureStep>& failure) const {
         TLineResult result;
         result.Attempts = Attempts;
+        // A failed send is the last one made, and it did not go out.
+        result.Sent = failure == TFailureStep::Send ? Attempts - 1 : Attempts;
         if (Attempts > 0) {
             result.Elapsed =
                 std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - FirstSend);
@@ -94,6 +102,8 @@ public:
 
     std::vector<TLineResult> Run(int jobs) {
         const auto workers = std::min<std::size_t>(static_cast<std::size_t>(jobs), Lines.size());
+        RaiseDescriptorLimit(workers + DescriptorReserve);
+        Allowed = std::max<std::size_t>(workers, 1);
         Running = workers;
         std::vector<std::jthread> threads;
         threads.reserve(workers);
@@ -113,7 +123,7 @@ public:
         }
         std::unique_lock lock(Lock);
         while (Running > 0) {
-            AllDone.wait_for(lock, StopCheckInterval);
+            Changed.wait_for(lock, StopCheckInterval);
             LookForStop();
         }
         lock.unlock();
@@ -131,25 +141,45 @@ private:
             if (index >= Lines.size()) {
                 break;
             }
-            {
-                const std::lock_guard guard(Lock);
-                LookForStop();
-                if (Stop) {
-                    break;
-                }
-                ++Busy;
+            std::optional<TLineResult> result = ExchangeWhenRoom(index);
+            if (!result) {
+                break;
             }
-            TLineResult result = Exchange(index);
             const std::lock_guard guard(Lock);
-            --Busy;
             ++Tally.Done;
-            ++(result.Outcome == TLineOutcome::Acknowledged ? Tally.Acknowledged : Tally.Failed);
-            Results[index] = std::move(result);
+            ++(result->Outcome == TLineOutcome::Acknowledged ? Tally.Acknowledged : Tally.Failed);
+            Results[index] = std::move(*result);
             Events.LineDone(index, Results[index], Tally);
         }
         const std::lock_guard guard(Lock);
         --Running;
-        AllDone.notify_all();
+        Changed.notify_all();
+    }
+
+    // Runs the line's exchange once there is room for it. A socket refused while other
+    // exchanges hold theirs is taken for the system's limit on open descriptors: nothing has
+    // been sent, so the line waits for one of them to end and tries again, and no more
+    // exchanges than now hold a socket run at once from then on. Refused with none held, the
+    // refusal is the line's result. Gives nothing when a stop came first.
+    std::optional<TLineResult> ExchangeWhenRoom(std::size_t index) {
+        std::unique_lock lock(Lock);
+        while (true) {
+            Changed.wait(lock, [this] { return Stop || Busy < Allowed; });
+            LookForStop();
+            if (Stop) {
+                return std::nullopt;
+            }
+            ++Busy;
+            lock.unlock();
+            const auto [failure, result] = Exchange(index);
+            lock.lock();
+            --Busy;
+            Changed.notify_all();
+            if (failure != TFailureStep::SocketCreate || Busy == 0) {
+                return result;
+            }
+            Allowed = std::min(Allowed, Busy);
+        }
     }
 
     // Whoever sees the stop first tells of it, under the lock; when no thread could be started,
@@ -158,15 +188,17 @@ private:
         if (!Stop && Events.StopRequested()) {
             Stop = true;
             Events.Stopping(Busy);
+            Changed.notify_all();
         }
     }
 
-    TLineResult Exchange(std::size_t index) {
+    std::pair<std::optional<TFailureStep>, TLineResult> Exchange(std::size_t index) {
         TPlanLineUi ui(Lines[index], [this, index](const std::string& note) {
             const std::lock_guard guard(Lock);
             Events.ExchangeNote(index, note);
         });
-        return ui.Result(RunSetAddressCommand(ui, Sockets));
+        const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, Sockets);
+        return {failure, ui.Result(failure)};
     }
 
     const std::vector<TPlanLine>& Lines;
@@ -176,9 +208,12 @@ private:
     std::atomic<std::size_t> Next{0};
     std::mutex Lock;
     bool Stop = false;
-    std::condition_variable AllDone;
+    // Told of each exchange that ends, each worker that ends and the stop.
+    std::condition_variable Changed;
     std::size_t Running = 0;
     std::size_t Busy = 0;
+    // How many exchanges may run at once: the workers, or fewer once sockets ran out.
+    std::size_t Allowed = 1;
     TPlanTally Tally;
 };
 

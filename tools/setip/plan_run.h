@@ -17,11 +17,14 @@ inline constexpr int MaxPlanJobs = 256;
 enum class TLineOutcome { Acknowledged, NoReply, SendFailed, SocketsFailed, Failed, NotAttempted };
 
 // How one line of the plan ended. Attempts is the last send made (the one answered, when
-// acknowledged); Elapsed runs from the first send to the end of the exchange.
+// acknowledged); Sent counts the requests that went out, so that a device which never answered
+// may still have taken its new address; Elapsed runs from the first send to the end of the
+// exchange.
 struct TLineResult {
     TLineOutcome Outcome = TLineOutcome::NotAttempted;
     std::string Message;
     int Attempts = 0;
+    int Sent = 0;
     std::chrono::milliseconds Elapsed{0};
 };
 
@@ -46,7 +49,8 @@ public:
 };
 
 // Carries out the checked plan, up to jobs exchanges at once, each on its own link; gives one
-// result per line, in plan order. Once a stop is requested no further exchange starts, and the
+// result per line, in plan order. Where the system allows fewer threads or sockets than jobs,
+// fewer exchanges run at once. Once a stop is requested no further exchange starts, and the
 // lines not started are reported as not attempted.
 std::vector<TLineResult> RunPlan(const std::vector<TPlanLine>& lines, int jobs,
                                  TSocketsLayer& sockets, TPlanRunEvents& events);

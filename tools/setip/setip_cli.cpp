@@ -32,7 +32,9 @@ std::string Usage() {
            "                       standardní vstup); celý plán se zkontroluje dřív, než se\n"
            "                       cokoli odešle\n"
            "      --jobs N         s plánem nejvýše N výměn najednou (1 až 256, výchozí 16)\n"
-           "      --report SOUBOR  s plánem zapíše výsledky jako CSV (oddělovač jako v plánu)\n"
+           "      --report SOUBOR  s plánem zapíše výsledky jako CSV (oddělovač jako v plánu),\n"
+           "                       řádek každého zařízení hned, jak skončí; „-“ vypíše CSV\n"
+           "                       na standardní výstup místo tabulky\n"
            "      --json           s plánem vypíše výsledky jako JSON, jeden objekt na řádek\n"
            "  -h, --help           vypíše tuto nápovědu\n"
            "      --version        vypíše verzi\n"
@@ -40,9 +42,14 @@ std::string Usage() {
            "Bez --yes čte odpověď na otázku ze standardního vstupu: a, ano, y, yes souhlasí,\n"
            "cokoli jiného (i konec vstupu) nastavení odmítne.\n"
            "\n"
+           "Ctrl+C, SIGTERM a SIGHUP během plánu nezahájí další výměnu; běžící doběhnou.\n"
+           "Zařízení, které se nehlásí, mohlo požadavky přijmout (ztratit se mohla jen\n"
+           "potvrzení); počet odeslaných požadavků uvádí v CSV a JSON pole sent.\n"
+           "\n"
            "Návratové kódy: 0 zařízení potvrdilo (s plánem všechna); 1 bez potvrzení nebo\n"
            "chyba odeslání (s plánem aspoň u jednoho řádku); 2 chybné použití nebo adresa,\n"
-           "s plánem plán odmítnut; 3 odmítnuto; 4 chyba vrstvy soketů.\n";
+           "s plánem plán odmítnut; 3 odmítnuto; 4 chyba vrstvy soketů; 5 výsledek nelze\n"
+           "zapsat (standardní výstup nebo zpráva), má přednost před ostatními.\n";
 }
 
 void AppendHex(std::string& text, std::size_t value, int digits) {
@@ -106,6 +113,7 @@ public:
     void WaitBeforePoll() override { Wait.WaitBeforePoll(); }
 
     void BeforeSend(int attempt, std::span<const std::uint8_t> request) override {
+        Attempts = attempt;
         if (Verbose && attempt == 1) {
             Console.Err << "požadavek (" << request.size() << " B):\n";
             WriteHex(Console.Err, request);
@@ -121,6 +129,9 @@ public:
             WriteHex(Console.Err, datagram);
         }
     }
+
+    // The sends begun; after no reply, every one of them went out.
+    int Attempts = 0;
 
 private:
     TConsole& Console;
@@ -155,9 +166,8 @@ int UsageError(TConsole& console, const std::string& message) {
     return ExitUsageOrAddress;
 }
 
-}  // namespace
-
-int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets) {
+int RunCommandLine(const std::vector<std::string>& args, TConsole& console,
+                   TSocketsLayer& sockets) {
     bool assumeYes = false;
     bool verbose = false;
     bool optionsEnded = false;
@@ -205,6 +215,9 @@ int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocket
             return UsageError(console, "Neznámá volba: " + Shown(arg));
         }
     }
+    if (plan.Json && plan.ReportFile == "-") {
+        return UsageError(console, "Volby --json a --report - obě píší na standardní výstup.");
+    }
     if (planFile) {
         if (!operands.empty()) {
             return UsageError(console,
@@ -229,11 +242,28 @@ int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocket
     }
     TTerminalUi ui(console, operands[0], operands[1], assumeYes, verbose);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
+    if (failure == TFailureStep::NoReply && ui.Attempts > 0) {
+        console.Err << MayHaveArrivedMessage(ui.Attempts, *newAddress) << '\n';
+    }
     if (failure) {
         return ExitCodeOf(*failure);
     }
     console.Out << AcknowledgedMessage(*newAddress) << '\n';
     return ExitAcknowledged;
+}
+
+}  // namespace
+
+int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets) {
+    const int code = RunCommandLine(args, console, sockets);
+    // Every write before this one may have failed unseen; a result that never reached its
+    // reader is no result.
+    console.Out.flush();
+    if (!console.Out) {
+        console.Err << MsgOutputFailed << '\n';
+        return ExitOutputFailed;
+    }
+    return code;
 }
 
 }  // namespace krt40

@@ -28,9 +28,13 @@ enum TSetIpExit : int {
     ExitUsageOrAddress = 2,
     ExitRefused = 3,
     ExitSocketsLayer = 4,
+    // The result could not be written: standard output or the report. Before any other code,
+    // since a script would otherwise trust a record that is not there.
+    ExitOutputFailed = 5,
 };
 
-// Runs krt40-setip with its arguments (without the program name); gives the exit code.
+// Runs krt40-setip with its arguments (without the program name); gives the exit code. Standard
+// output is flushed and checked once at the end.
 int RunSetIpCli(const std::vector<std::string>& args, TConsole& console,
                 TSocketsLayer& sockets = SystemSockets());
 

@@ -16,4 +16,18 @@ inline std::string AcknowledgedMessage(TIPv4Address newAddress) {
     return "Zařízení potvrdilo novou IP adresu " + FormatIPAddress(newAddress) + ".";
 }
 
+// After "Zařízení se nehlásí.": the requests went out, and only the acknowledgement may have
+// been lost on the way back.
+inline std::string MayHaveArrivedMessage(int sent, TIPv4Address newAddress) {
+    return "Požadavky odešly (" + std::to_string(sent) +
+           "×) a mohly dojít: zařízení už může mít novou IP adresu " + FormatIPAddress(newAddress) +
+           ".";
+}
+inline constexpr std::string_view MsgSilentMayHaveArrived =
+    "U zařízení, která se nehlásí, požadavky odešly a mohly dojít: tato zařízení už mohou mít "
+    "novou IP adresu.";
+
+inline constexpr std::string_view MsgOutputFailed = "Výsledek nelze zapsat na standardní výstup.";
+inline constexpr std::string_view MsgReportFailed = "Zprávu nelze zapsat: ";
+
 }  // namespace krt40

@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The record of a plan for 256 devices on a link of their own: a run killed midway leaves a
+# report whose rows are what the devices saw, a previous report stays until a line has ended, a
+# hang-up ends the plan in order as Ctrl+C does, a low limit on descriptors fails no line, and
+# output that cannot be written is a failure of its own. Everything runs in two namespaces made
+# here and removed on every way out, joined by a veth pair, so nothing leaves this machine's own
+# network.
+set -u
+. "$(dirname "$0")/../support/emulator.sh"
+. "$(dirname "$0")/../support/netns_pair.sh"
+setip=$1
+emulator=$2
+require_root_and_iproute2
+work=$(mktemp -d)
+emulator_pids=()
+setip_pid=
+cleanup() {
+    [ -n "$setip_pid" ] && kill -KILL "$setip_pid" 2>/dev/null
+    for pid in "${emulator_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+    remove_netns_pair
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+make_netns_pair krt40r || fail "cannot make namespaces"
+ip -n "$tool_ns" addr add 10.7.0.254/16 dev "$tool_if"
+
+# Device N (1 to 256) of a group is 10.7.GROUP.N-1 +1, so the groups' addresses never meet:
+# group 2 answers after 300 ms, group 3 never, group 4 at once.
+device() { local n=$(($2)); echo "10.7.$(($1 * 2 + n / 256)).$((n % 256))"; }
+start_group() {
+    local group=$1 count=$2
+    shift 2
+    for i in $(seq "$count"); do echo "addr add $(device "$group" "$i")/16 dev $device_if"; done |
+        ip -n "$device_ns" -batch - || fail "addresses of group $group"
+    ip netns exec "$device_ns" "$emulator" --bind "$(device "$group" 1)" --count "$count" "$@" \
+        > "$work/group$group.log" 2>&1 &
+    emulator_pids+=($!)
+    wait_until_listening "$work/group$group.log" || fail "emulators of group $group did not start"
+}
+start_group 2 256 --delay 300
+start_group 3 8 --silent
+start_group 4 256
+
+# plan GROUP COUNT ROUND: device N of the group to 10.ROUND.N/256.N%256.
+plan() {
+    echo "zařízení,nová"
+    for i in $(seq "$2"); do echo "$(device "$1" "$i"),10.$3.$((i / 256)).$((i % 256))"; done
+}
+# wait_for_two_exchanges PREFIX: until the silent devices have seen two requests for new
+# addresses that begin so, at most 10 s.
+wait_for_two_exchanges() {
+    for _ in $(seq 100); do
+        [ "$(grep -c "nová IP adresa $1" "$work/group3.log")" -ge 2 ] && return
+        sleep 0.1
+    done
+}
+# seen LOG NEW: how many requests for the new address the devices of the log accepted.
+seen() { grep -cE "přijato, nová IP adresa ${2//./\\.}(,|\$)" "$1"; }
+
+# Killed once 40 lines have ended: the header, then a whole row for each line that ended, each
+# one acknowledged by its device; the devices that saw a request without a row are at most the
+# exchanges running at the time, and no row is for a device that saw nothing.
+plan 2 256 20 > "$work/slow.csv"
+echo previous > "$work/killed.csv"
+ip netns exec "$tool_ns" "$setip" --yes --jobs 16 --plan "$work/slow.csv" \
+    --report "$work/killed.csv" > /dev/null 2> "$work/killed.log" &
+setip_pid=$!
+for _ in $(seq 200); do
+    [ "$(grep -c acknowledged "$work/killed.csv")" -ge 40 ] && break
+    sleep 0.05
+done
+kill -KILL "$setip_pid"
+wait "$setip_pid" 2>/dev/null
+setip_pid=
+sleep 0.5 # answers already on their way are logged too
+[ "$(head -n 1 "$work/killed.csv")" = "line,device,new,result,message,attempts,ms,sent" ] ||
+    fail "killed: header $(head -n 1 "$work/killed.csv")"
+[ -z "$(tail -c 1 "$work/killed.csv")" ] || fail "killed: the last row is cut short"
+rows=$(($(wc -l < "$work/killed.csv") - 1))
+[ "$rows" -ge 40 ] && [ "$rows" -lt 256 ] || fail "killed: $rows rows"
+while IFS=, read -r line device new result message attempts ms sent; do
+    [ "$line" = line ] && continue
+    [ "$result,$message,$attempts,$sent" = "acknowledged,Zařízení potvrdilo novou IP adresu $new.,1,1" ] ||
+        fail "killed: row $line: $result,$message,$attempts,$sent"
+    [ "$device" = "$(device 2 $((line - 1)))" ] && [ "$new" = "10.20.$(((line - 1) / 256)).$(((line - 1) % 256))" ] ||
+        fail "killed: row $line is $device $new"
+    [ "$(seen "$work/group2.log" "$new")" = 1 ] || fail "killed: row $line, device saw $(seen "$work/group2.log" "$new")"
+done < "$work/killed.csv"
+devices_seen=$(grep -c "přijato, nová IP adresa 10.20." "$work/group2.log")
+[ "$devices_seen" -ge "$rows" ] && [ "$devices_seen" -le $((rows + 16)) ] ||
+    fail "killed: $rows rows, yet $devices_seen devices saw a request"
+echo "killed: $rows rows in the report, $devices_seen devices saw a request, $((devices_seen - rows)) of them were running"
+
+# Killed before any line ended: the previous report is there as it was.
+plan 3 8 21 > "$work/silent.csv"
+echo previous > "$work/killed-early.csv"
+ip netns exec "$tool_ns" "$setip" --yes --jobs 2 --plan "$work/silent.csv" \
+    --report "$work/killed-early.csv" > /dev/null 2>&1 &
+setip_pid=$!
+wait_for_two_exchanges 10.21.
+kill -KILL "$setip_pid"
+wait "$setip_pid" 2>/dev/null
+setip_pid=
+[ "$(cat "$work/killed-early.csv")" = previous ] || fail "killed early: $(cat "$work/killed-early.csv")"
+
+# A hang-up, once the two first exchanges are under way: as Ctrl+C, those two end in their
+# bound, the rest is not attempted, no further request goes out, and the report is whole.
+plan 3 8 22 > "$work/silent.csv"
+ip netns exec "$tool_ns" "$setip" --yes --jobs 2 --plan "$work/silent.csv" \
+    --report "$work/hangup.csv" > "$work/hangup.out" 2> "$work/hangup.log" &
+setip_pid=$!
+wait_for_two_exchanges 10.22.
+kill -HUP "$setip_pid"
+for _ in $(seq 100); do kill -0 "$setip_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$setip_pid" 2>/dev/null && fail "hung-up plan still running after 10 s"
+wait "$setip_pid"
+code=$?
+setip_pid=
+[ "$code" = 1 ] || fail "hung-up plan: exit $code"
+grep -q "Přerušeno: další zařízení se nezahájí; běžící výměny (2) doběhnou." "$work/hangup.log" ||
+    fail "no interrupt notice: $(cat "$work/hangup.log")"
+[ "$(grep -c "nová IP adresa 10.22." "$work/group3.log")" = 6 ] || fail "hung-up plan: requests sent"
+for i in $(seq 8); do
+    if [ "$i" -le 2 ]; then expected="no-reply,Zařízení se nehlásí.,3,6[0-9]*,3"; else expected="not-attempted,nezahájeno,0,,0"; fi
+    sed -n "$((i + 1))p" "$work/hangup.csv" | grep -qx "$((i + 1)),$(device 3 "$i"),10.22.0.$i,$expected" ||
+        fail "hung-up plan, line $i: $(sed -n "$((i + 1))p" "$work/hangup.csv")"
+done
+grep -qx "U zařízení, která se nehlásí, požadavky odešly a mohly dojít: tato zařízení už mohou mít novou IP adresu." \
+    "$work/hangup.out" || fail "no word on the silent devices: $(cat "$work/hangup.out")"
+
+# 256 exchanges at once under a limit of 24 descriptors: a soft limit is raised, a hard one
+# means fewer at once; no line fails either way.
+plan 4 256 23 > "$work/quick.csv"
+limits=("-Sn 24" "-n 24")
+# UBSan reads an object's memory for its type checks through a pipe of its own; with every
+# descriptor in use, as a hard limit here means, it takes each type for wrong. A sanitized
+# build is held to the soft limit only.
+if ldd "$setip" 2>/dev/null | grep -q libubsan; then
+    limits=("-Sn 24")
+    echo "sanitized build: the hard limit is left to the plain build"
+fi
+runs=0
+for limit in "${limits[@]}"; do
+    runs=$((runs + 1))
+    ip netns exec "$tool_ns" bash -c "ulimit $limit && exec \"\$@\"" bash "$setip" --yes --json \
+        --jobs 256 --plan "$work/quick.csv" > "$work/limited.json" 2> "$work/limited.log"
+    code=$?
+    [ "$code" = 0 ] || fail "ulimit $limit: exit $code, $(grep -vc '"acknowledged"' "$work/limited.json") lines not acknowledged: $(head -n 3 "$work/limited.log")"
+    [ "$(grep -c '"result":"acknowledged"' "$work/limited.json")" = 256 ] || fail "ulimit $limit: results"
+done
+[ "$(grep -c "nová IP adresa 10.23." "$work/group4.log")" = $((runs * 256)) ] ||
+    fail "limited: one request a device and run"
+
+# Output that cannot be written, in both forms: a message on standard error and exit 5.
+quick() { ip netns exec "$tool_ns" "$setip" --yes "$@" 2> "$work/output.log"; }
+expect_five() {
+    local what=$1 code=$2 message=$3
+    [ "$code" = 5 ] || fail "$what: exit $code"
+    grep -qxF "$message" "$work/output.log" || fail "$what: $(cat "$work/output.log")"
+}
+single=("$(device 4 1)" 10.24.0.1)
+quick "${single[@]}" > /dev/full
+expect_five "single to a full disk" $? "Výsledek nelze zapsat na standardní výstup."
+quick "${single[@]}" >&-
+expect_five "single to a closed descriptor" $? "Výsledek nelze zapsat na standardní výstup."
+quick --json --plan "$work/quick.csv" > /dev/full
+expect_five "plan to a full disk" $? "Výsledek nelze zapsat na standardní výstup."
+quick --plan "$work/quick.csv" >&-
+expect_five "plan to a closed descriptor" $? "Výsledek nelze zapsat na standardní výstup."
+quick --plan "$work/quick.csv" --report /dev/full > /dev/null
+expect_five "report to a full disk" $? "Zprávu nelze zapsat: /dev/full"
+# A closed pipe with SIGPIPE ignored, as a parent that ignores it leaves it.
+python3 -c 'import os, sys; r, w = os.pipe(); os.close(r); os.dup2(w, 1); os.execvp(sys.argv[1], sys.argv[1:])' \
+    ip netns exec "$tool_ns" "$setip" --yes --json --plan "$work/quick.csv" 2> "$work/output.log"
+expect_five "plan to a closed pipe" $? "Výsledek nelze zapsat na standardní výstup."
+# A report on a disk too small for it, mounted in a namespace of its own: the previous report
+# stays or holds whole rows, nothing is left beside it, and the table still comes.
+ip netns exec "$tool_ns" unshare -m bash -c '
+    mkdir "$1" && mount -t tmpfs -o size=8k tmpfs "$1" || exit 99
+    echo previous > "$1/report.csv"
+    "$2" --yes --plan "$3" --report "$1/report.csv" > "$4/small.out" 2> "$4/output.log"
+    echo $? > "$4/small.code"
+    cp "$1/report.csv" "$4/small.csv"
+    ls "$1" > "$4/small.ls"' bash "$work/small" "$setip" "$work/quick.csv" "$work"
+report=$work/small/report.csv
+[ ${#report} -gt 40 ] && report="${report:0:40}…"
+expect_five "report on a small disk" "$(cat "$work/small.code")" "Zprávu nelze zapsat: $report"
+grep -qx "Potvrdilo 256 z 256 zařízení." "$work/small.out" || fail "small disk: no table"
+[ "$(cat "$work/small.csv")" = previous ] || [ "$(wc -c < "$work/small.csv")" -gt 4000 ] ||
+    fail "small disk: report $(head -c 200 "$work/small.csv")"
+[ -z "$(tail -c 1 "$work/small.csv")" ] || fail "small disk: the last row is cut short"
+[ "$(cat "$work/small.ls")" = report.csv ] || fail "small disk: left behind $(cat "$work/small.ls")"
+echo "plan record: ok"

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/sockets.h"
+
+namespace krt40::testing {
+
+// A sockets layer that hands every call to another; a test overrides the calls it watches or
+// changes.
+class TForwardingSockets : public TSocketsLayer {
+public:
+    explicit TForwardingSockets(TSocketsLayer& inner) : Inner(inner) {}
+
+    int Startup() override { return Inner.Startup(); }
+    void Cleanup() override { Inner.Cleanup(); }
+    int StartupsHeld() const override { return Inner.StartupsHeld(); }
+    TSocketHandle CreateUdpSocket() override { return Inner.CreateUdpSocket(); }
+    int EnableBroadcast(TSocketHandle socket) override { return Inner.EnableBroadcast(socket); }
+    int Bind(TSocketHandle socket, const TSocketAddress& local) override {
+        return Inner.Bind(socket, local);
+    }
+    std::ptrdiff_t SendTo(TSocketHandle socket, std::span<const std::uint8_t> datagram,
+                          const TSocketAddress& destination) override {
+        return Inner.SendTo(socket, datagram, destination);
+    }
+    int WaitReadable(TSocketHandle socket, std::chrono::microseconds timeout) override {
+        return Inner.WaitReadable(socket, timeout);
+    }
+    std::ptrdiff_t ReceiveFrom(TSocketHandle socket, std::span<std::uint8_t> buffer,
+                               TSocketAddress& sender) override {
+        return Inner.ReceiveFrom(socket, buffer, sender);
+    }
+    void CloseSocket(TSocketHandle socket) override { Inner.CloseSocket(socket); }
+    std::optional<std::uint32_t> LookupHost(const std::string& name) override {
+        return Inner.LookupHost(name);
+    }
+    std::optional<std::vector<TLocalNetwork>> LocalNetworks() override {
+        return Inner.LocalNetworks();
+    }
+
+private:
+    TSocketsLayer& Inner;
+};
+
+}  // namespace krt40::testing
