@@ -6,9 +6,8 @@
 set -u
 # As root, the tests run in a network namespace of their own with only loopback in it, so that
 # a button pressed by a test can reach nothing beyond this machine.
-if [ "$(id -u)" = 0 ] && [ -z "${KRT40_OWN_NETNS:-}" ] && command -v unshare >/dev/null; then
-    export KRT40_OWN_NETNS=1
-    exec unshare --net -- bash -c 'ip link set lo up && exec "$0" "$@"' "$0" "$@"
+if [ "$(id -u)" = 0 ] && [ -z "${KRT40_OWN_NETNS:-}" ]; then
+    exec "$(dirname "$0")/../support/loopback_only.sh" "$0" "$@"
 fi
 dpi=$1
 shift
