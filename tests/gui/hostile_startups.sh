@@ -25,8 +25,6 @@ cleanup() {
 trap cleanup EXIT
 printf '* { background: red; color: yellow; }\n' >"$work/red.qss"
 mkdir "$work/plugins"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
 
 # What the window shows, one line for each thing compared.
 window_seen() {

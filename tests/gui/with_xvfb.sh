@@ -7,6 +7,7 @@ set -u
 # As root, the tests run in a network namespace of their own with only loopback in it, so that
 # a button pressed by a test can reach nothing beyond this machine.
 if [ "$(id -u)" = 0 ] && [ -z "${KRT40_OWN_NETNS:-}" ]; then
+    export KRT40_OWN_NETNS=1
     exec "$(dirname "$0")/../support/loopback_only.sh" "$0" "$@"
 fi
 dpi=$1
@@ -16,6 +17,7 @@ if ! command -v Xvfb >/dev/null || ! command -v xrdb >/dev/null; then
     exit 77
 fi
 . "$(dirname "$0")/../support/xvfb.sh"
+. "$(dirname "$0")/../support/runtime_dir.sh"
 work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
@@ -23,6 +25,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+use_private_runtime_dir "$work"
 start_xvfb "$work" || exit 1
 echo "Xft.dpi: $dpi" | xrdb -merge
 QT_QPA_PLATFORM=xcb "$@"

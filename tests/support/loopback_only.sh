@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs a command in a network namespace of its own with only loopback up, so that nothing it
-# sends can leave the machine; without root, as root mapped into a user namespace. Exports
-# KRT40_OWN_NETNS=1, by which the tests that press real buttons know where they run.
+# sends can leave the machine; without root, as root mapped into a user namespace.
 # Usage: loopback_only.sh COMMAND [ARGUMENT...]
 set -euo pipefail
 as_root=()
@@ -12,5 +11,4 @@ if ! error=$(unshare --net "${as_root[@]}" -- true 2>&1); then
     explain_netns_failure "$error"
     exit 1
 fi
-export KRT40_OWN_NETNS=1
 exec unshare --net "${as_root[@]}" -- bash -c 'ip link set lo up && exec "$@"' bash "$@"
