@@ -13,16 +13,9 @@ if ! command -v xdotool >/dev/null; then
     echo "needs xdotool; skipped"
     exit 77
 fi
-work=$(mktemp -d)
+. "$(dirname "$0")/../support/fixture.sh"
 program_pid=
-cleanup() {
-    if [ -n "$program_pid" ]; then
-        kill "$program_pid" 2>/dev/null
-        wait "$program_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit 'stop_process "$program_pid"'
 printf '* { background: red; color: yellow; }\n' >"$work/red.qss"
 mkdir "$work/plugins"
 
@@ -41,8 +34,7 @@ window_seen() {
         xdotool getwindowgeometry --shell "$window" | grep -E '^[XY]='
         "$probe" "$window"
     fi
-    kill "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
+    stop_process "$program_pid"
     program_pid=
     # A path given to the program must not have been looked at, or reported.
     if grep -qF "$work" "$work/program.log"; then

@@ -8,28 +8,19 @@ set -u
 program=$1
 emulator=$2
 here=$(dirname "$0")
-. "$here/../support/emulator.sh"
 if [ -z "${KRT40_OWN_NETNS:-}" ] || ! command -v xdotool >/dev/null; then
     echo "needs root (for a namespace of its own) and xdotool; skipped"
     exit 77
 fi
+. "$here/../support/fixture.sh"
+. "$here/../support/emulator.sh"
 device=127.0.16.1
-work=$(mktemp -d)
-emulator_pid=
 program_pid=
-cleanup() {
-    for pid in $program_pid $emulator_pid; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; cat "$work/emulator.log"; exit 1; }
+at_exit stop_emulators
+at_exit 'stop_process "$program_pid"'
 
-"$emulator" --bind "$device" --silent >"$work/emulator.log" 2>&1 &
-emulator_pid=$!
-wait_until_listening "$work/emulator.log" || fail "emulator did not start"
+start_emulator "$work/emulator.log" "$emulator" --bind "$device" --silent ||
+    fail "emulator did not start"
 
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!

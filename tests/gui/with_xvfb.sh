@@ -16,15 +16,10 @@ if ! command -v Xvfb >/dev/null || ! command -v xrdb >/dev/null; then
     echo "needs Xvfb and xrdb; skipped"
     exit 77
 fi
+. "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/xvfb.sh"
 . "$(dirname "$0")/../support/runtime_dir.sh"
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit stop_xvfb
 use_private_runtime_dir "$work"
 start_xvfb "$work" || exit 1
 echo "Xft.dpi: $dpi" | xrdb -merge

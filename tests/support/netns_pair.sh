@@ -40,6 +40,14 @@ link_netns_pair() {
     ip -n "$tool_ns" link set "$tool_if" up && ip -n "$device_ns" link set "$device_if" up
 }
 
+# use_netns_pair PREFIX: a test's pair, after fixture.sh: skipped (77) unless root with iproute2,
+# made by make_netns_pair (the test fails when it cannot be) and removed on every way out.
+use_netns_pair() {
+    require_root_and_iproute2
+    at_exit remove_netns_pair
+    make_netns_pair "$1" || fail "cannot make namespaces"
+}
+
 remove_netns_pair() {
     # A veth end not yet moved would stay behind in this namespace.
     [ -n "${tool_if:-}" ] && ip link del "$tool_if" 2>/dev/null
