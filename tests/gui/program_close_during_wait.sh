@@ -36,15 +36,9 @@ sleep 1
 python3 "$here/close_window.py" "$window"
 sleep 2
 kill -0 "$program_pid" 2>/dev/null || fail "the close cut the wait short"
-for _ in $(seq 150); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after the wait"
-wait "$program_pid"
-code=$?
+wait_for_exit "$program_pid" 15 || fail "the program did not end after the wait"
 program_pid=
-[ "$code" = 0 ] || fail "exit code $code"
+[ "$exit_code" = 0 ] || fail "exit code $exit_code"
 sends=$(grep -c "přijato, nová IP adresa 10.1.2.100" "$work/emulator.log")
 [ "$sends" = 3 ] || fail "expected 3 sends, saw $sends"
 echo "program closed during the wait: 3 sends, exit 0"

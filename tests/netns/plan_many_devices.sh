@@ -97,12 +97,9 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 kill -INT "$setip_pid"
-for _ in $(seq 100); do kill -0 "$setip_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$setip_pid" 2>/dev/null && fail "interrupted plan still running after 10 s"
-wait "$setip_pid"
-code=$?
+wait_for_exit "$setip_pid" 10 || fail "interrupted plan still running after 10 s"
 setip_pid=
-[ "$code" = 1 ] || fail "interrupted plan: exit $code"
+[ "$exit_code" = 1 ] || fail "interrupted plan: exit $exit_code"
 grep -q "Přerušeno: další zařízení se nezahájí" "$work/interrupted.log" || fail "no interrupt notice"
 for i in 1 2; do
     grep -qF '{"line":'$i',"device":"10.7.4.'$i'","new":"10.8.5.'$i'","result":"no-reply"' \

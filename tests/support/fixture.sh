@@ -31,6 +31,20 @@ fail() {
     exit 1
 }
 
+# wait_for_exit PID SECONDS: waits at most SECONDS for PID (a child of this shell) to end, then
+# sets exit_code to its exit status. Gives 1, leaving PID running, when it has not ended by then.
+wait_for_exit() {
+    local _
+    for _ in $(seq $(($2 * 10))); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$1" 2>/dev/null && return 1
+    wait "$1"
+    exit_code=$?
+    return 0
+}
+
 # stop_process PID: ends PID (SIGTERM) and waits for it; nothing when PID is empty or gone.
 stop_process() {
     [ -n "$1" ] || return 0
