@@ -17,15 +17,9 @@ if [ "$(id -u)" != 0 ] || ! command -v ip >/dev/null || [ ! -x /usr/bin/time ] |
     exit 2
 fi
 [ -x "$setip" ] && [ -x "$emulator" ] || { echo "build $build first" >&2; exit 2; }
-work=$(mktemp -d)
-emulator_pids=()
-cleanup() {
-    for pid in "${emulator_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    remove_netns_pair
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. tests/support/fixture.sh
+at_exit remove_netns_pair
+at_exit stop_emulators
 
 make_netns_pair krt40b || fail "cannot make namespaces"
 ip -n "$tool_ns" addr add 10.7.255.254/16 dev "$tool_if"
@@ -36,10 +30,9 @@ start_group() {
     shift
     for i in $(seq 0 255); do echo "addr add 10.7.$group.$i/16 dev $device_if"; done |
         ip -n "$device_ns" -batch - || fail "addresses of group $group"
-    ip netns exec "$device_ns" "$emulator" --bind "10.7.$group.0" --count 256 "$@" \
-        > "$work/group$group.log" 2>&1 &
-    emulator_pids+=($!)
-    wait_until_listening "$work/group$group.log" || fail "emulators of group $group did not start"
+    start_emulator "$work/group$group.log" \
+        ip netns exec "$device_ns" "$emulator" --bind "10.7.$group.0" --count 256 "$@" ||
+        fail "emulators of group $group did not start"
 }
 start_group 1                 # answer at once
 start_group 2 --silent        # never answer

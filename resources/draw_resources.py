@@ -43,8 +43,13 @@ def draw_banner():
     device = Image.new("RGBA", (width, height), (0, 0, 0, 0))
     d = ImageDraw.Draw(device)
     d.rectangle([300, 150, 575, 168], fill=(170, 185, 195, 70))
-    d.rounded_rectangle([360, 40, 520, 220], radius=10, fill=(150, 170, 185, 60),
-                        outline=(120, 140, 160, 90), width=2)
+    d.rounded_rectangle(
+        [360, 40, 520, 220],
+        radius=10,
+        fill=(150, 170, 185, 60),
+        outline=(120, 140, 160, 90),
+        width=2,
+    )
     d.rectangle([375, 58, 505, 92], fill=(120, 140, 160, 50))
     for i in range(4):
         d.ellipse([382 + i * 18, 104, 392 + i * 18, 114], fill=(90, 170, 110, 90))
@@ -58,8 +63,12 @@ def draw_banner():
     draw_mark(draw, 28, 34, 72)
     draw.text((118, 40), "Průmyslová", font=ImageFont.truetype(FONT_BOLD, 28), fill=INK)
     draw.text((118, 74), "komunikace", font=ImageFont.truetype(FONT, 24), fill=(40, 90, 140))
-    draw.text((30, 130), "Převodníky, brány a moduly pro měření a řízení",
-              font=ImageFont.truetype(FONT, 15), fill=(70, 100, 130))
+    draw.text(
+        (30, 130),
+        "Převodníky, brány a moduly pro měření a řízení",
+        font=ImageFont.truetype(FONT, 15),
+        fill=(70, 100, 130),
+    )
     draw.line([30, 122, 330, 122], fill=(150, 180, 200), width=1)
 
     # The outermost pixels carry the edge colour exactly, so the banner meets the window seamlessly.
@@ -92,11 +101,13 @@ def draw_icon():
             bits = (bits << 1) | (0 if alpha.getpixel((xx, yy)) else 1)
         and_rows.append(struct.pack(">I", bits))
     header = struct.pack("<IiiHHIIiiII", 40, 32, 64, 1, 4, 0, 0, 0, 0, 16, 0)
-    colours = b"".join(bytes((palette[i * 3 + 2], palette[i * 3 + 1], palette[i * 3], 0))
-                       for i in range(16))
+    colours = b"".join(
+        bytes((palette[i * 3 + 2], palette[i * 3 + 1], palette[i * 3], 0)) for i in range(16)
+    )
     body = header + colours + b"".join(xor_rows) + b"".join(and_rows)
-    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 32, 32, 16, 0, 1, 4,
-                                                            len(body), 6 + 16)
+    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack(
+        "<BBBBHHII", 32, 32, 16, 0, 1, 4, len(body), 6 + 16
+    )
     with open("krt40-ip.ico", "wb") as out:
         out.write(directory + body)
 

@@ -44,18 +44,24 @@ def main(source, maintainer, output):
         lines = file.read().splitlines()
     entries = []
     for version, date, sections in Entries(lines):
-        day = datetime.datetime.combine(datetime.date.fromisoformat(date), datetime.time(12),
-                                        datetime.timezone.utc)
+        day = datetime.datetime.combine(
+            datetime.date.fromisoformat(date), datetime.time(12), datetime.timezone.utc
+        )
         text = [f"krt40-ip ({version}) unstable; urgency=medium", ""]
         for name, items in sections.items():
             text.append(f"  * {name}:")
             for item in items:
-                text += textwrap.wrap(item, width=79, initial_indent="    - ",
-                                      subsequent_indent="      ", break_on_hyphens=False)
+                text += textwrap.wrap(
+                    item,
+                    width=79,
+                    initial_indent="    - ",
+                    subsequent_indent="      ",
+                    break_on_hyphens=False,
+                )
         text += ["", f" -- {maintainer}  {email.utils.format_datetime(day)}"]
         entries.append("\n".join(text) + "\n")
     if not entries:
-        sys.exit(f"{source}: no released version (a line like \"## [1.0.0] - 2026-01-31\")")
+        sys.exit(f'{source}: no released version (a line like "## [1.0.0] - 2026-01-31")')
     with open(output, "w", encoding="utf-8") as file:
         file.write("\n".join(entries))
 

@@ -13,21 +13,12 @@ if ! command -v xdotool >/dev/null; then
     echo "needs xdotool; skipped"
     exit 77
 fi
+. "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/program_window.sh"
-work=$(mktemp -d)
 program_pid=
-cleanup() {
-    if [ -n "$program_pid" ]; then
-        kill "$program_pid" 2>/dev/null
-        wait "$program_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit 'stop_process "$program_pid"'
 printf '* { background: red; color: yellow; }\n' >"$work/red.qss"
 mkdir "$work/plugins"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
 
 # What the window shows, one line for each thing compared.
 window_seen() {

@@ -8,28 +8,19 @@ set -u
 program=$1
 emulator=$2
 here=$(dirname "$0")
-. "$here/../support/emulator.sh"
 if [ -z "${KRT40_OWN_NETNS:-}" ] || ! command -v xdotool >/dev/null; then
     echo "needs root (for a namespace of its own) and xdotool; skipped"
     exit 77
 fi
+. "$here/../support/fixture.sh"
+. "$here/../support/emulator.sh"
 device=127.0.16.1
-work=$(mktemp -d)
-emulator_pid=
 program_pid=
-cleanup() {
-    for pid in $program_pid $emulator_pid; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; cat "$work/emulator.log"; exit 1; }
+at_exit stop_emulators
+at_exit 'stop_process "$program_pid"'
 
-"$emulator" --bind "$device" --silent >"$work/emulator.log" 2>&1 &
-emulator_pid=$!
-wait_until_listening "$work/emulator.log" || fail "emulator did not start"
+start_emulator "$work/emulator.log" "$emulator" --bind "$device" --silent ||
+    fail "emulator did not start"
 
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
@@ -45,15 +36,9 @@ sleep 1
 python3 "$here/close_window.py" "$window"
 sleep 2
 kill -0 "$program_pid" 2>/dev/null || fail "the close cut the wait short"
-for _ in $(seq 150); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after the wait"
-wait "$program_pid"
-code=$?
+wait_for_exit "$program_pid" 15 || fail "the program did not end after the wait"
 program_pid=
-[ "$code" = 0 ] || fail "exit code $code"
+[ "$exit_code" = 0 ] || fail "exit code $exit_code"
 sends=$(grep -c "přijato, nová IP adresa 10.1.2.100" "$work/emulator.log")
 [ "$sends" = 3 ] || fail "expected 3 sends, saw $sends"
 echo "program closed during the wait: 3 sends, exit 0"

@@ -18,20 +18,13 @@ if [ "$class" != krt40-ip ]; then
     echo "FAIL: the desktop entry's StartupWMClass is \"$class\", not krt40-ip"
     exit 1
 fi
+. "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/program_window.sh"
-work=$(mktemp -d)
+. "$(dirname "$0")/../support/runtime_dir.sh"
 program_pid=
 weston_pid=
-cleanup() {
-    for pid in $program_pid $weston_pid; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
+at_exit 'stop_process "$program_pid"; stop_process "$weston_pid"'
+use_private_runtime_dir "$work"
 cp "$program" "$work/ADRESY.EXE"
 ln -s "$program" "$work/Jiný název"
 ln -s "$program" "$work/krt40-ip.old"

@@ -6,9 +6,9 @@
 set -u
 # As root, the tests run in a network namespace of their own with only loopback in it, so that
 # a button pressed by a test can reach nothing beyond this machine.
-if [ "$(id -u)" = 0 ] && [ -z "${KRT40_OWN_NETNS:-}" ] && command -v unshare >/dev/null; then
+if [ "$(id -u)" = 0 ] && [ -z "${KRT40_OWN_NETNS:-}" ]; then
     export KRT40_OWN_NETNS=1
-    exec unshare --net -- bash -c 'ip link set lo up && exec "$0" "$@"' "$0" "$@"
+    exec "$(dirname "$0")/../support/loopback_only.sh" "$0" "$@"
 fi
 dpi=$1
 shift
@@ -16,14 +16,11 @@ if ! command -v Xvfb >/dev/null || ! command -v xrdb >/dev/null; then
     echo "needs Xvfb and xrdb; skipped"
     exit 77
 fi
+. "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/xvfb.sh"
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/runtime_dir.sh"
+at_exit stop_xvfb
+use_private_runtime_dir "$work"
 start_xvfb "$work" || exit 1
 echo "Xft.dpi: $dpi" | xrdb -merge
 QT_QPA_PLATFORM=xcb "$@"

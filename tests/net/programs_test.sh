@@ -2,22 +2,14 @@
 # SPDX-License-Identifier: MIT
 # The two programs as a user runs them: the emulator in the background, the CLI against it.
 set -u
+. "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/emulator.sh"
 setip=$1
 emulator=$2
 address=127.0.12.1
-work=$(mktemp -d)
-emulator_pid=
-cleanup() {
-    [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null && wait "$emulator_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/emulator.log" ] && cat "$work/emulator.log"; exit 1; }
+at_exit stop_emulators
 
-"$emulator" --bind "$address" > "$work/emulator.log" 2>&1 &
-emulator_pid=$!
-wait_until_listening "$work/emulator.log" || fail "emulator did not start"
+start_emulator "$work/emulator.log" "$emulator" --bind "$address" || fail "emulator did not start"
 grep -q "naslouchá na $address:8738" "$work/emulator.log" || fail "emulator did not start"
 
 out=$("$setip" --yes "$address" 10.1.2.100 2>"$work/err")
@@ -32,10 +24,8 @@ case "$out" in *"IP adresa nebyla nastavena."*) ;; *) fail "refusal text: $out" 
 "$setip" --yes "$address" host.name >/dev/null 2>&1
 [ $? = 2 ] || fail "non-dotted new address must exit 2"
 
-kill -INT "$emulator_pid"
-wait "$emulator_pid"
+end_emulator INT
 code=$?
-emulator_pid=
 [ "$code" = 0 ] || fail "emulator exit $code on SIGINT"
 grep -q "přijato, nová IP adresa 10.1.2.100" "$work/emulator.log" || fail "emulator log"
 grep -q "končí; datagramů: 1, dobrých požadavků: 1." "$work/emulator.log" || fail "emulator summary"

@@ -4,30 +4,21 @@
 # address and through 255.255.255.255. Everything runs in two namespaces made here and removed on
 # every way out, joined by a veth pair, so nothing leaves this machine's own network.
 set -u
+. "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/emulator.sh"
 . "$(dirname "$0")/../support/netns_pair.sh"
 setip=$1
 emulator=$2
-require_root_and_iproute2
-work=$(mktemp -d)
-emulator_pid=
-cleanup() {
-    [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null && wait "$emulator_pid" 2>/dev/null
-    remove_netns_pair
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; cat "$work/emulator.log" 2>/dev/null; exit 1; }
+use_netns_pair krt40
+at_exit stop_emulators
 
-make_netns_pair krt40 || fail "cannot make namespaces"
 ip -n "$tool_ns" addr add 10.1.2.1/24 brd 10.1.2.255 dev "$tool_if"
 ip -n "$device_ns" addr add 10.1.2.250/24 brd 10.1.2.255 dev "$device_if"
 # Lets 255.255.255.255 leave by the veth.
 ip -n "$tool_ns" route add default dev "$tool_if"
 
-ip netns exec "$device_ns" "$emulator" > "$work/emulator.log" 2>&1 &
-emulator_pid=$!
-wait_until_listening "$work/emulator.log" || fail "emulator did not start"
+start_emulator "$work/emulator.log" ip netns exec "$device_ns" "$emulator" ||
+    fail "emulator did not start"
 grep -q "naslouchá na 0.0.0.0:8738" "$work/emulator.log" || fail "emulator did not start"
 
 for device in 10.1.2.250 10.1.2.255 255.255.255.255; do

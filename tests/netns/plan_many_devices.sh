@@ -5,24 +5,16 @@
 # is checked, then a plan is interrupted midway. Everything runs in two namespaces made here and
 # removed on every way out, joined by a veth pair, so nothing leaves this machine's own network.
 set -u
+. "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/emulator.sh"
 . "$(dirname "$0")/../support/netns_pair.sh"
 setip=$1
 emulator=$2
-require_root_and_iproute2
-work=$(mktemp -d)
-emulator_pids=()
+use_netns_pair krt40p
+at_exit stop_emulators
 setip_pid=
-cleanup() {
-    [ -n "$setip_pid" ] && kill -KILL "$setip_pid" 2>/dev/null
-    for pid in "${emulator_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    remove_netns_pair
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; tail -n 20 "$work"/*.log 2>/dev/null; exit 1; }
+at_exit '[ -n "$setip_pid" ] && kill -KILL "$setip_pid" 2>/dev/null'
 
-make_netns_pair krt40p || fail "cannot make namespaces"
 ip -n "$tool_ns" addr add 10.7.0.1/16 dev "$tool_if"
 
 # start_group GROUP COUNT [emulator options]: COUNT devices from 10.7.GROUP.1, all alike.
@@ -32,10 +24,9 @@ start_group() {
     for i in $(seq "$count"); do
         ip -n "$device_ns" addr add "10.7.$group.$i/16" dev "$device_if" || fail "address 10.7.$group.$i"
     done
-    ip netns exec "$device_ns" "$emulator" --bind "10.7.$group.1" --count "$count" "$@" \
-        > "$work/group$group.log" 2>&1 &
-    emulator_pids+=($!)
-    wait_until_listening "$work/group$group.log" || fail "emulators of group $group did not start"
+    start_emulator "$work/group$group.log" \
+        ip netns exec "$device_ns" "$emulator" --bind "10.7.$group.1" --count "$count" "$@" ||
+        fail "emulators of group $group did not start"
 }
 start_group 1 24                # answer the first request
 start_group 2 8 --ignore 1      # answer the second
@@ -106,12 +97,9 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 kill -INT "$setip_pid"
-for _ in $(seq 100); do kill -0 "$setip_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$setip_pid" 2>/dev/null && fail "interrupted plan still running after 10 s"
-wait "$setip_pid"
-code=$?
+wait_for_exit "$setip_pid" 10 || fail "interrupted plan still running after 10 s"
 setip_pid=
-[ "$code" = 1 ] || fail "interrupted plan: exit $code"
+[ "$exit_code" = 1 ] || fail "interrupted plan: exit $exit_code"
 grep -q "Přerušeno: další zařízení se nezahájí" "$work/interrupted.log" || fail "no interrupt notice"
 for i in 1 2; do
     grep -qF '{"line":'$i',"device":"10.7.4.'$i'","new":"10.8.5.'$i'","result":"no-reply"' \

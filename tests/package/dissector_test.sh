@@ -139,14 +139,14 @@ for row in "${cases[@]}"; do
 done
 Expect "$work/ack_with_trailing.pcap" krt40.ack.trailing=616263 _ws.col.Info="Acknowledgement (7 bytes)"
 
-if [ -n "$setip" ] && [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
+loopback_only=$(dirname "$0")/../support/loopback_only.sh
+if [ -n "$setip" ] && [ "$(id -u)" = 0 ] && "$loopback_only" true; then
     # A real exchange, captured on the loopback of a namespace that only this test sees.
-    unshare -n bash -c '
+    "$loopback_only" bash -c '
         set -euo pipefail
         . "$1"
         pids=()
         trap '"'"'kill "${pids[@]}" 2>/dev/null || true; wait'"'"' EXIT
-        ip link set lo up
         # The capture ends by itself after the request and its acknowledgement, so nothing is
         # lost to a capture cut short; the duration bounds it should either go missing.
         dumpcap -q -i lo -f "udp port 8738" -c 2 -a duration:20 -w "$2/real.pcap" \
@@ -154,9 +154,8 @@ if [ -n "$setip" ] && [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
         pids+=($!)
         for _ in $(seq 100); do grep -q "Capturing on" "$2/capture.log" && break; sleep 0.1; done
         grep -q "Capturing on" "$2/capture.log"
-        "$4" --bind 127.0.0.2 --exit-after 1 >"$2/emulator.log" 2>&1 &
-        pids+=($!)
-        wait_until_listening "$2/emulator.log"
+        start_emulator "$2/emulator.log" "$4" --bind 127.0.0.2 --exit-after 1
+        pids+=("$emulator_pid")
         "$3" --yes 127.0.0.2 10.1.2.100 >/dev/null
         wait "${pids[1]}"
         wait "${pids[0]}"
@@ -172,7 +171,7 @@ if [ -n "$setip" ] && [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
         fail=1
     fi
 else
-    echo "note: the real exchange is captured only as root where unshare -n works"
+    echo "note: the real exchange is captured only as root, in a namespace of its own"
 fi
 [ $fail = 0 ] && echo "dissector: ok"
 exit $fail

@@ -5,6 +5,7 @@
 # the manual pages, the licence, the changelog, the AppStream metadata, the Wireshark dissector
 # and the bash completion are in their places, and the metadata validates.
 set -euo pipefail
+. "$(dirname "$0")/../support/runtime_dir.sh"
 deb=$1
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -46,6 +47,7 @@ grep -q '<launchable type="desktop-id">krt40-ip.desktop</launchable>' \
     "$root/usr/share/metainfo/org.krt40_ip.krt40_ip.metainfo.xml" || fail "metainfo desktop id"
 # The window starts (no display needed) and keeps running until it is told to stop.
 status=0
+use_private_runtime_dir "$root"
 QT_QPA_PLATFORM=offscreen timeout 2 "$root/usr/bin/krt40-ip" || status=$?
 [ $status = 124 ] || fail "krt40-ip ended with $status instead of running"
 zcat "$root/usr/share/man/man1/krt40-setip.1.gz" | grep -q "$(echo "$version" | cut -d' ' -f2)" ||

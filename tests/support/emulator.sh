@@ -10,3 +10,43 @@ wait_until_listening() {
     done
     return 1
 }
+
+emulator_pid=
+emulator_pids=()
+
+# start_emulator LOG COMMAND [ARGUMENT...]: COMMAND (the emulator, or what runs it: ip netns
+# exec, Wine) in the background with its output in LOG, then waits until it listens. Sets
+# emulator_pid and adds it to emulator_pids. Gives 1 when it does not listen within 10 s.
+start_emulator() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 &
+    emulator_pid=$!
+    emulator_pids+=("$emulator_pid")
+    wait_until_listening "$log"
+}
+
+# end_emulator SIGNAL: sends SIGNAL to the emulator started last and gives its exit status once it
+# has ended. stop_emulators no longer counts it.
+end_emulator() {
+    local code=0 pid left=()
+    kill "-$1" "$emulator_pid"
+    wait "$emulator_pid" || code=$?
+    for pid in "${emulator_pids[@]}"; do [ "$pid" = "$emulator_pid" ] || left+=("$pid"); done
+    emulator_pids=("${left[@]}")
+    emulator_pid=
+    return $code
+}
+
+# stop_emulators: ends every emulator that start_emulator started and waits for each; safe to
+# call always, from an EXIT trap too.
+stop_emulators() {
+    local pid
+    for pid in "${emulator_pids[@]}"; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    emulator_pids=()
+    emulator_pid=
+    return 0
+}

@@ -5,6 +5,7 @@
 # with `set -f`), its output into LOG. Sets program_pid, and window to the id of its first
 # visible window, or to nothing when none shows within ten seconds.
 # stop_program: ends the program started last and forgets it.
+# Needs fixture.sh sourced first.
 start_program_window() {
     local log=$1 environment=$2 program=$3 arguments=$4
     # shellcheck disable=SC2086 # both are lists of words
@@ -16,7 +17,6 @@ start_program_window() {
 }
 
 stop_program() {
-    kill "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
+    stop_process "$program_pid"
     program_pid=
 }

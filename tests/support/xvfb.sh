@@ -3,19 +3,38 @@
 # servers on the machine), at 24 bits, since at 16 the window colours read back rounded. The
 # server is kept alive between clients (-noreset), so that resources set with xrdb stay. Its
 # files go into DIR. Sets xvfb_pid and exports DISPLAY; on failure prints Xvfb's log and returns 1.
+# Under load Xvfb now and then ends at once with "XKB: Failed to compile keymap", so a server
+# that ends before it names its display is started again, three times at the most.
 start_xvfb() {
-    local dir=$1 _
-    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$dir/display" \
-        2>"$dir/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$dir/display" ] && break
-        sleep 0.05
+    local dir=$1 _ attempt
+    for attempt in 1 2 3; do
+        Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$dir/display" \
+            2>"$dir/xvfb.log" &
+        xvfb_pid=$!
+        for _ in $(seq 100); do
+            [ -s "$dir/display" ] && break
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        if [ -s "$dir/display" ]; then
+            export DISPLAY=:$(head -n 1 "$dir/display")
+            return 0
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null && break
+        wait "$xvfb_pid" 2>/dev/null
     done
-    if [ ! -s "$dir/display" ]; then
-        echo "Xvfb did not start:" >&2
-        cat "$dir/xvfb.log" >&2
-        return 1
+    echo "Xvfb did not start (attempt $attempt):" >&2
+    cat "$dir/xvfb.log" >&2
+    stop_xvfb
+    return 1
+}
+
+# stop_xvfb: ends the server that start_xvfb started, if any; safe to call always.
+stop_xvfb() {
+    if [ -n "${xvfb_pid:-}" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=
     fi
-    export DISPLAY=:$(head -n 1 "$dir/display")
+    return 0
 }

@@ -8,14 +8,9 @@ set -u
 zip=$1
 installer=$2
 here=$(dirname "$0")
+. "$here/../support/fixture.sh"
 . "$here/wine_session.sh"
-work=$(mktemp -d)
-cleanup() {
-    wine_session_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+at_exit wine_session_stop
 
 title="KRT40-VN – nastavení IP adresy"
 caption="KRT40-VN - Nastavení IP adresy"

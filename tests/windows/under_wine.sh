@@ -3,45 +3,34 @@
 # Runs inside the namespace that scripts/test-windows made: the tests, then krt40-setip.exe
 # against krt40-emulator.exe as a user would run them, then the window krt40-ip.exe.
 set -u
+. "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/emulator.sh"
 . "$(dirname "$0")/wine_session.sh"
 bin=build/windows/tools
-work=$(mktemp -d)
-emulator_pid=
-cleanup() {
-    [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null && wait "$emulator_pid" 2>/dev/null
-    wine_session_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; cat "$work/emulator.log" 2>/dev/null; exit 1; }
+at_exit wine_session_stop
+at_exit stop_emulators
 
 # Made once here, so that no test pays for the first start of Wine.
 wine_session_start "$WINEPREFIX" || fail "Wine cannot make its prefix"
 ctest --preset windows || fail "tests under Wine"
 
-start_emulator() {
-    "$wine" "$bin/emulator/krt40-emulator.exe" --bind 127.0.0.1 "$@" >"$work/emulator.log" 2>&1 &
-    emulator_pid=$!
-    wait_until_listening "$work/emulator.log" || fail "emulator did not start"
-}
-stop_emulator() {
-    kill "$emulator_pid" 2>/dev/null
-    wait "$emulator_pid" 2>/dev/null
-    emulator_pid=
+# The emulator of each case, on 127.0.0.1 with the case's options.
+start_windows_emulator() {
+    start_emulator "$work/emulator.log" "$wine" "$bin/emulator/krt40-emulator.exe" \
+        --bind 127.0.0.1 "$@" || fail "emulator did not start"
 }
 setip() { "$wine" "$bin/setip/krt40-setip.exe" --yes 127.0.0.1 10.1.2.100 >"$work/out" 2>"$work/err"; }
 
-start_emulator
+start_windows_emulator
 setip
 code=$?
 [ "$code" = 0 ] || fail "answering emulator: exit $code: $(cat "$work/err")"
 grep -qx "Zařízení potvrdilo novou IP adresu 10.1.2.100.$(printf '\r')\?" "$work/out" ||
     fail "success line: $(cat "$work/out")"
-stop_emulator
+stop_emulators
 echo "windows: acknowledged exchange ok"
 
-start_emulator --silent
+start_windows_emulator --silent
 setip
 code=$?
 [ "$code" = 1 ] || fail "silent emulator: exit $code"
@@ -49,24 +38,24 @@ grep -q "Zařízení se nehlásí." "$work/err" || fail "silent emulator message
 sleep 0.3
 [ "$(grep -c "přijato, nová IP adresa 10.1.2.100" "$work/emulator.log")" = 3 ] ||
     fail "expected three sends"
-stop_emulator
+stop_emulators
 echo "windows: silent device ok (three sends, \"Zařízení se nehlásí.\")"
 
-start_emulator --oversize 1 --no-ack
+start_windows_emulator --oversize 1 --no-ack
 setip
 code=$?
 [ "$code" = 1 ] || fail "oversized datagram counted as the acknowledgement: exit $code"
-stop_emulator
+stop_emulators
 echo "windows: datagram over 1500 bytes refused ok"
 
-start_emulator
+start_windows_emulator
 printf 'zařízení;nová\r\n127.0.0.1;10.1.2.100\r\n' |
     "$wine" "$bin/setip/krt40-setip.exe" --yes --json --plan - >"$work/out" 2>"$work/err"
 code=$?
 [ "$code" = 0 ] || fail "plan: exit $code: $(cat "$work/err")"
 grep -q '^{"line":2,"device":"127.0.0.1","new":"10.1.2.100","result":"acknowledged",.*"attempts":1,' \
     "$work/out" || fail "plan result: $(cat "$work/out")"
-stop_emulator
+stop_emulators
 echo "windows: plan from standard input ok"
 
 # The window on an X server of its own: its look at 96 PPI, then everything at the design

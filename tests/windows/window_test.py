@@ -68,8 +68,9 @@ def dialog():
 
 
 def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True,
-                          timeout=20).stdout.strip()
+    return subprocess.run(
+        ["xdotool", *args], capture_output=True, text=True, timeout=20
+    ).stdout.strip()
 
 
 def x_window(name):
@@ -78,15 +79,19 @@ def x_window(name):
 
 
 def net_wm_name(window):
-    out = subprocess.run(["xprop", "-id", window, "-notype", "_NET_WM_NAME"],
-                         capture_output=True, timeout=20).stdout.decode("utf-8")
+    out = subprocess.run(
+        ["xprop", "-id", window, "-notype", "_NET_WM_NAME"], capture_output=True, timeout=20
+    ).stdout.decode("utf-8")
     return out.split("=", 1)[1].strip().strip('"') if "=" in out else None
 
 
 def close_x_window(window):
     """A title-bar close: WM_DELETE_WINDOW, as a window manager sends it."""
-    subprocess.run([sys.executable, os.path.join(source, "tests/gui/close_window.py"), window],
-                   check=True, timeout=20)
+    subprocess.run(
+        [sys.executable, os.path.join(source, "tests/gui/close_window.py"), window],
+        check=True,
+        timeout=20,
+    )
 
 
 def keys(*names):
@@ -100,8 +105,12 @@ def type_text(text):
 
 def screen_rgb():
     """The whole screen as (width, height, bytes of RGB)."""
-    raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
-                         capture_output=True, check=True, timeout=30).stdout
+    raw = subprocess.run(
+        ["import", "-window", "root", "-depth", "8", "rgb:-"],
+        capture_output=True,
+        check=True,
+        timeout=30,
+    ).stdout
     width, height = map(int, xdotool("getdisplaygeometry").split())
     return width, height, raw
 
@@ -110,9 +119,19 @@ def save_screenshot(name, window):
     geometry = xdotool("getwindowgeometry", "--shell", window)
     values = dict(line.split("=") for line in geometry.splitlines())
     path = os.path.join(shots, name)
-    subprocess.run(["import", "-window", "root", "-crop",
-                    "%sx%s+%s+%s" % (values["WIDTH"], values["HEIGHT"], values["X"], values["Y"]),
-                    "+repage", path], check=True, timeout=30)
+    subprocess.run(
+        [
+            "import",
+            "-window",
+            "root",
+            "-crop",
+            "%sx%s+%s+%s" % (values["WIDTH"], values["HEIGHT"], values["X"], values["Y"]),
+            "+repage",
+            path,
+        ],
+        check=True,
+        timeout=30,
+    )
     print("  screenshot", path)
 
 
@@ -120,14 +139,15 @@ def banner_pixels(width, rows):
     """The top-left width x rows of resources/banner.bmp, as RGB rows."""
     with open(os.path.join(source, "resources/banner.bmp"), "rb") as file:
         data = file.read()
-    offset, = struct.unpack_from("<I", data, 10)
+    (offset,) = struct.unpack_from("<I", data, 10)
     bmp_width, bmp_height = struct.unpack_from("<ii", data, 18)
     stride = (bmp_width * 3 + 3) & ~3
     out = []
     for y in range(rows):
-        row = data[offset + (bmp_height - 1 - y) * stride:][:width * 3]
-        out.append(bytes(b for i in range(0, len(row), 3) for b in (row[i + 2], row[i + 1],
-                                                                    row[i])))
+        row = data[offset + (bmp_height - 1 - y) * stride :][: width * 3]
+        out.append(
+            bytes(b for i in range(0, len(row), 3) for b in (row[i + 2], row[i + 1], row[i]))
+        )
     return out
 
 
@@ -137,10 +157,14 @@ class Emulator:
     def __init__(self, address, *options):
         self.log = os.path.join(shots, "emulator-%s.log" % address)
         self.file = open(self.log, "w")
-        self.process = subprocess.Popen([WINE, emulator_exe, "--bind", address, *options],
-                                        stdout=self.file, stderr=subprocess.STDOUT)
-        until(lambda: "naslouchá" in open(self.log, encoding="utf-8").read(), 15,
-              "emulator listening")
+        self.process = subprocess.Popen(
+            [WINE, emulator_exe, "--bind", address, *options],
+            stdout=self.file,
+            stderr=subprocess.STDOUT,
+        )
+        until(
+            lambda: "naslouchá" in open(self.log, encoding="utf-8").read(), 15, "emulator listening"
+        )
 
     def datagrams(self):
         lines = open(self.log, encoding="utf-8").read().splitlines()
@@ -173,8 +197,11 @@ class Program:
             if focus == name:
                 return
             keys("Tab")
-            until(lambda: probe().get("focus") != focus, 5, "Tab moves the focus from %s: %r" %
-                  (focus, probe()))
+            until(
+                lambda: probe().get("focus") != focus,
+                5,
+                "Tab moves the focus from %s: %r" % (focus, probe()),
+            )
         check(probe().get("focus") == name, "Tab reaches " + name)
 
     def exit_code(self, seconds):
@@ -209,8 +236,10 @@ def expect_message(text, way="Return"):
     box = until(dialog, 15, "message box " + text)
     check(box["caption"] == TITLE, "message caption %r" % box["caption"])
     check(box["text"] == text, "message text %r, expected %r" % (box["text"], text))
-    check(box["icon"] == "none" and box["buttons"] == "OK" and box["default"] == "OK",
-          "plain box with one OK: %r" % box)
+    check(
+        box["icon"] == "none" and box["buttons"] == "OK" and box["default"] == "OK",
+        "plain box with one OK: %r" % box,
+    )
     check(box["owner"] == "disabled", "main window disabled under the message box")
     answer(TITLE, way)
     until(lambda: probe().get("button") == "enabled", 10, "button enabled again")
@@ -237,27 +266,33 @@ def case_layout():
         report = probe()
         x, y, cw, ch = map(int, report["client"].split())
         check((cw, ch) == (width, height), "client %dx%d at %d PPI" % (cw, ch, dpi))
-        check(report["TxtIP"] == "10.1.2.250" and report["TxtNewIP"] == "10.1.2.100",
-              "default texts %r" % report)
+        check(
+            report["TxtIP"] == "10.1.2.250" and report["TxtNewIP"] == "10.1.2.100",
+            "default texts %r" % report,
+        )
         save_screenshot("window-%d.png" % dpi, window.window)
         screen_width, _, pixels = screen_rgb()
 
         def pixel(px, py):
             at = ((y + py) * screen_width + x + px) * 3
-            return tuple(pixels[at:at + 3])
+            return tuple(pixels[at : at + 3])
 
-        shown = [pixels[((y + row) * screen_width + x) * 3:][:min(cw, 578) * 3]
-                 for row in range(rows)]
-        check(shown == banner_pixels(min(cw, 578), rows),
-              "banner drawn pixel for pixel at its own size")
+        shown = [
+            pixels[((y + row) * screen_width + x) * 3 :][: min(cw, 578) * 3] for row in range(rows)
+        ]
+        check(
+            shown == banner_pixels(min(cw, 578), rows),
+            "banner drawn pixel for pixel at its own size",
+        )
         for px, py in ((2, ch - 2), (cw - 3, ch - 3)):
-            check(pixel(px, py) == WINDOW_COLOUR, "window colour at %d,%d: %r" %
-                  (px, py, pixel(px, py)))
+            check(
+                pixel(px, py) == WINDOW_COLOUR,
+                "window colour at %d,%d: %r" % (px, py, pixel(px, py)),
+            )
         # The tab order: ButtonSet, TxtIP, TxtNewIP and round again.
         for expected in ("TxtIP", "TxtNewIP", "ButtonSet", "TxtIP"):
             keys("Tab")
-            check(until(lambda: probe().get("focus"), 5, "focus") == expected,
-                  "Tab to " + expected)
+            check(until(lambda: probe().get("focus"), 5, "focus") == expected, "Tab to " + expected)
         # Closed from the title bar at one density, by Alt+F4 at the other.
         if dpi == 120:
             close_x_window(window.window)
@@ -318,11 +353,15 @@ def case_consent():
         time.sleep(0.5)
         check(dialog() is None, "success shows no message")
         lines = device.datagrams()
-        check(len(lines) == 1 and "přijato, nová IP adresa 10.1.2.100" in lines[0],
-              "exactly one good 1049-byte request: %r" % lines)
+        check(
+            len(lines) == 1 and "přijato, nová IP adresa 10.1.2.100" in lines[0],
+            "exactly one good 1049-byte request: %r" % lines,
+        )
         report = probe()
-        check(report["TxtIP"] == "127.0.0.2" and report["TxtNewIP"] == "10.1.2.100",
-              "fields keep their texts")
+        check(
+            report["TxtIP"] == "127.0.0.2" and report["TxtNewIP"] == "10.1.2.100",
+            "fields keep their texts",
+        )
 
 
 def case_refusals():
@@ -360,8 +399,10 @@ def case_silent_device():
         check(probe()["TxtNewIP"] == "10.9.9.9", "the field takes edits during the wait")
         expect_message("Zařízení se nehlásí.")
         lines = device.datagrams()
-        check(len(lines) == 3 and all("přijato" in line for line in lines),
-              "three sends, and Enter during the wait started nothing: %r" % lines)
+        check(
+            len(lines) == 3 and all("přijato" in line for line in lines),
+            "three sends, and Enter during the wait started nothing: %r" % lines,
+        )
 
 
 def case_close_during_wait():
@@ -381,9 +422,18 @@ def case_close_during_wait():
         check(len(device.datagrams()) == 3, "three sends: %r" % device.datagrams())
 
 
-CASES = [case_layout] if layout_only else [
-    case_layout, case_keyboard, case_consent, case_refusals, case_silent_device,
-    case_close_during_wait]
+CASES = (
+    [case_layout]
+    if layout_only
+    else [
+        case_layout,
+        case_keyboard,
+        case_consent,
+        case_refusals,
+        case_silent_device,
+        case_close_during_wait,
+    ]
+)
 
 for case in CASES:
     if chosen and case.__name__[5:] not in chosen:

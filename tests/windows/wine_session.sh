@@ -16,7 +16,6 @@
 . "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 
 wine=/usr/lib/wine/wine64
-wine_xvfb_pid=
 wine_display_dir=
 
 export WINEDEBUG=-all
@@ -59,8 +58,7 @@ wine_set_density() {
 # Starts Xvfb on a free display at 24 bits (tests/support/xvfb.sh). Sets DISPLAY.
 wine_start_display() {
     wine_display_dir=$(mktemp -d)
-    start_xvfb "$wine_display_dir" || return 1
-    wine_xvfb_pid=$xvfb_pid
+    start_xvfb "$wine_display_dir"
 }
 
 # Stops the X server and the wineserver of this prefix only (other prefixes on the machine keep
@@ -70,11 +68,7 @@ wine_session_stop() {
         /usr/lib/wine/wineserver -k 2>/dev/null
         /usr/lib/wine/wineserver -w 2>/dev/null
     fi
-    if [ -n "$wine_xvfb_pid" ]; then
-        kill "$wine_xvfb_pid" 2>/dev/null
-        wait "$wine_xvfb_pid" 2>/dev/null
-        wine_xvfb_pid=
-    fi
+    stop_xvfb
     if [ -n "$wine_display_dir" ]; then
         rm -rf "$wine_display_dir"
         wine_display_dir=
