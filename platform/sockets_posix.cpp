@@ -13,26 +13,12 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/socket_address_conversion.h"
 #include "platform/sockets.h"
 #include "platform/startup_count.h"
 
 namespace krt40 {
 namespace {
-
-sockaddr_in ToSockaddr(const TSocketAddress& address) {
-    sockaddr_in result{};
-    result.sin_family = AF_INET;
-    result.sin_port = htons(address.Port);
-    std::memcpy(&result.sin_addr, &address.Address, sizeof address.Address);
-    return result;
-}
-
-TSocketAddress FromSockaddr(const sockaddr_in& address) {
-    TSocketAddress result;
-    std::memcpy(&result.Address, &address.sin_addr, sizeof result.Address);
-    result.Port = ntohs(address.sin_port);
-    return result;
-}
 
 class TPosixSockets final : public TSocketsLayer {
 public:
