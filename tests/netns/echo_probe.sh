@@ -6,19 +6,11 @@
 # in the tool's namespace counts what goes out, so that every count of tries is seen on the
 # wire. Everything runs in two namespaces made here and removed on every way out.
 set -u
+. "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/netns_pair.sh"
 probe=$1
-require_root_and_iproute2
-command -v nft >/dev/null && command -v setpriv >/dev/null || { echo "needs nft and setpriv; skipped"; exit 77; }
-work=$(mktemp -d)
-cleanup() {
-    remove_netns_pair
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; cat "$work/out" 2>/dev/null; exit 1; }
-
-make_netns_pair krt40e || fail "cannot make namespaces"
+require nft setpriv
+use_netns_pair krt40e
 ip -n "$tool_ns" addr add 10.77.0.1/24 dev "$tool_if"
 ip -n "$tool_ns" addr add 10.76.0.1/16 dev "$tool_if"
 ip -n "$device_ns" addr add 10.77.0.3/24 dev "$device_if"
@@ -57,15 +49,16 @@ ping_range() { ip netns exec "$tool_ns" sysctl -qw net.ipv4.ping_group_range="$1
 as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 without_raw=(setpriv --inh-caps=-all --bounding-set=-net_raw)
 
-# run [PREFIX...] -- TRIES TIMEOUT ADDRESS...: the probe in the tool namespace, its output in $work/out.
+# run [PREFIX...] -- TRIES TIMEOUT ADDRESS...: the probe in the tool namespace, its output in
+# $work/probe.log.
 run() {
     local prefix=()
     while [ "$1" != -- ]; do prefix+=("$1"); shift; done
     shift
-    ip netns exec "$tool_ns" timeout 30 "${prefix[@]}" "$probe" "$@" > "$work/out" 2>&1 ||
+    ip netns exec "$tool_ns" timeout 30 "${prefix[@]}" "$probe" "$@" > "$work/probe.log" 2>&1 ||
         fail "probe exited $?"
 }
-expect_line() { grep -qxF -- "$1" "$work/out" || fail "expected line '$1'"; }
+expect_line() { grep -qxF -- "$1" "$work/probe.log" || fail "expected line '$1'"; }
 
 rows=0
 # One row a way of asking: the namespace's ping group range (first:last), who runs the probe,
@@ -81,19 +74,19 @@ while read -r range who method; do
     before=$(counters)
     run "${prefix[@]}" -- 3 1000 127.0.0.1 10.77.0.2 127.0.0.7 10.77.0.1 10.77.0.4 10.77.0.3 \
         127.0.0.1 10.77.0.255 10.78.0.1
-    head -n 1 "$work/out" | grep -q "^method $method " || fail "$range/$who: method: $(head -n 1 "$work/out")"
+    head -n 1 "$work/probe.log" | grep -q "^method $method " || fail "$range/$who: method: $(head -n 1 "$work/probe.log")"
     read -r before2 before3 before_all _ <<< "$before"
     read -r after2 after3 after_all _ <<< "$(counters)"
     if [ "$method" = none ]; then
-        grep -q "net.ipv4.ping_group_range" "$work/out" || fail "$range/$who: no advice"
-        [ "$(grep -c ' cannot-probe 0 Odezvu adres nelze zjistit: systém tomuto programu nedovolí' "$work/out")" = 9 ] ||
+        grep -q "net.ipv4.ping_group_range" "$work/probe.log" || fail "$range/$who: no advice"
+        [ "$(grep -c ' cannot-probe 0 Odezvu adres nelze zjistit: systém tomuto programu nedovolí' "$work/probe.log")" = 9 ] ||
             fail "$range/$who: every address should be refused alike"
         [ "$after_all" = "$before_all" ] || fail "$range/$who: sent $((after_all - before_all)) requests without a method"
         echo "$range as $who: $method, nothing sent"
         continue
     fi
     # In the order given, a repeated address answered twice.
-    [ "$(sed -n '2,10p' "$work/out" | cut -d' ' -f1-3 | tr '\n' '/')" = \
+    [ "$(sed -n '2,10p' "$work/probe.log" | cut -d' ' -f1-3 | tr '\n' '/')" = \
       "127.0.0.1 answered 1/10.77.0.2 not-answered 3/127.0.0.7 answered 1/10.77.0.1 answered 1/10.77.0.4 answered 1/10.77.0.3 answered 3/127.0.0.1 answered 1/10.77.0.255 cannot-probe 0/10.78.0.1 cannot-probe 0/" ] ||
         fail "$range/$who: results"
     expect_line "10.77.0.255 cannot-probe 0 Odezvu adresy nelze zjistit: systém odeslání nedovolil (všesměrová adresa nebo pravidlo firewallu)."
@@ -129,8 +122,8 @@ for range in "0 2147483647" "1 0"; do
     ping_range "$range"
     read -r _ _ _ before <<< "$(counters)"
     run -- 3 1000 "${many[@]}"
-    [ "$(grep -c '^10\.76\.[12]\.[0-9]* not-answered 3 $' "$work/out")" = 300 ] ||
-        fail "$range: 300 addresses nobody holds: $(sed -n '2,301p' "$work/out" | cut -d' ' -f2,3 | sort | uniq -c)"
+    [ "$(grep -c '^10\.76\.[12]\.[0-9]* not-answered 3 $' "$work/probe.log")" = 300 ] ||
+        fail "$range: 300 addresses nobody holds: $(sed -n '2,301p' "$work/probe.log" | cut -d' ' -f2,3 | sort | uniq -c)"
     read -r _ _ _ after <<< "$(counters)"
     [ $((after - before)) = 900 ] || fail "$range: $((after - before)) requests on the wire, expected 900"
     echo "$range: 300 addresses nobody holds, 3 requests each on the wire"

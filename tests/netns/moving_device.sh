@@ -5,57 +5,45 @@
 # tells whether the device moved. Everything runs in two namespaces made here and removed on
 # every way out, joined by a veth pair, so nothing leaves this machine's own network.
 set -u
+. "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/emulator.sh"
 . "$(dirname "$0")/../support/netns_pair.sh"
 setip=$1
 device=$2
 probe=$3
-require_root_and_iproute2
-work=$(mktemp -d)
-device_pid=
-stop_device() {
-    [ -n "$device_pid" ] && kill "$device_pid" 2>/dev/null && wait "$device_pid" 2>/dev/null
-    device_pid=
-}
-cleanup() {
-    stop_device
-    remove_netns_pair
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; cat "$work/device.log" 2>/dev/null; exit 1; }
+use_netns_pair krt40m
+at_exit stop_emulators
 
-make_netns_pair krt40m || fail "cannot make namespaces"
 ip -n "$tool_ns" addr add 10.1.2.1/24 dev "$tool_if"
 ip -n "$device_ns" addr add 10.1.2.250/24 dev "$device_if"
 ip netns exec "$device_ns" sysctl -qw net.ipv4.ping_group_range="1 0"
 ip netns exec "$tool_ns" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
 
 start_device() {
-    ip netns exec "$device_ns" timeout 60 "$device" --interface "$device_if" "$@" > "$work/device.log" 2>&1 &
-    device_pid=$!
-    wait_until_listening "$work/device.log" || fail "device did not start"
+    start_emulator "$work/device.log" ip netns exec "$device_ns" timeout 60 "$device" \
+        --interface "$device_if" "$@" || fail "device did not start"
 }
 # answers ADDRESS...: what ICMP echo from the tool's namespace finds at each address.
 answers() {
     ip netns exec "$tool_ns" "$probe" 3 1000 "$@" | sed -n '2,$p' | grep -v '^elapsed' | cut -d' ' -f1-2 | tr '\n' ' '
 }
 has_address() { ip -n "$device_ns" -4 -o addr show dev "$device_if" | grep -q " $1/24 "; }
+refused() { grep -q odmítnuto "$work/device.log"; }
 
 # A request that is not one: nothing taken, nothing acknowledged.
 start_device --move
 ip netns exec "$tool_ns" bash -c 'printf "1234" > /dev/udp/10.1.2.250/8738' || fail "sending junk"
-for _ in $(seq 20); do grep -q odmítnuto "$work/device.log" && break; sleep 0.1; done
+wait_until 2 refused
 grep -q "10.1.2.1 → 10.1.2.250: odmítnuto, délka 4 B místo 1049 B" "$work/device.log" || fail "junk not refused"
 [ "$(ip -n "$device_ns" -4 -o addr show dev "$device_if" | wc -l)" = 1 ] || fail "junk changed the addresses"
 
 # Acknowledged: the device has left 10.1.2.250 for 10.1.2.77, and answers there only.
-out=$(ip netns exec "$tool_ns" timeout 20 "$setip" --yes 10.1.2.250 10.1.2.77 2>&1)
-[ $? = 0 ] || fail "acknowledged move: $out"
-has_address 10.1.2.77 && ! has_address 10.1.2.250 || fail "device did not move"
+out=$(ip netns exec "$tool_ns" timeout 20 "$setip" --yes 10.1.2.250 10.1.2.77 2>&1) ||
+    fail "acknowledged move: $out"
+{ has_address 10.1.2.77 && ! has_address 10.1.2.250; } || fail "device did not move"
 [ "$(answers 10.1.2.77 10.1.2.250)" = "10.1.2.77 answered 10.1.2.250 not-answered " ] ||
     fail "echo after the acknowledged move: $(answers 10.1.2.77 10.1.2.250)"
-stop_device
+stop_emulators
 echo "acknowledged move: ok, the device answers at its new address"
 
 # The acknowledgement lost: the tool says the device does not answer, after its one request
@@ -69,7 +57,7 @@ echo "$out" | grep -q "Zařízení se nehlásí." || fail "lost acknowledgement:
     fail "the device should have seen one request"
 [ "$(answers 10.1.2.88 10.1.2.77)" = "10.1.2.88 answered 10.1.2.77 not-answered " ] ||
     fail "echo after the lost acknowledgement: $(answers 10.1.2.88 10.1.2.77)"
-stop_device
+stop_emulators
 echo "lost acknowledgement: ok, the device has most likely moved"
 
 # Without --move the device keeps its address too, and repeated requests are taken each time.

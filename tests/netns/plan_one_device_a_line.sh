@@ -6,35 +6,23 @@
 # A good plan to the same devices then reaches each once. Everything runs in two namespaces made
 # here and removed on every way out, joined by a veth pair, so nothing leaves this machine.
 set -u
+. "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/emulator.sh"
 . "$(dirname "$0")/../support/netns_pair.sh"
+. "$(dirname "$0")/../support/device_group.sh"
 setip=$1
 emulator=$2
-require_root_and_iproute2
-work=$(mktemp -d)
-emulator_pid=
-cleanup() {
-    [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null && wait "$emulator_pid" 2>/dev/null
-    remove_netns_pair
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; cat "$work"/*.log 2>/dev/null; exit 1; }
+use_netns_pair krt40b
+at_exit stop_emulators
 
-make_netns_pair krt40b || fail "cannot make namespaces"
 # Without IPv6 the link carries nothing of its own, so its counters move only for the tool.
 for ns in "$tool_ns" "$device_ns"; do
     ip netns exec "$ns" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 || fail "IPv6 in $ns"
 done
 ip -n "$tool_ns" addr add 10.61.0.1/24 brd 10.61.0.255 dev "$tool_if"
-ip -n "$device_ns" addr add 10.61.0.10/24 brd 10.61.0.255 dev "$device_if"
-ip -n "$device_ns" addr add 10.61.0.11/24 brd 10.61.0.255 dev "$device_if"
 # Lets a group address leave by the veth, were it ever sent to.
 ip -n "$tool_ns" route add default dev "$tool_if"
-
-ip netns exec "$device_ns" "$emulator" --bind 10.61.0.10 --count 2 > "$work/devices.log" 2>&1 &
-emulator_pid=$!
-wait_until_listening "$work/devices.log" || fail "emulators did not start"
+serve_devices "$work/devices.log" 10.61.0.10/24 2
 
 counter() { ip netns exec "$1" cat "/sys/class/net/$2/statistics/$3"; }
 sent_before=$(counter "$tool_ns" "$tool_if" tx_packets)
@@ -67,7 +55,7 @@ ip netns exec "$tool_ns" timeout 20 "$setip" --yes --json --plan "$work/good.csv
     > "$work/good.json" 2> "$work/good.err" || fail "good plan: exit $?"
 [ "$(grep -c '"result":"acknowledged"' "$work/good.json")" = 2 ] || fail "good plan: $(cat "$work/good.json")"
 for device in 10 11; do
-    seen=$(grep -c "přijato, nová IP adresa 10.62.0.$device" "$work/devices.log")
+    seen=$(accepted "$work/devices.log" "10.62.0.$device")
     [ "$seen" = 1 ] || fail "device 10.61.0.$device saw $seen requests, expected 1"
 done
 [ "$(counter "$tool_ns" "$tool_if" tx_packets)" -gt "$sent_before" ] || fail "counters do not move"

@@ -7,39 +7,24 @@
 # here and removed on every way out, joined by a veth pair, so nothing leaves this machine's own
 # network.
 set -u
+. "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/emulator.sh"
 . "$(dirname "$0")/../support/netns_pair.sh"
+. "$(dirname "$0")/../support/device_group.sh"
 setip=$1
 emulator=$2
-require_root_and_iproute2
-work=$(mktemp -d)
-emulator_pids=()
+use_netns_pair krt40r
+at_exit stop_emulators
 setip_pid=
-cleanup() {
-    [ -n "$setip_pid" ] && kill -KILL "$setip_pid" 2>/dev/null
-    for pid in "${emulator_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    remove_netns_pair
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck disable=SC2016 # the tool running at exit, if any
+at_exit 'stop_process "$setip_pid" KILL'
 
-make_netns_pair krt40r || fail "cannot make namespaces"
 ip -n "$tool_ns" addr add 10.7.0.254/16 dev "$tool_if"
 
 # Device N (1 to 256) of a group is 10.7.GROUP.N-1 +1, so the groups' addresses never meet:
 # group 2 answers after 300 ms, group 3 never, group 4 at once.
 device() { local n=$(($2)); echo "10.7.$(($1 * 2 + n / 256)).$((n % 256))"; }
-start_group() {
-    local group=$1 count=$2
-    shift 2
-    for i in $(seq "$count"); do echo "addr add $(device "$group" "$i")/16 dev $device_if"; done |
-        ip -n "$device_ns" -batch - || fail "addresses of group $group"
-    ip netns exec "$device_ns" "$emulator" --bind "$(device "$group" 1)" --count "$count" "$@" \
-        > "$work/group$group.log" 2>&1 &
-    emulator_pids+=($!)
-    wait_until_listening "$work/group$group.log" || fail "emulators of group $group did not start"
-}
+start_group() { serve_devices "$work/group$1.log" "$(device "$1" 1)/16" "${@:2}"; }
 start_group 2 256 --delay 300
 start_group 3 8 --silent
 start_group 4 256
@@ -49,16 +34,16 @@ plan() {
     echo "zařízení,nová"
     for i in $(seq "$2"); do echo "$(device "$1" "$i"),10.$3.$((i / 256)).$((i % 256))"; done
 }
-# wait_for_two_exchanges PREFIX: until the silent devices have seen two requests for new
-# addresses that begin so, at most 10 s.
-wait_for_two_exchanges() {
-    for _ in $(seq 100); do
-        [ "$(grep -c "nová IP adresa $1" "$work/group3.log")" -ge 2 ] && return
-        sleep 0.1
-    done
+# two_exchanges PREFIX: whether the silent devices have seen two requests for new addresses
+# that begin so.
+two_exchanges() { [ "$(grep -c "nová IP adresa $1" "$work/group3.log")" -ge 2 ]; }
+# rows_ended COUNT: whether COUNT lines of the killed plan have ended.
+rows_ended() { [ "$(grep -c acknowledged "$work/killed.csv")" -ge "$1" ]; }
+# kill_setip: ends the tool at once, as a power cut or kill -9 would.
+kill_setip() {
+    stop_process "$setip_pid" KILL
+    setip_pid=
 }
-# seen LOG NEW: how many requests for the new address the devices of the log accepted.
-seen() { grep -cE "přijato, nová IP adresa ${2//./\\.}(,|\$)" "$1"; }
 
 # Killed once 40 lines have ended: the header, then a whole row for each line that ended, each
 # one acknowledged by its device; the devices that saw a request without a row are at most the
@@ -68,29 +53,26 @@ echo previous > "$work/killed.csv"
 ip netns exec "$tool_ns" "$setip" --yes --jobs 16 --plan "$work/slow.csv" \
     --report "$work/killed.csv" > /dev/null 2> "$work/killed.log" &
 setip_pid=$!
-for _ in $(seq 200); do
-    [ "$(grep -c acknowledged "$work/killed.csv")" -ge 40 ] && break
-    sleep 0.05
-done
-kill -KILL "$setip_pid"
-wait "$setip_pid" 2>/dev/null
-setip_pid=
+wait_until 10 rows_ended 40
+kill_setip
 sleep 0.5 # answers already on their way are logged too
 [ "$(head -n 1 "$work/killed.csv")" = "line,device,new,result,message,attempts,ms,sent" ] ||
     fail "killed: header $(head -n 1 "$work/killed.csv")"
 [ -z "$(tail -c 1 "$work/killed.csv")" ] || fail "killed: the last row is cut short"
 rows=$(($(wc -l < "$work/killed.csv") - 1))
-[ "$rows" -ge 40 ] && [ "$rows" -lt 256 ] || fail "killed: $rows rows"
-while IFS=, read -r line device new result message attempts ms sent; do
+{ [ "$rows" -ge 40 ] && [ "$rows" -lt 256 ]; } || fail "killed: $rows rows"
+while IFS=, read -r line device new result message attempts _ sent; do
     [ "$line" = line ] && continue
     [ "$result,$message,$attempts,$sent" = "acknowledged,Zařízení potvrdilo novou IP adresu $new.,1,1" ] ||
         fail "killed: row $line: $result,$message,$attempts,$sent"
-    [ "$device" = "$(device 2 $((line - 1)))" ] && [ "$new" = "10.20.$(((line - 1) / 256)).$(((line - 1) % 256))" ] ||
+    { [ "$device" = "$(device 2 $((line - 1)))" ] &&
+        [ "$new" = "10.20.$(((line - 1) / 256)).$(((line - 1) % 256))" ]; } ||
         fail "killed: row $line is $device $new"
-    [ "$(seen "$work/group2.log" "$new")" = 1 ] || fail "killed: row $line, device saw $(seen "$work/group2.log" "$new")"
+    [ "$(accepted "$work/group2.log" "$new")" = 1 ] ||
+        fail "killed: row $line, device saw $(accepted "$work/group2.log" "$new")"
 done < "$work/killed.csv"
 devices_seen=$(grep -c "přijato, nová IP adresa 10.20." "$work/group2.log")
-[ "$devices_seen" -ge "$rows" ] && [ "$devices_seen" -le $((rows + 16)) ] ||
+{ [ "$devices_seen" -ge "$rows" ] && [ "$devices_seen" -le $((rows + 16)) ]; } ||
     fail "killed: $rows rows, yet $devices_seen devices saw a request"
 echo "killed: $rows rows in the report, $devices_seen devices saw a request, $((devices_seen - rows)) of them were running"
 
@@ -100,10 +82,8 @@ echo previous > "$work/killed-early.csv"
 ip netns exec "$tool_ns" "$setip" --yes --jobs 2 --plan "$work/silent.csv" \
     --report "$work/killed-early.csv" > /dev/null 2>&1 &
 setip_pid=$!
-wait_for_two_exchanges 10.21.
-kill -KILL "$setip_pid"
-wait "$setip_pid" 2>/dev/null
-setip_pid=
+wait_until 10 two_exchanges 10.21.
+kill_setip
 [ "$(cat "$work/killed-early.csv")" = previous ] || fail "killed early: $(cat "$work/killed-early.csv")"
 
 # A hang-up, once the two first exchanges are under way: as Ctrl+C, those two end in their
@@ -112,14 +92,11 @@ plan 3 8 22 > "$work/silent.csv"
 ip netns exec "$tool_ns" "$setip" --yes --jobs 2 --plan "$work/silent.csv" \
     --report "$work/hangup.csv" > "$work/hangup.out" 2> "$work/hangup.log" &
 setip_pid=$!
-wait_for_two_exchanges 10.22.
+wait_until 10 two_exchanges 10.22.
 kill -HUP "$setip_pid"
-for _ in $(seq 100); do kill -0 "$setip_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$setip_pid" 2>/dev/null && fail "hung-up plan still running after 10 s"
-wait "$setip_pid"
-code=$?
+wait_for_exit "$setip_pid" 10 || fail "hung-up plan still running after 10 s"
 setip_pid=
-[ "$code" = 1 ] || fail "hung-up plan: exit $code"
+[ "$exit_code" = 1 ] || fail "hung-up plan: exit $exit_code"
 grep -q "Přerušeno: další zařízení se nezahájí; běžící výměny (2) doběhnou." "$work/hangup.log" ||
     fail "no interrupt notice: $(cat "$work/hangup.log")"
 [ "$(grep -c "nová IP adresa 10.22." "$work/group3.log")" = 6 ] || fail "hung-up plan: requests sent"
@@ -178,6 +155,7 @@ python3 -c 'import os, sys; r, w = os.pipe(); os.close(r); os.dup2(w, 1); os.exe
 expect_five "plan to a closed pipe" $? "Výsledek nelze zapsat na standardní výstup."
 # A report on a disk too small for it, mounted in a namespace of its own: the previous report
 # stays or holds whole rows, nothing is left beside it, and the table still comes.
+# shellcheck disable=SC2016 # expanded by the inner shell
 ip netns exec "$tool_ns" unshare -m bash -c '
     mkdir "$1" && mount -t tmpfs -o size=8k tmpfs "$1" || exit 99
     echo previous > "$1/report.csv"

@@ -7,29 +7,17 @@
 # any number. Everything runs in two namespaces made here and removed on every way out, joined
 # by a veth pair, so nothing leaves this machine's own network.
 set -u
+. "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/emulator.sh"
 . "$(dirname "$0")/../support/netns_pair.sh"
+. "$(dirname "$0")/../support/device_group.sh"
 setip=$1
 emulator=$2
-require_root_and_iproute2
-if ! command -v nft >/dev/null; then
-    echo "needs nftables (Debian: apt-get install nftables); skipped"
-    exit 77
-fi
-work=$(mktemp -d)
-emulator_pid=
-cleanup() {
-    [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null && wait "$emulator_pid" 2>/dev/null
-    remove_netns_pair
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+require nft
+use_netns_pair krt40l
+at_exit stop_emulators
 
-make_netns_pair krt40l || fail "cannot make namespaces"
 ip -n "$tool_ns" addr add 10.7.0.254/16 dev "$tool_if"
-for i in $(seq 64); do echo "addr add 10.7.2.$i/16 dev $device_if"; done |
-    ip -n "$device_ns" -batch - || fail "device addresses"
 ip netns exec "$device_ns" nft -f - <<'EOF' || fail "cannot load the loss rules"
 table inet loss {
     chain requests {
@@ -42,9 +30,7 @@ table inet loss {
     }
 }
 EOF
-ip netns exec "$device_ns" "$emulator" --bind 10.7.2.1 --count 64 > "$work/devices.log" 2>&1 &
-emulator_pid=$!
-wait_until_listening "$work/devices.log" || fail "emulators did not start"
+serve_devices "$work/devices.log" 10.7.2.1/16 64
 
 acknowledged=0
 silent=0
@@ -60,10 +46,10 @@ for round in 1 2 3; do
     code=$?
     round_silent=0
     rows=0
-    while IFS=';' read -r line device new result message attempts ms sent; do
+    while IFS=';' read -r line device new result message attempts _ sent; do
         [ "$line" = line ] && continue
         rows=$((rows + 1))
-        seen=$(grep -cE "přijato, nová IP adresa ${new//./\\.}\$" "$work/devices.log")
+        seen=$(accepted "$work/devices.log" "$new")
         sent_total=$((sent_total + sent))
         seen_total=$((seen_total + seen))
         case $result in
@@ -71,7 +57,7 @@ for round in 1 2 3; do
                 [ "$message" = "Zařízení potvrdilo novou IP adresu $new." ] || fail "line $line: $message"
                 [ "$sent" = "$attempts" ] || fail "line $line: attempt $attempts, yet $sent sent"
                 # Answered, so seen; nothing sent after the answer.
-                [ "$seen" -ge 1 ] && [ "$seen" -le "$attempts" ] ||
+                { [ "$seen" -ge 1 ] && [ "$seen" -le "$attempts" ]; } ||
                     fail "line $line ($device): acknowledged at attempt $attempts, the device saw $seen"
                 acknowledged=$((acknowledged + 1))
                 by_attempt[attempts]=$((by_attempt[attempts] + 1))

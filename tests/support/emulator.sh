@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the tests that run krt40-emulator as a program.
 
 # Waits, at most 10 s, until the emulator writing to the log says that it listens.

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the helpers that make network namespaces: when one cannot be made, what was said and
 # what helps, so that a failure on a new machine does not end in a bare "cannot".
 

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the tests and benchmarks that put devices on a link of their own: two network
 # namespaces with names unique to the run, joined by a veth pair, so that nothing they send
 # leaves this machine's own network.

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the tests that start Qt programs or Wine.
 
 # use_private_runtime_dir DIR: DIR/runtime, mode 0700, as XDG_RUNTIME_DIR, where a program looks

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # start_xvfb DIR: starts Xvfb on a display it chooses itself (fixed numbers collide with other X
 # servers on the machine), at 24 bits, since at 16 the window colours read back rounded. The
 # server is kept alive between clients (-noreset), so that resources set with xrdb stay. Its
@@ -17,7 +18,8 @@ start_xvfb() {
             sleep 0.05
         done
         if [ -s "$dir/display" ]; then
-            export DISPLAY=:$(head -n 1 "$dir/display")
+            DISPLAY=:$(head -n 1 "$dir/display")
+            export DISPLAY
             return 0
         fi
         kill -0 "$xvfb_pid" 2>/dev/null && break
