@@ -8,6 +8,7 @@ set -u
 . "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/emulator.sh"
 . "$(dirname "$0")/../support/netns_pair.sh"
+. "$(dirname "$0")/../support/device_group.sh"
 setip=$1
 emulator=$2
 use_netns_pair krt40p
@@ -21,12 +22,7 @@ ip -n "$tool_ns" addr add 10.7.0.1/16 dev "$tool_if"
 start_group() {
     local group=$1 count=$2
     shift 2
-    for i in $(seq "$count"); do
-        ip -n "$device_ns" addr add "10.7.$group.$i/16" dev "$device_if" || fail "address 10.7.$group.$i"
-    done
-    start_emulator "$work/group$group.log" \
-        ip netns exec "$device_ns" "$emulator" --bind "10.7.$group.1" --count "$count" "$@" ||
-        fail "emulators of group $group did not start"
+    serve_devices "$work/group$group.log" "10.7.$group.1/16" "$count" "$@"
 }
 start_group 1 24                # answer the first request
 start_group 2 8 --ignore 1      # answer the second
