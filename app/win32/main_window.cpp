@@ -2,11 +2,10 @@
 #include "app/win32/main_window.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "app/core/set_address_command.h"
-#include "app/win32/application_title.h"
+#include "app/win32/form_fitting.h"
 #include "app/win32/message_dialogs.h"
 #include "app/win32/message_loop.h"
 #include "app/win32/wide_text.h"
@@ -34,20 +33,6 @@ bool ModifierHeld() {
            ::GetKeyState(VK_MENU) < 0;
 }
 
-int ScreenDensity() {
-    const TScreenDC screen;
-    return ::GetDeviceCaps(screen.Get(), LOGPIXELSY);
-}
-
-// The height of "0" in the font, as the font itself measures it.
-int TextHeightOf(HFONT font) {
-    const TScreenDC screen;
-    const TSelection selected(screen.Get(), font);
-    SIZE size{};
-    ::GetTextExtentPoint32W(screen.Get(), L"0", 1, &size);
-    return size.cy;
-}
-
 }  // namespace
 
 // What the set-address command uses of the window: the two texts, the button, the dialogs, and
@@ -60,14 +45,9 @@ public:
     std::string NewAddressText() override { return Utf8FromWide(WindowText(Window.TxtNewIP)); }
     std::string DeviceAddressText() override { return Utf8FromWide(WindowText(Window.TxtIP)); }
     bool Confirm(const std::string& question) override {
-        return ConfirmDialog(Window.Handle, WideFromUtf8(question));
+        return ConfirmDialog(Window.Handle, question);
     }
-    void ShowMessage(const std::string& message) override {
-        // The application is ending: the box would be closed at once, so it is not shown.
-        if (!Window.Command.Closing()) {
-            MessageDialog(Window.Handle, WideFromUtf8(ApplicationTitle()), WideFromUtf8(message));
-        }
-    }
+    void ShowMessage(const std::string& message) override { MessageDialog(Window.Handle, message); }
     void WaitBeforePoll() override {
         WaitDispatchingMessages(
             PollInterval, [this](MSG& message) { return Window.PreTranslateMessage(message); });
@@ -78,7 +58,9 @@ private:
 };
 
 TMainWindow::TMainWindow(HINSTANCE instance, TSocketsLayer& sockets)
-    : Instance(instance), Sockets(sockets), Form(MainFormDescription()) {}
+    : Instance(instance),
+      Sockets(sockets),
+      Form(ResolveForm(MainFormDescription(), FitFormToDensity(MainFormDescription()))) {}
 
 std::unique_ptr<TMainWindow> TMainWindow::Create(HINSTANCE instance, TSocketsLayer& sockets) {
     WNDCLASSEXW windowClass{};
@@ -172,103 +154,11 @@ void TMainWindow::OnCreate() {
     Banner.reset(static_cast<HBITMAP>(
         ::LoadImageW(Instance, L"BANNER", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     FormBrush.reset(::CreateSolidBrush(ToColorRef(Form.Color)));
-
-    const TFittedForm fitted = FitForm(Form, ScreenDensity(), [this](int fontHeight) {
-        const TFont font = CreateFont(Form.Font, fontHeight);
-        return TextHeightOf(font.get());
-    });
-    RECT frame{0, 0, fitted.ClientWidth, fitted.ClientHeight};
-    ::AdjustWindowRectEx(&frame, WindowStyle, FALSE, 0);
-    ::SetWindowPos(Handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    CreateControls(fitted);
-    ButtonSet = ControlNamed("ButtonSet");
-    TxtIP = ControlNamed("TxtIP");
-    TxtNewIP = ControlNamed("TxtNewIP");
+    Controls = BuildForm(Handle, Form, FirstControlId);
+    ButtonSet = Controls.Get(TControlRole::SetButton);
+    TxtIP = Controls.Get(TControlRole::DeviceAddress);
+    TxtNewIP = Controls.Get(TControlRole::NewAddress);
     FocusToRestore = ButtonSet;
-}
-
-// Windows' tab order is the order of creation, so the controls in the tab order come first;
-// the picture is no window of its own but the client area's background.
-void TMainWindow::CreateControls(const TFittedForm& fitted) {
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < Form.Controls.size(); ++i) {
-        if (Form.Controls[i].Kind != TControlKind::Image) {
-            order.push_back(i);
-        }
-    }
-    std::ranges::stable_sort(order, {}, [this](std::size_t i) {
-        return Form.Controls[i].TabOrder.value_or(static_cast<int>(Form.Controls.size()));
-    });
-    const HFONT formFont = Fonts.emplace_back(CreateFont(Form.Font, fitted.FontHeight)).get();
-    for (const std::size_t i : order) {
-        const TControlDescription& description = Form.Controls[i];
-        const TBounds& b = fitted.Controls[i].Bounds;
-        const wchar_t* className = L"STATIC";
-        DWORD style = WS_CHILD | WS_VISIBLE | (description.TabStop ? WS_TABSTOP : 0);
-        DWORD extendedStyle = 0;
-        if (description.Kind == TControlKind::Button) {
-            className = L"BUTTON";
-            style |= description.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        } else if (description.Kind == TControlKind::Edit) {
-            className = L"EDIT";
-            style |= ES_LEFT | ES_AUTOHSCROLL;
-            extendedStyle = WS_EX_CLIENTEDGE;
-        } else {
-            style |= SS_LEFT | SS_NOPREFIX;
-        }
-        const HWND control = ::CreateWindowExW(
-            extendedStyle, className, WideFromUtf8(description.Text).c_str(), style, b.Left, b.Top,
-            b.Width, b.Height, Handle,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstControlId + i)), Instance, nullptr);
-        const HFONT font =
-            description.Font
-                ? Fonts.emplace_back(CreateFont(*description.Font, fitted.Controls[i].FontHeight))
-                      .get()
-                : formFont;
-        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (description.Kind == TControlKind::Edit) {
-            // The fields take any text; the command reads it as it stands.
-            ::SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
-        }
-        if (description.AutoSize) {
-            SizeToText(control, font);
-        }
-        TControl& added = Controls.emplace_back(&description, control);
-        if (!description.ParentColor) {
-            added.OwnBackground.reset(::CreateSolidBrush(ToColorRef(description.OwnColor)));
-        }
-    }
-}
-
-TFont TMainWindow::CreateFont(const TFontDescription& font, int height) const {
-    return TFont(::CreateFontW(height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                               FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                               WideFromUtf8(font.Face).c_str()));
-}
-
-// A label keeps its place and takes the size of its text in its font.
-void TMainWindow::SizeToText(HWND control, HFONT font) const {
-    const std::wstring text = WindowText(control);
-    const TScreenDC screen;
-    const TSelection selected(screen.Get(), font);
-    RECT extent{};
-    ::DrawTextW(screen.Get(), text.c_str(), static_cast<int>(text.size()), &extent,
-                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    ::SetWindowPos(control, nullptr, 0, 0, extent.right, extent.bottom,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-const TMainWindow::TControl* TMainWindow::Find(HWND window) const {
-    const auto found = std::ranges::find(Controls, window, &TControl::Window);
-    return found != Controls.end() ? &*found : nullptr;
-}
-
-HWND TMainWindow::ControlNamed(std::string_view name) const {
-    const auto found = std::ranges::find_if(
-        Controls, [name](const TControl& control) { return control.Description->Name == name; });
-    return found != Controls.end() ? found->Window : nullptr;
 }
 
 // The window colour, then the banner at its own size from the top-left corner, cut off where
@@ -287,23 +177,12 @@ void TMainWindow::OnPaint() {
     }
 }
 
-// Labels and static texts are opaque: their text over their background colour, in their font's
-// colour.
 LRESULT TMainWindow::OnCtlColorStatic(HDC dc, HWND window) {
-    const TControl* control = Find(window);
-    if (control == nullptr) {
-        return ::DefWindowProcW(Handle, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                reinterpret_cast<LPARAM>(window));
+    if (const auto colored = Controls.ColorStatic(dc, window)) {
+        return *colored;
     }
-    const TControlDescription& description = *control->Description;
-    const std::optional<TColor> textColor =
-        description.Font ? description.Font->Color : Form.Font.Color;
-    ::SetTextColor(dc, textColor ? ToColorRef(*textColor) : ::GetSysColor(COLOR_WINDOWTEXT));
-    ::SetBkColor(dc, ToColorRef(description.ParentColor ? Form.Color : description.OwnColor));
-    ::SetBkMode(dc, OPAQUE);
-    const HBRUSH background =
-        control->OwnBackground ? control->OwnBackground.get() : FormBrush.get();
-    return reinterpret_cast<LRESULT>(background);
+    return ::DefWindowProcW(Handle, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                            reinterpret_cast<LPARAM>(window));
 }
 
 void TMainWindow::OnCommand(HWND control, WORD code) {
@@ -333,7 +212,7 @@ void TMainWindow::OnActivate(bool active) {
 
 // A close during the command is recorded and carried out once the command has finished.
 void TMainWindow::OnClose() {
-    if (Command.MayClose()) {
+    if (Command.RecordCloseRequest()) {
         ::DestroyWindow(Handle);
     }
 }

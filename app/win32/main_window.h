@@ -4,11 +4,10 @@
 #include <windows.h>
 
 #include <memory>
-#include <vector>
 
-#include "app/core/form_description.h"
-#include "app/core/form_fitting.h"
+#include "app/core/resolved_form.h"
 #include "app/core/window_command.h"
+#include "app/win32/form_builder.h"
 #include "app/win32/gdi_handles.h"
 #include "platform/sockets.h"
 
@@ -40,12 +39,6 @@ public:
 
 private:
     class TWindowUi;
-    struct TControl {
-        const TControlDescription* Description = nullptr;
-        HWND Window = nullptr;
-        // Only for a background colour of the control's own.
-        TBrush OwnBackground;
-    };
 
     TMainWindow(HINSTANCE instance, TSocketsLayer& sockets);
 
@@ -59,20 +52,14 @@ private:
     void OnActivate(bool active);
     void OnClose();
 
-    void CreateControls(const TFittedForm& fitted);
-    TFont CreateFont(const TFontDescription& font, int height) const;
-    void SizeToText(HWND control, HFONT font) const;
-    const TControl* Find(HWND window) const;
-    HWND ControlNamed(std::string_view name) const;
     void SetButtonEnabled(bool enabled);
 
     HINSTANCE Instance;
     TSocketsLayer& Sockets;
-    const TFormDescription& Form;
+    TResolvedForm Form;
+    TFormControls Controls;
     TBitmap Banner;
     TBrush FormBrush;
-    std::vector<TFont> Fonts;
-    std::vector<TControl> Controls;
     HWND Handle = nullptr;
     HWND ButtonSet = nullptr;
     HWND TxtIP = nullptr;

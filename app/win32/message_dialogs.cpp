@@ -2,11 +2,13 @@
 #include "app/win32/message_dialogs.h"
 
 #include <algorithm>
-#include <string_view>
 #include <vector>
 
+#include "app/core/dialog_description.h"
+#include "app/win32/application_title.h"
 #include "app/win32/dialog_template.h"
 #include "app/win32/gdi_handles.h"
+#include "app/win32/wide_text.h"
 
 namespace krt40 {
 namespace {
@@ -14,20 +16,60 @@ namespace {
 constexpr WORD IconId = 10;
 constexpr WORD TextId = 11;
 
+WORD IdOf(TDialogAnswer answer) {
+    switch (answer) {
+        case TDialogAnswer::Yes:
+            return IDYES;
+        case TDialogAnswer::No:
+            return IDNO;
+        case TDialogAnswer::Cancel:
+            return IDCANCEL;
+        case TDialogAnswer::Ok:
+            break;
+    }
+    return IDOK;
+}
+
+TDialogAnswer AnswerOf(WORD id) {
+    switch (id) {
+        case IDYES:
+            return TDialogAnswer::Yes;
+        case IDNO:
+            return TDialogAnswer::No;
+        case IDCANCEL:
+            return TDialogAnswer::Cancel;
+        default:
+            return TDialogAnswer::Ok;
+    }
+}
+
 struct TButtonContent {
     WORD Id;
-    std::wstring_view Text;
+    std::wstring Text;
 };
 
+// The description in Windows' terms: wide texts and dialog ids.
 struct TDialogContent {
-    std::wstring_view Caption;
-    std::wstring_view Text;
-    bool QuestionIcon = false;
+    explicit TDialogContent(const TDialogDescription& dialog)
+        : Caption(WideFromUtf8(dialog.Caption)),
+          Text(WideFromUtf8(dialog.Text)),
+          QuestionIcon(dialog.Icon == TDialogIcon::Question),
+          DefaultId(IdOf(dialog.Default)),
+          EscapeId(IdOf(dialog.Escape)),
+          CloseId(IdOf(dialog.Closed)) {
+        for (const TDialogButton& button : dialog.Buttons) {
+            Buttons.push_back({IdOf(button.Answer), WideFromUtf8(button.Caption)});
+        }
+    }
+
+    std::wstring Caption;
+    std::wstring Text;
+    bool QuestionIcon;
     std::vector<TButtonContent> Buttons;
     // Enter (the default button), Esc, and the title bar's close.
-    WORD DefaultId = IDOK;
-    WORD EscapeId = IDOK;
-    WORD CloseId = IDOK;
+    WORD DefaultId;
+    WORD EscapeId;
+    WORD CloseId;
 };
 
 // One open dialog: lays out its controls in pixels from its text and font, and ends with the
@@ -177,28 +219,20 @@ private:
     TFont Font;
 };
 
-}  // namespace
-
-bool ConfirmDialog(HWND owner, const std::wstring& question) {
-    const TDialogContent content{
-        .Caption = L"Confirm",
-        .Text = question,
-        .QuestionIcon = true,
-        .Buttons = {{IDYES, L"&Yes"}, {IDNO, L"&No"}},
-        .DefaultId = IDYES,
-        .EscapeId = IDNO,
-        .CloseId = IDCANCEL,
-    };
-    return TMessageDialog(content).Show(owner) == IDYES;
+// Builds the described dialog, runs it and gives the answer chosen.
+TDialogAnswer ShowDialog(HWND owner, const TDialogDescription& dialog) {
+    const TDialogContent content(dialog);
+    return AnswerOf(TMessageDialog(content).Show(owner));
 }
 
-void MessageDialog(HWND owner, const std::wstring& caption, const std::wstring& message) {
-    const TDialogContent content{
-        .Caption = caption,
-        .Text = message,
-        .Buttons = {{IDOK, L"OK"}},
-    };
-    TMessageDialog(content).Show(owner);
+}  // namespace
+
+bool ConfirmDialog(HWND owner, const std::string& question) {
+    return ShowDialog(owner, DescribeConfirmation(question)) == TDialogAnswer::Yes;
+}
+
+void MessageDialog(HWND owner, const std::string& message) {
+    ShowDialog(owner, DescribeMessage(ApplicationTitle(), message));
 }
 
 }  // namespace krt40

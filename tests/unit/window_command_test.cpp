@@ -48,7 +48,7 @@ TEST(WindowCommand, CloseDuringTheRunIsHeldBackUntilItsEnd) {
         TWindowCommand command;
         TClosingUi ui;
         std::vector<bool> mayClose;
-        const auto close = [&] { mayClose.push_back(command.MayClose()); };
+        const auto close = [&] { mayClose.push_back(command.RecordCloseRequest()); };
         if (c.AtQuestion) {
             ui.AtQuestion = close;
         }
@@ -67,13 +67,14 @@ TEST(WindowCommand, CloseDuringTheRunIsHeldBackUntilItsEnd) {
         // The wait runs to its end: three sends of twenty polls each.
         EXPECT_EQ(ui.Waits, SendAttempts * PollsPerAttempt);
         EXPECT_EQ(sockets.Sends, SendAttempts);
-        EXPECT_EQ(ui.Messages, 1);
+        // Once a close is recorded, the ending application would close the box at once.
+        EXPECT_EQ(ui.Messages, closed ? 0 : 1);
     }
 }
 
 TEST(WindowCommand, IdleWindowClosesAtOnce) {
     TWindowCommand command;
-    EXPECT_TRUE(command.MayClose());
+    EXPECT_TRUE(command.RecordCloseRequest());
     EXPECT_FALSE(command.Closing());
 }
 
