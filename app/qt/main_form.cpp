@@ -22,7 +22,7 @@ namespace krt40 {
 
 // What the set-address command uses of the window: the two texts, the button, the dialogs, and
 // a wait that keeps the window alive.
-class TMainForm::TWindowUi final : public TSetAddressUi {
+class TMainForm::TWindowUi final : public TCommandWindow {
 public:
     explicit TWindowUi(TMainForm& form) : Form(form) {}
 
@@ -36,6 +36,16 @@ public:
         TMessageDialogs::ShowMessage(QString::fromStdString(message));
     }
     void WaitBeforePoll() override { WaitInEventLoop(PollInterval); }
+    std::optional<TControlRole> FocusedControl() override {
+        return Form.Controls.RoleOf(Form.focusWidget());
+    }
+    void RestoreFocus(TControlRole control) override {
+        QWidget& widget = Form.Controls.Get<QWidget>(control);
+        widget.setFocus(Qt::OtherFocusReason);
+        if (auto* field = qobject_cast<QLineEdit*>(&widget)) {
+            field->selectAll();
+        }
+    }
 
 private:
     TMainForm& Form;

@@ -9,6 +9,7 @@
 #include "app/win32/message_dialogs.h"
 #include "app/win32/message_loop.h"
 #include "app/win32/wide_text.h"
+#include "app/win32/window_class.h"
 
 namespace krt40 {
 namespace {
@@ -37,7 +38,7 @@ bool ModifierHeld() {
 
 // What the set-address command uses of the window: the two texts, the button, the dialogs, and
 // a wait that keeps the window alive.
-class TMainWindow::TWindowUi final : public TSetAddressUi {
+class TMainWindow::TWindowUi final : public TCommandWindow {
 public:
     explicit TWindowUi(TMainWindow& window) : Window(window) {}
 
@@ -52,38 +53,33 @@ public:
         WaitDispatchingMessages(
             PollInterval, [this](MSG& message) { return Window.PreTranslateMessage(message); });
     }
+    std::optional<TControlRole> FocusedControl() override { return Window.FocusedControl(); }
+    void RestoreFocus(TControlRole control) override { Window.RestoreFocus(control); }
 
 private:
     TMainWindow& Window;
 };
 
-TMainWindow::TMainWindow(HINSTANCE instance, TSocketsLayer& sockets)
+TMainWindow::TMainWindow(HINSTANCE instance, TApplicationWindow& owner, TSocketsLayer& sockets)
     : Instance(instance),
+      Owner(owner),
       Sockets(sockets),
       Form(ResolveForm(MainFormDescription(), FitFormToDensity(MainFormDescription()))) {}
 
-std::unique_ptr<TMainWindow> TMainWindow::Create(HINSTANCE instance, TSocketsLayer& sockets) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &TMainWindow::WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = ::LoadIconW(instance, L"MAINICON");
-    windowClass.hIconSm = static_cast<HICON>(
-        ::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                     ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = ClassName;
-    if (::RegisterClassExW(&windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+std::unique_ptr<TMainWindow> TMainWindow::Create(HINSTANCE instance, TApplicationWindow& owner,
+                                                 TSocketsLayer& sockets) {
+    if (!RegisterWindowClass(instance, ClassName, &DispatchToObject<TMainWindow>)) {
         return nullptr;
     }
-    std::unique_ptr<TMainWindow> window(new TMainWindow(instance, sockets));
+    std::unique_ptr<TMainWindow> window(new TMainWindow(instance, owner, sockets));
     // The size is set once the form is fitted, in WM_CREATE.
-    const HWND handle = ::CreateWindowExW(0, ClassName, WideFromUtf8(window->Form.Caption).c_str(),
-                                          WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                          CW_USEDEFAULT, nullptr, nullptr, instance, window.get());
+    const HWND handle = ::CreateWindowExW(
+        0, ClassName, WideFromUtf8(window->Form.Caption).c_str(), WindowStyle, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner.Get(), nullptr, instance, window.get());
     if (handle == nullptr) {
         return nullptr;
     }
+    owner.SetMainWindow(handle);
     return window;
 }
 
@@ -94,30 +90,15 @@ TMainWindow::~TMainWindow() {
 }
 
 void TMainWindow::Show(int showCommand) {
-    ::ShowWindow(Handle, showCommand);
+    // Started minimised, the taskbar entry is minimised, not the window it stands for.
+    const bool minimized = showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINIMIZED ||
+                           showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_FORCEMINIMIZE;
+    ::ShowWindow(Handle, minimized ? SW_SHOWNORMAL : showCommand);
     ::UpdateWindow(Handle);
     ::SetFocus(ButtonSet);
-}
-
-LRESULT CALLBACK TMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<TMainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->Handle = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    if (minimized) {
+        Owner.Minimize();
     }
-    auto* self = reinterpret_cast<TMainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        // The last message: the object lets go of the handle, which the default handling,
-        // freeing what Windows keeps for the window, still needs.
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->Handle = nullptr;
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT TMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -139,6 +120,14 @@ LRESULT TMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE:
             OnActivate(LOWORD(wParam) != WA_INACTIVE);
             return 0;
+        case WM_SYSCOMMAND:
+            if (OnSysCommand(wParam)) {
+                return 0;
+            }
+            return ::DefWindowProcW(Handle, message, wParam, lParam);
+        case DM_GETDEFID:
+            // As in a dialog: the button keeps its default frame wherever the focus is.
+            return MAKELRESULT(::GetDlgCtrlID(ButtonSet), DC_HASDEFID);
         case WM_CLOSE:
             OnClose();
             return 0;
@@ -207,7 +196,38 @@ void TMainWindow::OnActivate(bool active) {
     if (target == nullptr || !::IsWindowEnabled(target)) {
         target = ::GetNextDlgTabItem(Handle, nullptr, FALSE);
     }
-    ::SetFocus(target != nullptr ? target : Handle);
+    FocusControl(target != nullptr ? target : Handle);
+}
+
+// The window has no taskbar entry of its own: minimising it minimises the entry, which hides
+// it until the entry is restored.
+bool TMainWindow::OnSysCommand(WPARAM command) {
+    if ((command & 0xFFF0) != SC_MINIMIZE) {
+        return false;
+    }
+    Owner.Minimize();
+    return true;
+}
+
+void TMainWindow::FocusControl(HWND control) {
+    ::SetFocus(control);
+    if (Controls.RoleOf(control) &&
+        (::SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
+        ::SendMessageW(control, EM_SETSEL, 0, -1);
+    }
+}
+
+std::optional<TControlRole> TMainWindow::FocusedControl() const {
+    const HWND focus = ::GetFocus();
+    return Controls.RoleOf(focus != nullptr && ::IsChild(Handle, focus) ? focus : FocusToRestore);
+}
+
+// When the window is not active, the control gets the focus as the window is activated again.
+void TMainWindow::RestoreFocus(TControlRole role) {
+    FocusToRestore = Controls.Get(role);
+    if (::GetActiveWindow() == Handle) {
+        FocusControl(FocusToRestore);
+    }
 }
 
 // A close during the command is recorded and carried out once the command has finished.
@@ -230,7 +250,20 @@ bool TMainWindow::PreTranslateMessage(MSG& message) {
         }
         return true;
     }
-    return ::IsDialogMessageW(Handle, &message) != FALSE;
+    const bool handled = ::IsDialogMessageW(Handle, &message) != FALSE;
+    if (handled) {
+        KeepDefaultFrame();
+    }
+    return handled;
+}
+
+// The dialog manager takes the default frame from every button as the focus moves; Windows
+// gives it back by DM_GETDEFID when the focus lands on no button, Wine does not. The one
+// button keeps it here wherever the focus is.
+void TMainWindow::KeepDefaultFrame() {
+    if ((::GetWindowLongW(ButtonSet, GWL_STYLE) & BS_TYPEMASK) != BS_DEFPUSHBUTTON) {
+        ::SendMessageW(ButtonSet, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    }
 }
 
 // A disabled window cannot hold the focus, and with the focus nowhere Tab does nothing: before

@@ -4,11 +4,14 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "app/core/resolved_form.h"
 #include "app/core/window_command.h"
+#include "app/win32/application_window.h"
 #include "app/win32/form_builder.h"
 #include "app/win32/gdi_handles.h"
+#include "app/win32/window_class.h"
 #include "platform/sockets.h"
 
 namespace krt40 {
@@ -22,8 +25,9 @@ public:
     // dialog ids (IDOK, IDCANCEL...) that IsDialogMessage sends.
     static constexpr int FirstControlId = 100;
 
-    // Registers the window class and creates the window, hidden; nothing when Windows refuses.
-    static std::unique_ptr<TMainWindow> Create(HINSTANCE instance,
+    // Registers the window class and creates the window, hidden, owned by the application's
+    // taskbar entry; nothing when Windows refuses.
+    static std::unique_ptr<TMainWindow> Create(HINSTANCE instance, TApplicationWindow& owner,
                                                TSocketsLayer& sockets = SystemSockets());
     ~TMainWindow();
     TMainWindow(const TMainWindow&) = delete;
@@ -40,9 +44,10 @@ public:
 private:
     class TWindowUi;
 
-    TMainWindow(HINSTANCE instance, TSocketsLayer& sockets);
+    TMainWindow(HINSTANCE instance, TApplicationWindow& owner, TSocketsLayer& sockets);
 
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename TWindow>
+    friend LRESULT CALLBACK DispatchToObject(HWND, UINT, WPARAM, LPARAM);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void OnCreate();
@@ -50,11 +55,18 @@ private:
     LRESULT OnCtlColorStatic(HDC dc, HWND control);
     void OnCommand(HWND control, WORD code);
     void OnActivate(bool active);
+    bool OnSysCommand(WPARAM command);
     void OnClose();
 
     void SetButtonEnabled(bool enabled);
+    void KeepDefaultFrame();
+    // Gives a control the focus as the keyboard would: a field with its whole text selected.
+    void FocusControl(HWND control);
+    void RestoreFocus(TControlRole role);
+    std::optional<TControlRole> FocusedControl() const;
 
     HINSTANCE Instance;
+    TApplicationWindow& Owner;
     TSocketsLayer& Sockets;
     TResolvedForm Form;
     TFormControls Controls;

@@ -15,6 +15,21 @@ namespace {
 
 constexpr WORD IconId = 10;
 constexpr WORD TextId = 11;
+// The text control's style, and the flags that a static control of that style draws its text
+// with: the text is measured with these, in the control's own font, so that it fits.
+constexpr DWORD TextStyle = SS_LEFT | SS_NOPREFIX;
+constexpr UINT TextDrawFlags = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX;
+
+// The text's extent as its control draws it, broken into lines no wider than maxWidth.
+RECT TextExtent(HWND control, const std::wstring& text, int maxWidth) {
+    const TWindowDC dc(control);
+    const TSelection selected(dc.Get(),
+                              reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT extent{0, 0, maxWidth, 0};
+    ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent,
+                TextDrawFlags | DT_CALCRECT);
+    return extent;
+}
 
 WORD IdOf(TDialogAnswer answer) {
     switch (answer) {
@@ -83,8 +98,7 @@ public:
         if (Content.QuestionIcon) {
             dialog.AddItem(TDialogTemplate::TItemClass::Static, SS_ICON, IconId, L"");
         }
-        dialog.AddItem(TDialogTemplate::TItemClass::Static, SS_LEFT | SS_NOPREFIX, TextId,
-                       Content.Text);
+        dialog.AddItem(TDialogTemplate::TItemClass::Static, TextStyle, TextId, Content.Text);
         bool first = true;
         for (const TButtonContent& button : Content.Buttons) {
             const DWORD kind = button.Id == Content.DefaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
@@ -155,9 +169,7 @@ private:
         const int buttonHeight = unit * 7 / 4;
         const int gap = unit / 2;
 
-        RECT text{0, 0, unit * 30, 0};
-        ::DrawTextW(screen.Get(), Content.Text.data(), static_cast<int>(Content.Text.size()), &text,
-                    DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+        const RECT text = TextExtent(::GetDlgItem(dialog, TextId), Content.Text, unit * 30);
         const int iconSize = Content.QuestionIcon ? ::GetSystemMetrics(SM_CXICON) : 0;
         const int textLeft = margin + (Content.QuestionIcon ? iconSize + margin : 0);
         const int bodyHeight = std::max<int>(iconSize, text.bottom);
