@@ -5,9 +5,12 @@
 //   window_probe dialog    the dialog open over it: caption, text, icon, buttons, focus, place
 //   window_probe taskbar   the program's top-level windows by the taskbar's rule: those that
 //                          are visible and unowned and no tool windows, or app windows
+//   window_probe shell    how many entries Wine's shell taskbar shows (on a desktop of
+//                          explorer's)
 //   window_probe post WHAT posts what the title bar, the taskbar or another program sends:
 //                          minimize (to the window), restore and close-entry (to the taskbar
-//                          entry), close (WM_CLOSE to the window)
+//                          entry), activate-entry (the entry brought to the foreground),
+//                          close (WM_CLOSE to the window)
 // One "key=value" line each, UTF-8; exit 1 when there is no such window.
 //   window_probe fit QUESTION MESSAGE...
 //                          opens the window's own confirmation with the question and its
@@ -222,7 +225,38 @@ int ReportTaskbar(HWND main) {
     Print("window_owner", ::GetWindow(main, GW_OWNER) == entry ? "entry" : "other");
     Print("window_visible", ::IsWindowVisible(main) ? "yes" : "no");
     Print("window_minimized", ::IsIconic(main) ? "yes" : "no");
-    Print("active", ::GetForegroundWindow() == main ? "window" : "other");
+    const HWND active = ::GetForegroundWindow();
+    Print("active", active == main                          ? "window"
+                    : active == entry                       ? "entry"
+                    : ::GetWindow(active, GW_OWNER) == main ? "dialog"
+                                                            : "other");
+    return 0;
+}
+
+int ReportShellTaskbar() {
+    const HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+    if (tray == nullptr) {
+        Print("shell", "none");
+        return 1;
+    }
+    // One owner-drawn button for each entry, its id the handle of the window it stands for,
+    // drawn with that window's caption; the start button, id 0, besides.
+    int entries = 0;
+    std::string captions;
+    for (const HWND child : Children(tray)) {
+        const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+        const int id = ::GetDlgCtrlID(child);
+        if (ClassOf(child) == L"Button" && ::IsWindowVisible(child) &&
+            (style & BS_TYPEMASK) == BS_OWNERDRAW && id != 0) {
+            ++entries;
+            if (!captions.empty()) {
+                captions += '|';
+            }
+            captions += TextOf(reinterpret_cast<HWND>(static_cast<INT_PTR>(id)));
+        }
+    }
+    Print("buttons", std::to_string(entries));
+    Print("captions", captions);
     return 0;
 }
 
@@ -232,6 +266,9 @@ int Post(HWND main, std::wstring_view what) {
         ::PostMessageW(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     } else if (what == L"restore" && entry != nullptr) {
         ::PostMessageW(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
+    } else if (what == L"activate-entry" && entry != nullptr) {
+        // What a click on the entry or Alt+Tab to it does.
+        ::SetForegroundWindow(entry);
     } else if (what == L"close-entry" && entry != nullptr) {
         ::PostMessageW(entry, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (what == L"close") {
@@ -391,6 +428,9 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring_view what = argc > 1 ? argv[1] : L"window";
     if (what == L"fit") {
         return ReportFit(std::vector<std::wstring>(argv + 2, argv + argc));
+    }
+    if (what == L"shell") {
+        return ReportShellTaskbar();
     }
     const HWND main = ::FindWindowW(TMainWindow::ClassName, nullptr);
     if (main == nullptr) {

@@ -455,9 +455,13 @@ def case_taskbar():
         check(report["window_minimized"] == "no", "the entry is minimised, not the window")
         post("restore")
         until(lambda: taskbar().get("window_visible") == "yes", 10, "window shown again")
-        expect_one_entry(TITLE)
+        check(expect_one_entry(TITLE)["active"] == "window", "the restored window is active")
         xdotool("windowfocus", "--sync", window.window)
         window.focus_to("TxtIP")
+        # Activating the entry (a click on it, Alt+Tab) activates the window, with its focus.
+        post("activate-entry")
+        until(lambda: taskbar().get("active") == "window", 5, "the window activated")
+        check(probe()["focus"] == "TxtIP", "the focus kept in TxtIP")
         # Close on the taskbar entry closes the idle window.
         post("close-entry")
         check(window.exit_code(10) == 0, "closed from the taskbar entry, exit 0")
@@ -487,6 +491,9 @@ def case_close_under_dialog():
         time.sleep(1)
         check(window.process.poll() is None and dialog()["caption"] == "Confirm",
               "the confirmation stays")
+        # Activating the taskbar entry activates the dialog over the window.
+        post("activate-entry")
+        until(lambda: taskbar().get("active") == "dialog", 5, "the dialog activated")
         keys("n")
         box = until(dialog, 10, "refusal box")
         check(box["text"] == "IP adresa nebyla nastavena.", "the refusal is shown: %r" % box)
@@ -505,6 +512,53 @@ def case_close_under_dialog():
               "success shows nothing, and the window stays")
         post("close")
         check(window.exit_code(10) == 0, "an idle window closes on WM_CLOSE")
+
+
+SHELL_DESKTOP = "/desktop=shell,1024x768"
+
+
+def probe_in_shell(*what):
+    """The probe on Wine's shell desktop, whose windows the ordinary desktop does not see."""
+    out = os.path.join(shots, "shell-probe.txt")
+    if os.path.exists(out):
+        os.remove(out)
+    command = "%s %s > %s" % (windows_path(probe_exe), " ".join(what), windows_path(out))
+    subprocess.run([WINE, "explorer", SHELL_DESKTOP, "cmd", "/c", command],
+                   capture_output=True, timeout=30)
+    until(lambda: os.path.exists(out) and os.path.getsize(out) > 0, 10, "shell probe output")
+    time.sleep(0.2)
+    lines = open(out, "rb").read().decode("utf-8", "replace").splitlines()
+    return dict(line.strip().split("=", 1) for line in lines if "=" in line)
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def case_shell_taskbar():
+    """Wine's own taskbar, on a shell desktop: one button for the program, the title of the
+    renamed program file; Close on the entry ends it."""
+    renamed = os.path.join(shots, "Adresy.EXE")
+    shutil.copyfile(program, renamed)
+    process = subprocess.Popen([WINE, "explorer", SHELL_DESKTOP, renamed])
+    try:
+        # The first program on the desktop makes it; the probe only joins it.
+        until(lambda: xdotool("search", "--onlyvisible", "--name", "Wine desktop"), 20,
+              "Wine's shell desktop")
+        until(lambda: probe_in_shell("taskbar").get("entries") == "1", 20, "program on the shell")
+        shell = probe_in_shell("shell")
+        print("  shell taskbar: %s button, for %r" % (shell.get("buttons"), shell.get("captions")))
+        check(shell.get("buttons") == "1" and shell.get("captions") == "Adresy",
+              "one button, for the window captioned with the title: %r" % shell)
+        subprocess.run(["import", "-window", "root", os.path.join(shots, "shell-taskbar.png")],
+                       check=True, timeout=30)
+        probe_in_shell("post", "close-entry")
+        until(lambda: probe_in_shell("shell").get("buttons") == "0", 10, "the program gone")
+    finally:
+        # The shell desktop itself ends with the session.
+        process.kill()
+        process.wait(timeout=10)
+        os.remove(renamed)
 
 
 # The longest question, and every message the command can show.
@@ -536,7 +590,8 @@ def case_fit():
 
 CASES = [case_layout] if layout_only else [
     case_layout, case_keyboard, case_consent, case_refusals, case_silent_device,
-    case_close_during_wait, case_taskbar, case_close_under_dialog, case_fit]
+    case_close_during_wait, case_taskbar, case_close_under_dialog, case_fit,
+    case_shell_taskbar]
 
 for case in CASES:
     if chosen and case.__name__[5:] not in chosen:
