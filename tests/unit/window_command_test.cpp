@@ -53,6 +53,19 @@ public:
     }
 };
 
+// One run's parts: the silent device's sockets layer, the window's side and the window.
+struct TRun {
+    std::vector<std::string> Log;
+    testing::TFakeSockets Sockets{Log};
+    TWindowCommand Command;
+    TClosingUi Ui;
+    // Each close asked for, with what the window's side answered.
+    std::vector<bool> MayClose;
+    std::function<void()> Close = [this] { MayClose.push_back(Command.RecordCloseRequest()); };
+
+    bool Go() { return Command.Run(Ui, Sockets); }
+};
+
 // A close at the question is refused outright (NoCloseWhileADialogIsOpen); during the wait,
 // once or twice, it is held back.
 TEST(WindowCommand, CloseDuringTheRunIsHeldBackUntilItsEnd) {
@@ -62,24 +75,21 @@ TEST(WindowCommand, CloseDuringTheRunIsHeldBackUntilItsEnd) {
     } cases[] = {{"no close", {}}, {"during the wait", {5}}, {"twice during the wait", {5, 30}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        std::vector<std::string> log;
-        testing::TFakeSockets sockets(log);
-        TWindowCommand command;
-        TClosingUi ui;
-        std::vector<bool> mayClose;
+        TRun run;
+        TClosingUi& ui = run.Ui;
         ui.AtWait = [&] {
             if (std::ranges::count(c.ClosesAtWait, ui.Waits) != 0) {
-                mayClose.push_back(command.RecordCloseRequest());
+                run.Close();
             }
         };
-        const bool closeNow = command.Run(ui, sockets);
+        const bool closeNow = run.Go();
         const bool closed = !c.ClosesAtWait.empty();
         EXPECT_EQ(closeNow, closed);
-        EXPECT_EQ(command.Closing(), closed);
-        EXPECT_EQ(mayClose, std::vector<bool>(c.ClosesAtWait.size(), false));
+        EXPECT_EQ(run.Command.Closing(), closed);
+        EXPECT_EQ(run.MayClose, std::vector<bool>(c.ClosesAtWait.size(), false));
         // The wait runs to its end: three sends of twenty polls each.
         EXPECT_EQ(ui.Waits, SendAttempts * PollsPerAttempt);
-        EXPECT_EQ(sockets.Sends, SendAttempts);
+        EXPECT_EQ(run.Sockets.Sends, SendAttempts);
         // Once a close is recorded, the ending application would close the box at once.
         EXPECT_EQ(ui.Messages, closed ? 0 : 1);
     }
@@ -99,22 +109,18 @@ TEST(WindowCommand, NoCloseWhileADialogIsOpen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        std::vector<std::string> log;
-        testing::TFakeSockets sockets(log);
-        TWindowCommand command;
-        TClosingUi ui;
+        TRun run;
+        TClosingUi& ui = run.Ui;
         ui.Consent = c.Consent;
-        std::vector<bool> mayClose;
-        const auto close = [&] { mayClose.push_back(command.RecordCloseRequest()); };
-        (c.AtQuestion ? ui.AtQuestion : ui.AtMessage) = close;
-        EXPECT_FALSE(command.Run(ui, sockets));
-        EXPECT_FALSE(command.Closing());
-        EXPECT_EQ(mayClose, std::vector<bool>{false});
-        EXPECT_EQ(sockets.Sends, c.Sends);
+        (c.AtQuestion ? ui.AtQuestion : ui.AtMessage) = run.Close;
+        EXPECT_FALSE(run.Go());
+        EXPECT_FALSE(run.Command.Closing());
+        EXPECT_EQ(run.MayClose, std::vector<bool>{false});
+        EXPECT_EQ(run.Sockets.Sends, c.Sends);
         // The result of the dialog is shown as usual: the refusal, or the silent device.
         EXPECT_EQ(ui.Messages, 1);
         // The window is idle again and closes at once.
-        EXPECT_TRUE(command.RecordCloseRequest());
+        EXPECT_TRUE(run.Command.RecordCloseRequest());
     }
 }
 
@@ -148,15 +154,13 @@ TEST(WindowCommand, FocusGoesBackWhereTheRunBeganOnceTheButtonIsEnabled) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        std::vector<std::string> log;
-        testing::TFakeSockets sockets(log);
-        TWindowCommand command;
-        TClosingUi ui;
+        TRun run;
+        TClosingUi& ui = run.Ui;
         ui.Focus = c.Focus;
         if (c.CloseDuringWait) {
-            ui.AtWait = [&] { command.RecordCloseRequest(); };
+            ui.AtWait = run.Close;
         }
-        command.Run(ui, sockets);
+        run.Go();
         EXPECT_EQ(ui.Events, c.Events);
     }
 }
