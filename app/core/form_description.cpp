@@ -21,22 +21,26 @@ constexpr TColor DarkBlue{0, 64, 128};
 
 constexpr std::array MainFormControls{
     TControlDescription{.Name = "Image1",
+                        .Role = TControlRole::Banner,
                         .Kind = TControlKind::Image,
                         .Bounds = {0, 0, 578, 320},
                         .AlignClient = true},
     TControlDescription{.Name = "Label1",
+                        .Role = TControlRole::DeviceAddressLabel,
                         .Kind = TControlKind::Label,
                         .Bounds = {224, 256, 115, 16},
                         .Text = "Stávající IP adresa:",
                         .AutoSize = true,
                         .Opaque = true},
     TControlDescription{.Name = "NovaIPAddrLab",
+                        .Role = TControlRole::NewAddressLabel,
                         .Kind = TControlKind::Label,
                         .Bounds = {224, 284, 97, 16},
                         .Text = "Nová IP adresa:",
                         .AutoSize = true,
                         .Opaque = true},
     TControlDescription{.Name = "ButtonSet",
+                        .Role = TControlRole::SetButton,
                         .Kind = TControlKind::Button,
                         .Bounds = {460, 252, 105, 53},
                         .Text = "Nastav",
@@ -44,18 +48,21 @@ constexpr std::array MainFormControls{
                         .TabStop = true,
                         .Default = true},
     TControlDescription{.Name = "TxtIP",
+                        .Role = TControlRole::DeviceAddress,
                         .Kind = TControlKind::Edit,
                         .Bounds = {352, 252, 93, 24},
                         .Text = "10.1.2.250",
                         .TabOrder = 1,
                         .TabStop = true},
     TControlDescription{.Name = "TxtNewIP",
+                        .Role = TControlRole::NewAddress,
                         .Kind = TControlKind::Edit,
                         .Bounds = {352, 280, 93, 24},
                         .Text = "10.1.2.100",
                         .TabOrder = 2,
                         .TabStop = true},
     TControlDescription{.Name = "StaticText1",
+                        .Role = TControlRole::ModelName,
                         .Kind = TControlKind::StaticText,
                         .Bounds = {12, 248, 114, 29},
                         .Text = "KRT40-VN",
@@ -64,6 +71,7 @@ constexpr std::array MainFormControls{
                         .AutoSize = true,
                         .Opaque = true},
     TControlDescription{.Name = "StaticText2",
+                        .Role = TControlRole::Subtitle,
                         .Kind = TControlKind::StaticText,
                         .Bounds = {12, 280, 151, 24},
                         .Text = "Nastavení IP adresy",
@@ -93,6 +101,14 @@ const TControlDescription& TFormDescription::Control(std::string_view name) cons
     const auto found = std::ranges::find(Controls, name, &TControlDescription::Name);
     if (found == Controls.end()) {
         throw std::out_of_range("no control " + std::string(name));
+    }
+    return *found;
+}
+
+const TControlDescription& TFormDescription::Control(TControlRole role) const {
+    const auto found = std::ranges::find(Controls, role, &TControlDescription::Role);
+    if (found == Controls.end()) {
+        throw std::out_of_range("no control in the role " + std::to_string(static_cast<int>(role)));
     }
     return *found;
 }

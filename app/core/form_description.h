@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "app/core/control_role.h"
+
 namespace krt40 {
 
 struct TColor {
@@ -37,6 +39,7 @@ enum class TControlKind { Image, Label, Button, Edit, StaticText };
 
 struct TControlDescription {
     std::string_view Name;
+    TControlRole Role = TControlRole::Banner;
     TControlKind Kind = TControlKind::Label;
     TBounds Bounds;
     std::string_view Text;
@@ -72,7 +75,9 @@ struct TFormDescription {
     // Bottom to top: later controls lie above earlier ones.
     std::span<const TControlDescription> Controls;
 
+    // Raise std::out_of_range when no control has the name or the role.
     const TControlDescription& Control(std::string_view name) const;
+    const TControlDescription& Control(TControlRole role) const;
 };
 
 // The one window: the banner, the model name, the two address fields and the Set button.

@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <limits>
-#include <vector>
 
 #include "app/qt/form_fitting.h"
 
@@ -29,7 +28,13 @@ void SetColor(QWidget& widget, QPalette::ColorRole role, TColor color) {
     widget.setPalette(palette);
 }
 
-QWidget* CreateControl(QWidget& form, const TControlDescription& control) {
+QFont ToQFont(const TResolvedFont& font) {
+    QFont out = FontOfHeight(font.Face, font.Height);
+    out.setBold(font.Bold);
+    return out;
+}
+
+QWidget* CreateControl(QWidget& form, const TResolvedControl& control) {
     switch (control.Kind) {
         case TControlKind::Image: {
             auto* image = new QLabel(&form);
@@ -57,49 +62,50 @@ QWidget* CreateControl(QWidget& form, const TControlDescription& control) {
 
 }  // namespace
 
-void BuildForm(QWidget& form, const TFormDescription& description, const TFittedForm& fitted) {
-    form.setObjectName(ToQString(description.Name));
-    form.setWindowTitle(ToQString(description.Caption));
-    form.setFixedSize(fitted.ClientWidth, fitted.ClientHeight);
-    SetColor(form, QPalette::Window, description.Color);
+std::optional<TControlRole> TFormControls::RoleOf(const QWidget* widget) const {
+    const auto found = std::ranges::find(Widgets, widget);
+    if (widget == nullptr || found == Widgets.end()) {
+        return std::nullopt;
+    }
+    return Form->Controls[static_cast<std::size_t>(found - Widgets.begin())].Role;
+}
+
+TFormControls BuildForm(QWidget& form, const TResolvedForm& resolved) {
+    form.setObjectName(ToQString(resolved.Name));
+    form.setWindowTitle(ToQString(resolved.Caption));
+    form.setFixedSize(resolved.ClientWidth, resolved.ClientHeight);
+    SetColor(form, QPalette::Window, resolved.Color);
     form.setAutoFillBackground(true);
     // Set before any child exists, so no child lays out its text twice.
-    form.setFont(FontOfHeight(description.Font.Face, fitted.FontHeight));
+    form.setFont(ToQFont(resolved.Font));
 
-    std::vector<std::pair<int, QWidget*>> tabStops;
-    for (std::size_t i = 0; i < description.Controls.size(); ++i) {
-        const TControlDescription& control = description.Controls[i];
-        const TFittedControl& place = fitted.Controls[i];
-        QWidget* widget = CreateControl(form, control);
+    std::vector<QWidget*> widgets;
+    for (const TResolvedControl& control : resolved.Controls) {
+        QWidget* widget = widgets.emplace_back(CreateControl(form, control));
         widget->setObjectName(ToQString(control.Name));
-        if (control.Font) {
-            QFont font = FontOfHeight(control.Font->Face, place.FontHeight);
-            font.setBold(control.Font->Bold);
-            widget->setFont(font);
-            if (control.Font->Color) {
-                SetColor(*widget, QPalette::WindowText, *control.Font->Color);
-            }
+        if (!control.FormFont) {
+            widget->setFont(ToQFont(control.Font));
         }
-        const TBounds& b = place.Bounds;
+        if (control.TextColor) {
+            SetColor(*widget, QPalette::WindowText, *control.TextColor);
+        }
+        const TBounds& b = control.Bounds;
         widget->setGeometry(b.Left, b.Top, b.Width, b.Height);
         if (control.AutoSize) {
             widget->adjustSize();
         }
-        if (control.Opaque) {
-            SetColor(*widget, QPalette::Window,
-                     control.ParentColor ? description.Color : control.OwnColor);
+        if (control.Background) {
+            SetColor(*widget, QPalette::Window, *control.Background);
             widget->setAutoFillBackground(true);
         }
-        if (control.TabStop && control.TabOrder) {
-            tabStops.emplace_back(*control.TabOrder, widget);
-        } else {
+        if (!control.TabIndex) {
             widget->setFocusPolicy(Qt::NoFocus);
         }
     }
-    std::ranges::sort(tabStops, {}, &std::pair<int, QWidget*>::first);
-    for (std::size_t i = 1; i < tabStops.size(); ++i) {
-        QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+    for (std::size_t i = 1; i < resolved.TabOrder.size(); ++i) {
+        QWidget::setTabOrder(widgets[resolved.TabOrder[i - 1]], widgets[resolved.TabOrder[i]]);
     }
+    return {resolved, std::move(widgets)};
 }
 
 }  // namespace krt40

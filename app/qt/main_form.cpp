@@ -22,52 +22,69 @@ namespace krt40 {
 
 // What the set-address command uses of the window: the two texts, the button, the dialogs, and
 // a wait that keeps the window alive.
-class TMainForm::TWindowUi final : public TSetAddressUi {
+class TMainForm::TWindowUi final : public TCommandWindow {
 public:
     explicit TWindowUi(TMainForm& form) : Form(form) {}
 
-    void SetButtonEnabled(bool enabled) override { Form.ButtonSet->setEnabled(enabled); }
-    std::string NewAddressText() override { return Form.TxtNewIP->text().toStdString(); }
-    std::string DeviceAddressText() override { return Form.TxtIP->text().toStdString(); }
+    void SetButtonEnabled(bool enabled) override { Form.ButtonSet.setEnabled(enabled); }
+    std::string NewAddressText() override { return Form.TxtNewIP.text().toStdString(); }
+    std::string DeviceAddressText() override { return Form.TxtIP.text().toStdString(); }
     bool Confirm(const std::string& question) override {
         return TMessageDialogs::Confirm(QString::fromStdString(question));
     }
     void ShowMessage(const std::string& message) override {
-        // The application is ending: the box would be closed at once, so it is not shown.
-        if (!Form.Command.Closing()) {
-            TMessageDialogs::ShowMessage(QString::fromStdString(message));
-        }
+        TMessageDialogs::ShowMessage(QString::fromStdString(message));
     }
     void WaitBeforePoll() override { WaitInEventLoop(PollInterval); }
+    std::optional<TControlRole> FocusedControl() override {
+        return Form.Controls.RoleOf(Form.focusWidget());
+    }
+    void RestoreFocus(TControlRole control) override {
+        QWidget& widget = Form.Controls.Get<QWidget>(control);
+        widget.setFocus(Qt::OtherFocusReason);
+        if (auto* field = qobject_cast<QLineEdit*>(&widget)) {
+            field->selectAll();
+        }
+    }
 
 private:
     TMainForm& Form;
 };
 
+namespace {
+
+// The form's values at the screen's density.
+TResolvedForm ResolveAtScreenDensity() {
+    const TFormDescription& description = MainFormDescription();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return ResolveForm(
+        description,
+        FitFormToDensity(description, screen != nullptr ? screen->logicalDotsPerInchY() : 96.0));
+}
+
+}  // namespace
+
 TMainForm::TMainForm(TSocketsLayer& sockets, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      Sockets(sockets) {
-    const TFormDescription& description = MainFormDescription();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    BuildForm(
-        *this, description,
-        FitFormToDensity(description, screen != nullptr ? screen->logicalDotsPerInchY() : 96.0));
-    findChild<QLabel*>(QStringLiteral("Image1"))->setPixmap(BannerPixmap());
-    ButtonSet = findChild<QPushButton*>(QStringLiteral("ButtonSet"));
-    TxtIP = findChild<QLineEdit*>(QStringLiteral("TxtIP"));
-    TxtNewIP = findChild<QLineEdit*>(QStringLiteral("TxtNewIP"));
+      Sockets(sockets),
+      Resolved(ResolveAtScreenDensity()),
+      Controls(BuildForm(*this, Resolved)),
+      ButtonSet(Controls.Get<QPushButton>(TControlRole::SetButton)),
+      TxtIP(Controls.Get<QLineEdit>(TControlRole::DeviceAddress)),
+      TxtNewIP(Controls.Get<QLineEdit>(TControlRole::NewAddress)) {
+    Controls.Get<QLabel>(TControlRole::Banner).setPixmap(BannerPixmap());
 
-    connect(ButtonSet, &QPushButton::clicked, this, &TMainForm::ButtonSetClick);
+    connect(&ButtonSet, &QPushButton::clicked, this, &TMainForm::ButtonSetClick);
     // A plain window has no default button of its own: Enter anywhere in it presses the button,
     // which does nothing while it is disabled.
     for (const QKeySequence& key :
          {QKeySequence(Qt::Key_Return), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)}) {
-        connect(new QShortcut(key, this), &QShortcut::activated, ButtonSet, &QPushButton::click);
+        connect(new QShortcut(key, this), &QShortcut::activated, &ButtonSet, &QPushButton::click);
     }
-    ButtonSet->installEventFilter(this);
-    ButtonSet->setFocus();
+    ButtonSet.installEventFilter(this);
+    ButtonSet.setFocus();
 }
 
 TMainForm::~TMainForm() = default;
@@ -80,7 +97,7 @@ void TMainForm::ButtonSetClick() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ButtonSet && event->type() == QEvent::KeyPress) {
+    if (watched == &ButtonSet && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         return key == Qt::Key_Return || key == Qt::Key_Enter;
     }
@@ -88,7 +105,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (Command.MayClose()) {
+    if (Command.RecordCloseRequest()) {
         event->accept();
     } else {
         event->ignore();

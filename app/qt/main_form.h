@@ -3,7 +3,9 @@
 
 #include <QWidget>
 
+#include "app/core/resolved_form.h"
 #include "app/core/window_command.h"
+#include "app/qt/form_builder.h"
 #include "platform/sockets.h"
 
 class QCloseEvent;
@@ -33,9 +35,11 @@ private:
     class TWindowUi;
 
     TSocketsLayer& Sockets;
-    QPushButton* ButtonSet = nullptr;
-    QLineEdit* TxtIP = nullptr;
-    QLineEdit* TxtNewIP = nullptr;
+    const TResolvedForm Resolved;
+    const TFormControls Controls;
+    QPushButton& ButtonSet;
+    QLineEdit& TxtIP;
+    QLineEdit& TxtNewIP;
     TWindowCommand Command;
 };
 

@@ -6,8 +6,11 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "app/core/dialog_description.h"
 #include "app/qt/application_title.h"
 
 namespace krt40 {
@@ -28,18 +31,53 @@ public:
     }
 };
 
-// A standard button with a plain caption, without the desktop's button icon.
-QPushButton* AddPlainButton(QMessageBox& box, QMessageBox::StandardButton which,
-                            const QString& caption) {
-    QPushButton* button = box.addButton(which);
-    button->setText(caption);
-    button->setIcon({});
-    return button;
+QString ToQString(const std::string& text) {
+    return QString::fromStdString(text);
 }
 
-// Lays the box's buttons out in the order they were added, whatever the desktop's theme.
-void KeepButtonOrder(QMessageBox& box, TFixedButtonOrderStyle& style) {
-    box.findChild<QDialogButtonBox*>()->setStyle(&style);
+// The standard button that gives each answer its place in the desktop's button box.
+QMessageBox::StandardButton StandardButtonOf(TDialogAnswer answer) {
+    switch (answer) {
+        case TDialogAnswer::Yes:
+            return QMessageBox::Yes;
+        case TDialogAnswer::No:
+            return QMessageBox::No;
+        case TDialogAnswer::Cancel:
+            return QMessageBox::Cancel;
+        case TDialogAnswer::Ok:
+            break;
+    }
+    return QMessageBox::Ok;
+}
+
+// Builds the described dialog, runs it and gives the answer chosen.
+TDialogAnswer ShowDialog(const TDialogDescription& dialog) {
+    // Outlives the box, which uses it to the end.
+    TFixedButtonOrderStyle buttonOrder;
+    QMessageBox box(
+        dialog.Icon == TDialogIcon::Question ? QMessageBox::Question : QMessageBox::NoIcon,
+        ToQString(dialog.Caption), ToQString(dialog.Text));
+    std::vector<std::pair<QPushButton*, TDialogAnswer>> buttons;
+    for (const TDialogButton& described : dialog.Buttons) {
+        // A standard button with a plain caption, without the desktop's button icon.
+        QPushButton* button = box.addButton(StandardButtonOf(described.Answer));
+        button->setText(QString::fromUtf8(described.Caption.data(),
+                                          static_cast<qsizetype>(described.Caption.size())));
+        button->setIcon({});
+        buttons.emplace_back(button, described.Answer);
+        if (described.Answer == dialog.Default) {
+            box.setDefaultButton(button);
+        }
+        if (described.Answer == dialog.Escape) {
+            box.setEscapeButton(button);
+        }
+    }
+    // Lays the box's buttons out in the order they were added, whatever the desktop's theme.
+    box.findChild<QDialogButtonBox*>()->setStyle(&buttonOrder);
+    box.exec();
+    const auto chosen = std::ranges::find(buttons, box.clickedButton(),
+                                          &std::pair<QPushButton*, TDialogAnswer>::first);
+    return chosen != buttons.end() ? chosen->second : dialog.Closed;
 }
 
 }  // namespace
@@ -49,15 +87,7 @@ bool TMessageDialogs::Confirm(const QString& question) {
     if (NextConfirmAnswer) {
         return *std::exchange(NextConfirmAnswer, std::nullopt);
     }
-    TFixedButtonOrderStyle buttonOrder;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question);
-    QPushButton* yes = AddPlainButton(box, QMessageBox::Yes, QStringLiteral("&Yes"));
-    QPushButton* no = AddPlainButton(box, QMessageBox::No, QStringLiteral("&No"));
-    KeepButtonOrder(box, buttonOrder);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return ShowDialog(DescribeConfirmation(question.toStdString())) == TDialogAnswer::Yes;
 }
 
 void TMessageDialogs::ShowMessage(const QString& message) {
@@ -65,13 +95,7 @@ void TMessageDialogs::ShowMessage(const QString& message) {
     if (MessagesDismissedAtOnce) {
         return;
     }
-    TFixedButtonOrderStyle buttonOrder;
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), message);
-    QPushButton* ok = AddPlainButton(box, QMessageBox::Ok, QStringLiteral("OK"));
-    KeepButtonOrder(box, buttonOrder);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
+    ShowDialog(DescribeMessage(ApplicationTitle().toStdString(), message.toStdString()));
 }
 
 void TMessageDialogs::SetNextConfirmAnswer(bool yes) {

@@ -32,6 +32,20 @@ private:
     HDC DC;
 };
 
+// A window's own device context, for measuring as the window draws.
+class TWindowDC {
+public:
+    explicit TWindowDC(HWND window) : Window(window), DC(::GetDC(window)) {}
+    ~TWindowDC() { ::ReleaseDC(Window, DC); }
+    TWindowDC(const TWindowDC&) = delete;
+    TWindowDC& operator=(const TWindowDC&) = delete;
+    HDC Get() const { return DC; }
+
+private:
+    HWND Window;
+    HDC DC;
+};
+
 // A device context compatible with another, for drawing from a bitmap.
 class TMemoryDC {
 public:

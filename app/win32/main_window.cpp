@@ -2,14 +2,14 @@
 #include "app/win32/main_window.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "app/core/set_address_command.h"
-#include "app/win32/application_title.h"
+#include "app/win32/form_fitting.h"
 #include "app/win32/message_dialogs.h"
 #include "app/win32/message_loop.h"
 #include "app/win32/wide_text.h"
+#include "app/win32/window_class.h"
 
 namespace krt40 {
 namespace {
@@ -34,25 +34,11 @@ bool ModifierHeld() {
            ::GetKeyState(VK_MENU) < 0;
 }
 
-int ScreenDensity() {
-    const TScreenDC screen;
-    return ::GetDeviceCaps(screen.Get(), LOGPIXELSY);
-}
-
-// The height of "0" in the font, as the font itself measures it.
-int TextHeightOf(HFONT font) {
-    const TScreenDC screen;
-    const TSelection selected(screen.Get(), font);
-    SIZE size{};
-    ::GetTextExtentPoint32W(screen.Get(), L"0", 1, &size);
-    return size.cy;
-}
-
 }  // namespace
 
 // What the set-address command uses of the window: the two texts, the button, the dialogs, and
 // a wait that keeps the window alive.
-class TMainWindow::TWindowUi final : public TSetAddressUi {
+class TMainWindow::TWindowUi final : public TCommandWindow {
 public:
     explicit TWindowUi(TMainWindow& window) : Window(window) {}
 
@@ -60,48 +46,40 @@ public:
     std::string NewAddressText() override { return Utf8FromWide(WindowText(Window.TxtNewIP)); }
     std::string DeviceAddressText() override { return Utf8FromWide(WindowText(Window.TxtIP)); }
     bool Confirm(const std::string& question) override {
-        return ConfirmDialog(Window.Handle, WideFromUtf8(question));
+        return ConfirmDialog(Window.Handle, question);
     }
-    void ShowMessage(const std::string& message) override {
-        // The application is ending: the box would be closed at once, so it is not shown.
-        if (!Window.Command.Closing()) {
-            MessageDialog(Window.Handle, WideFromUtf8(ApplicationTitle()), WideFromUtf8(message));
-        }
-    }
+    void ShowMessage(const std::string& message) override { MessageDialog(Window.Handle, message); }
     void WaitBeforePoll() override {
         WaitDispatchingMessages(
             PollInterval, [this](MSG& message) { return Window.PreTranslateMessage(message); });
     }
+    std::optional<TControlRole> FocusedControl() override { return Window.FocusedControl(); }
+    void RestoreFocus(TControlRole control) override { Window.RestoreFocus(control); }
 
 private:
     TMainWindow& Window;
 };
 
-TMainWindow::TMainWindow(HINSTANCE instance, TSocketsLayer& sockets)
-    : Instance(instance), Sockets(sockets), Form(MainFormDescription()) {}
+TMainWindow::TMainWindow(HINSTANCE instance, TApplicationWindow& owner, TSocketsLayer& sockets)
+    : Instance(instance),
+      Owner(owner),
+      Sockets(sockets),
+      Form(ResolveForm(MainFormDescription(), FitFormToDensity(MainFormDescription()))) {}
 
-std::unique_ptr<TMainWindow> TMainWindow::Create(HINSTANCE instance, TSocketsLayer& sockets) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &TMainWindow::WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = ::LoadIconW(instance, L"MAINICON");
-    windowClass.hIconSm = static_cast<HICON>(
-        ::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                     ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = ClassName;
-    if (::RegisterClassExW(&windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+std::unique_ptr<TMainWindow> TMainWindow::Create(HINSTANCE instance, TApplicationWindow& owner,
+                                                 TSocketsLayer& sockets) {
+    if (!RegisterWindowClass(instance, ClassName, &DispatchToObject<TMainWindow>)) {
         return nullptr;
     }
-    std::unique_ptr<TMainWindow> window(new TMainWindow(instance, sockets));
+    std::unique_ptr<TMainWindow> window(new TMainWindow(instance, owner, sockets));
     // The size is set once the form is fitted, in WM_CREATE.
-    const HWND handle = ::CreateWindowExW(0, ClassName, WideFromUtf8(window->Form.Caption).c_str(),
-                                          WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                          CW_USEDEFAULT, nullptr, nullptr, instance, window.get());
+    const HWND handle = ::CreateWindowExW(
+        0, ClassName, WideFromUtf8(window->Form.Caption).c_str(), WindowStyle, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner.Get(), nullptr, instance, window.get());
     if (handle == nullptr) {
         return nullptr;
     }
+    owner.SetMainWindow(handle);
     return window;
 }
 
@@ -112,30 +90,15 @@ TMainWindow::~TMainWindow() {
 }
 
 void TMainWindow::Show(int showCommand) {
-    ::ShowWindow(Handle, showCommand);
+    // Started minimised, the taskbar entry is minimised, not the window it stands for.
+    const bool minimized = showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINIMIZED ||
+                           showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_FORCEMINIMIZE;
+    ::ShowWindow(Handle, minimized ? SW_SHOWNORMAL : showCommand);
     ::UpdateWindow(Handle);
     ::SetFocus(ButtonSet);
-}
-
-LRESULT CALLBACK TMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<TMainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->Handle = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    if (minimized) {
+        Owner.Minimize();
     }
-    auto* self = reinterpret_cast<TMainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        // The last message: the object lets go of the handle, which the default handling,
-        // freeing what Windows keeps for the window, still needs.
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->Handle = nullptr;
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT TMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -157,6 +120,14 @@ LRESULT TMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE:
             OnActivate(LOWORD(wParam) != WA_INACTIVE);
             return 0;
+        case WM_SYSCOMMAND:
+            if (OnSysCommand(wParam)) {
+                return 0;
+            }
+            return ::DefWindowProcW(Handle, message, wParam, lParam);
+        case DM_GETDEFID:
+            // As in a dialog: the button keeps its default frame wherever the focus is.
+            return MAKELRESULT(::GetDlgCtrlID(ButtonSet), DC_HASDEFID);
         case WM_CLOSE:
             OnClose();
             return 0;
@@ -172,103 +143,11 @@ void TMainWindow::OnCreate() {
     Banner.reset(static_cast<HBITMAP>(
         ::LoadImageW(Instance, L"BANNER", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     FormBrush.reset(::CreateSolidBrush(ToColorRef(Form.Color)));
-
-    const TFittedForm fitted = FitForm(Form, ScreenDensity(), [this](int fontHeight) {
-        const TFont font = CreateFont(Form.Font, fontHeight);
-        return TextHeightOf(font.get());
-    });
-    RECT frame{0, 0, fitted.ClientWidth, fitted.ClientHeight};
-    ::AdjustWindowRectEx(&frame, WindowStyle, FALSE, 0);
-    ::SetWindowPos(Handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    CreateControls(fitted);
-    ButtonSet = ControlNamed("ButtonSet");
-    TxtIP = ControlNamed("TxtIP");
-    TxtNewIP = ControlNamed("TxtNewIP");
+    Controls = BuildForm(Handle, Form, FirstControlId);
+    ButtonSet = Controls.Get(TControlRole::SetButton);
+    TxtIP = Controls.Get(TControlRole::DeviceAddress);
+    TxtNewIP = Controls.Get(TControlRole::NewAddress);
     FocusToRestore = ButtonSet;
-}
-
-// Windows' tab order is the order of creation, so the controls in the tab order come first;
-// the picture is no window of its own but the client area's background.
-void TMainWindow::CreateControls(const TFittedForm& fitted) {
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < Form.Controls.size(); ++i) {
-        if (Form.Controls[i].Kind != TControlKind::Image) {
-            order.push_back(i);
-        }
-    }
-    std::ranges::stable_sort(order, {}, [this](std::size_t i) {
-        return Form.Controls[i].TabOrder.value_or(static_cast<int>(Form.Controls.size()));
-    });
-    const HFONT formFont = Fonts.emplace_back(CreateFont(Form.Font, fitted.FontHeight)).get();
-    for (const std::size_t i : order) {
-        const TControlDescription& description = Form.Controls[i];
-        const TBounds& b = fitted.Controls[i].Bounds;
-        const wchar_t* className = L"STATIC";
-        DWORD style = WS_CHILD | WS_VISIBLE | (description.TabStop ? WS_TABSTOP : 0);
-        DWORD extendedStyle = 0;
-        if (description.Kind == TControlKind::Button) {
-            className = L"BUTTON";
-            style |= description.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        } else if (description.Kind == TControlKind::Edit) {
-            className = L"EDIT";
-            style |= ES_LEFT | ES_AUTOHSCROLL;
-            extendedStyle = WS_EX_CLIENTEDGE;
-        } else {
-            style |= SS_LEFT | SS_NOPREFIX;
-        }
-        const HWND control = ::CreateWindowExW(
-            extendedStyle, className, WideFromUtf8(description.Text).c_str(), style, b.Left, b.Top,
-            b.Width, b.Height, Handle,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstControlId + i)), Instance, nullptr);
-        const HFONT font =
-            description.Font
-                ? Fonts.emplace_back(CreateFont(*description.Font, fitted.Controls[i].FontHeight))
-                      .get()
-                : formFont;
-        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (description.Kind == TControlKind::Edit) {
-            // The fields take any text; the command reads it as it stands.
-            ::SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
-        }
-        if (description.AutoSize) {
-            SizeToText(control, font);
-        }
-        TControl& added = Controls.emplace_back(&description, control);
-        if (!description.ParentColor) {
-            added.OwnBackground.reset(::CreateSolidBrush(ToColorRef(description.OwnColor)));
-        }
-    }
-}
-
-TFont TMainWindow::CreateFont(const TFontDescription& font, int height) const {
-    return TFont(::CreateFontW(height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                               FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                               WideFromUtf8(font.Face).c_str()));
-}
-
-// A label keeps its place and takes the size of its text in its font.
-void TMainWindow::SizeToText(HWND control, HFONT font) const {
-    const std::wstring text = WindowText(control);
-    const TScreenDC screen;
-    const TSelection selected(screen.Get(), font);
-    RECT extent{};
-    ::DrawTextW(screen.Get(), text.c_str(), static_cast<int>(text.size()), &extent,
-                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    ::SetWindowPos(control, nullptr, 0, 0, extent.right, extent.bottom,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-const TMainWindow::TControl* TMainWindow::Find(HWND window) const {
-    const auto found = std::ranges::find(Controls, window, &TControl::Window);
-    return found != Controls.end() ? &*found : nullptr;
-}
-
-HWND TMainWindow::ControlNamed(std::string_view name) const {
-    const auto found = std::ranges::find_if(
-        Controls, [name](const TControl& control) { return control.Description->Name == name; });
-    return found != Controls.end() ? found->Window : nullptr;
 }
 
 // The window colour, then the banner at its own size from the top-left corner, cut off where
@@ -287,23 +166,12 @@ void TMainWindow::OnPaint() {
     }
 }
 
-// Labels and static texts are opaque: their text over their background colour, in their font's
-// colour.
 LRESULT TMainWindow::OnCtlColorStatic(HDC dc, HWND window) {
-    const TControl* control = Find(window);
-    if (control == nullptr) {
-        return ::DefWindowProcW(Handle, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                reinterpret_cast<LPARAM>(window));
+    if (const auto colored = Controls.ColorStatic(dc, window)) {
+        return *colored;
     }
-    const TControlDescription& description = *control->Description;
-    const std::optional<TColor> textColor =
-        description.Font ? description.Font->Color : Form.Font.Color;
-    ::SetTextColor(dc, textColor ? ToColorRef(*textColor) : ::GetSysColor(COLOR_WINDOWTEXT));
-    ::SetBkColor(dc, ToColorRef(description.ParentColor ? Form.Color : description.OwnColor));
-    ::SetBkMode(dc, OPAQUE);
-    const HBRUSH background =
-        control->OwnBackground ? control->OwnBackground.get() : FormBrush.get();
-    return reinterpret_cast<LRESULT>(background);
+    return ::DefWindowProcW(Handle, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                            reinterpret_cast<LPARAM>(window));
 }
 
 void TMainWindow::OnCommand(HWND control, WORD code) {
@@ -328,12 +196,43 @@ void TMainWindow::OnActivate(bool active) {
     if (target == nullptr || !::IsWindowEnabled(target)) {
         target = ::GetNextDlgTabItem(Handle, nullptr, FALSE);
     }
-    ::SetFocus(target != nullptr ? target : Handle);
+    FocusControl(target != nullptr ? target : Handle);
+}
+
+// The window has no taskbar entry of its own: minimising it minimises the entry, which hides
+// it until the entry is restored.
+bool TMainWindow::OnSysCommand(WPARAM command) {
+    if ((command & 0xFFF0) != SC_MINIMIZE) {
+        return false;
+    }
+    Owner.Minimize();
+    return true;
+}
+
+void TMainWindow::FocusControl(HWND control) {
+    ::SetFocus(control);
+    if (Controls.RoleOf(control) &&
+        (::SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
+        ::SendMessageW(control, EM_SETSEL, 0, -1);
+    }
+}
+
+std::optional<TControlRole> TMainWindow::FocusedControl() const {
+    const HWND focus = ::GetFocus();
+    return Controls.RoleOf(focus != nullptr && ::IsChild(Handle, focus) ? focus : FocusToRestore);
+}
+
+// When the window is not active, the control gets the focus as the window is activated again.
+void TMainWindow::RestoreFocus(TControlRole role) {
+    FocusToRestore = Controls.Get(role);
+    if (::GetActiveWindow() == Handle) {
+        FocusControl(FocusToRestore);
+    }
 }
 
 // A close during the command is recorded and carried out once the command has finished.
 void TMainWindow::OnClose() {
-    if (Command.MayClose()) {
+    if (Command.RecordCloseRequest()) {
         ::DestroyWindow(Handle);
     }
 }
@@ -351,7 +250,20 @@ bool TMainWindow::PreTranslateMessage(MSG& message) {
         }
         return true;
     }
-    return ::IsDialogMessageW(Handle, &message) != FALSE;
+    const bool handled = ::IsDialogMessageW(Handle, &message) != FALSE;
+    if (handled) {
+        KeepDefaultFrame();
+    }
+    return handled;
+}
+
+// The dialog manager takes the default frame from every button as the focus moves; Windows
+// gives it back by DM_GETDEFID when the focus lands on no button, Wine does not. The one
+// button keeps it here wherever the focus is.
+void TMainWindow::KeepDefaultFrame() {
+    if ((::GetWindowLongW(ButtonSet, GWL_STYLE) & BS_TYPEMASK) != BS_DEFPUSHBUTTON) {
+        ::SendMessageW(ButtonSet, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    }
 }
 
 // A disabled window cannot hold the focus, and with the focus nowhere Tab does nothing: before

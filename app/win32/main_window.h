@@ -4,12 +4,14 @@
 #include <windows.h>
 
 #include <memory>
-#include <vector>
+#include <optional>
 
-#include "app/core/form_description.h"
-#include "app/core/form_fitting.h"
+#include "app/core/resolved_form.h"
 #include "app/core/window_command.h"
+#include "app/win32/application_window.h"
+#include "app/win32/form_builder.h"
 #include "app/win32/gdi_handles.h"
+#include "app/win32/window_class.h"
 #include "platform/sockets.h"
 
 namespace krt40 {
@@ -23,8 +25,9 @@ public:
     // dialog ids (IDOK, IDCANCEL...) that IsDialogMessage sends.
     static constexpr int FirstControlId = 100;
 
-    // Registers the window class and creates the window, hidden; nothing when Windows refuses.
-    static std::unique_ptr<TMainWindow> Create(HINSTANCE instance,
+    // Registers the window class and creates the window, hidden, owned by the application's
+    // taskbar entry; nothing when Windows refuses.
+    static std::unique_ptr<TMainWindow> Create(HINSTANCE instance, TApplicationWindow& owner,
                                                TSocketsLayer& sockets = SystemSockets());
     ~TMainWindow();
     TMainWindow(const TMainWindow&) = delete;
@@ -40,16 +43,11 @@ public:
 
 private:
     class TWindowUi;
-    struct TControl {
-        const TControlDescription* Description = nullptr;
-        HWND Window = nullptr;
-        // Only for a background colour of the control's own.
-        TBrush OwnBackground;
-    };
 
-    TMainWindow(HINSTANCE instance, TSocketsLayer& sockets);
+    TMainWindow(HINSTANCE instance, TApplicationWindow& owner, TSocketsLayer& sockets);
 
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename TWindow>
+    friend LRESULT CALLBACK DispatchToObject(HWND, UINT, WPARAM, LPARAM);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void OnCreate();
@@ -57,22 +55,23 @@ private:
     LRESULT OnCtlColorStatic(HDC dc, HWND control);
     void OnCommand(HWND control, WORD code);
     void OnActivate(bool active);
+    bool OnSysCommand(WPARAM command);
     void OnClose();
 
-    void CreateControls(const TFittedForm& fitted);
-    TFont CreateFont(const TFontDescription& font, int height) const;
-    void SizeToText(HWND control, HFONT font) const;
-    const TControl* Find(HWND window) const;
-    HWND ControlNamed(std::string_view name) const;
     void SetButtonEnabled(bool enabled);
+    void KeepDefaultFrame();
+    // Gives a control the focus as the keyboard would: a field with its whole text selected.
+    void FocusControl(HWND control);
+    void RestoreFocus(TControlRole role);
+    std::optional<TControlRole> FocusedControl() const;
 
     HINSTANCE Instance;
+    TApplicationWindow& Owner;
     TSocketsLayer& Sockets;
-    const TFormDescription& Form;
+    TResolvedForm Form;
+    TFormControls Controls;
     TBitmap Banner;
     TBrush FormBrush;
-    std::vector<TFont> Fonts;
-    std::vector<TControl> Controls;
     HWND Handle = nullptr;
     HWND ButtonSet = nullptr;
     HWND TxtIP = nullptr;

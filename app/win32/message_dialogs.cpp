@@ -2,32 +2,89 @@
 #include "app/win32/message_dialogs.h"
 
 #include <algorithm>
-#include <string_view>
 #include <vector>
 
+#include "app/core/dialog_description.h"
+#include "app/win32/application_title.h"
 #include "app/win32/dialog_template.h"
 #include "app/win32/gdi_handles.h"
+#include "app/win32/wide_text.h"
 
 namespace krt40 {
 namespace {
 
 constexpr WORD IconId = 10;
 constexpr WORD TextId = 11;
+// The text control's style, and the flags that a static control of that style draws its text
+// with: the text is measured with these, in the control's own font, so that it fits.
+constexpr DWORD TextStyle = SS_LEFT | SS_NOPREFIX;
+constexpr UINT TextDrawFlags = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX;
+
+// The text's extent as its control draws it, broken into lines no wider than maxWidth.
+RECT TextExtent(HWND control, const std::wstring& text, int maxWidth) {
+    const TWindowDC dc(control);
+    const TSelection selected(dc.Get(),
+                              reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT extent{0, 0, maxWidth, 0};
+    ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent,
+                TextDrawFlags | DT_CALCRECT);
+    return extent;
+}
+
+WORD IdOf(TDialogAnswer answer) {
+    switch (answer) {
+        case TDialogAnswer::Yes:
+            return IDYES;
+        case TDialogAnswer::No:
+            return IDNO;
+        case TDialogAnswer::Cancel:
+            return IDCANCEL;
+        case TDialogAnswer::Ok:
+            break;
+    }
+    return IDOK;
+}
+
+TDialogAnswer AnswerOf(WORD id) {
+    switch (id) {
+        case IDYES:
+            return TDialogAnswer::Yes;
+        case IDNO:
+            return TDialogAnswer::No;
+        case IDCANCEL:
+            return TDialogAnswer::Cancel;
+        default:
+            return TDialogAnswer::Ok;
+    }
+}
 
 struct TButtonContent {
     WORD Id;
-    std::wstring_view Text;
+    std::wstring Text;
 };
 
+// The description in Windows' terms: wide texts and dialog ids.
 struct TDialogContent {
-    std::wstring_view Caption;
-    std::wstring_view Text;
-    bool QuestionIcon = false;
+    explicit TDialogContent(const TDialogDescription& dialog)
+        : Caption(WideFromUtf8(dialog.Caption)),
+          Text(WideFromUtf8(dialog.Text)),
+          QuestionIcon(dialog.Icon == TDialogIcon::Question),
+          DefaultId(IdOf(dialog.Default)),
+          EscapeId(IdOf(dialog.Escape)),
+          CloseId(IdOf(dialog.Closed)) {
+        for (const TDialogButton& button : dialog.Buttons) {
+            Buttons.push_back({IdOf(button.Answer), WideFromUtf8(button.Caption)});
+        }
+    }
+
+    std::wstring Caption;
+    std::wstring Text;
+    bool QuestionIcon;
     std::vector<TButtonContent> Buttons;
     // Enter (the default button), Esc, and the title bar's close.
-    WORD DefaultId = IDOK;
-    WORD EscapeId = IDOK;
-    WORD CloseId = IDOK;
+    WORD DefaultId;
+    WORD EscapeId;
+    WORD CloseId;
 };
 
 // One open dialog: lays out its controls in pixels from its text and font, and ends with the
@@ -41,8 +98,7 @@ public:
         if (Content.QuestionIcon) {
             dialog.AddItem(TDialogTemplate::TItemClass::Static, SS_ICON, IconId, L"");
         }
-        dialog.AddItem(TDialogTemplate::TItemClass::Static, SS_LEFT | SS_NOPREFIX, TextId,
-                       Content.Text);
+        dialog.AddItem(TDialogTemplate::TItemClass::Static, TextStyle, TextId, Content.Text);
         bool first = true;
         for (const TButtonContent& button : Content.Buttons) {
             const DWORD kind = button.Id == Content.DefaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
@@ -113,9 +169,7 @@ private:
         const int buttonHeight = unit * 7 / 4;
         const int gap = unit / 2;
 
-        RECT text{0, 0, unit * 30, 0};
-        ::DrawTextW(screen.Get(), Content.Text.data(), static_cast<int>(Content.Text.size()), &text,
-                    DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+        const RECT text = TextExtent(::GetDlgItem(dialog, TextId), Content.Text, unit * 30);
         const int iconSize = Content.QuestionIcon ? ::GetSystemMetrics(SM_CXICON) : 0;
         const int textLeft = margin + (Content.QuestionIcon ? iconSize + margin : 0);
         const int bodyHeight = std::max<int>(iconSize, text.bottom);
@@ -177,28 +231,20 @@ private:
     TFont Font;
 };
 
-}  // namespace
-
-bool ConfirmDialog(HWND owner, const std::wstring& question) {
-    const TDialogContent content{
-        .Caption = L"Confirm",
-        .Text = question,
-        .QuestionIcon = true,
-        .Buttons = {{IDYES, L"&Yes"}, {IDNO, L"&No"}},
-        .DefaultId = IDYES,
-        .EscapeId = IDNO,
-        .CloseId = IDCANCEL,
-    };
-    return TMessageDialog(content).Show(owner) == IDYES;
+// Builds the described dialog, runs it and gives the answer chosen.
+TDialogAnswer ShowDialog(HWND owner, const TDialogDescription& dialog) {
+    const TDialogContent content(dialog);
+    return AnswerOf(TMessageDialog(content).Show(owner));
 }
 
-void MessageDialog(HWND owner, const std::wstring& caption, const std::wstring& message) {
-    const TDialogContent content{
-        .Caption = caption,
-        .Text = message,
-        .Buttons = {{IDOK, L"OK"}},
-    };
-    TMessageDialog(content).Show(owner);
+}  // namespace
+
+bool ConfirmDialog(HWND owner, const std::string& question) {
+    return ShowDialog(owner, DescribeConfirmation(question)) == TDialogAnswer::Yes;
+}
+
+void MessageDialog(HWND owner, const std::string& message) {
+    ShowDialog(owner, DescribeMessage(ApplicationTitle(), message));
 }
 
 }  // namespace krt40

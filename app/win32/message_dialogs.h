@@ -11,11 +11,10 @@ namespace krt40 {
 // buttons into the system's language. Both are modal to the owner (disabled meanwhile) and
 // centred on the screen, in the system's message font.
 
-// Caption "Confirm", the question icon, "&Yes" (default, focused) and "&No" (Esc); closing it
-// is a refusal. True only for Yes.
-bool ConfirmDialog(HWND owner, const std::wstring& question);
+// The confirmation (app/core/dialog_description.h) with the question (UTF-8); true only for Yes.
+bool ConfirmDialog(HWND owner, const std::string& question);
 
-// No icon, one "OK" that Enter, Esc and closing all dismiss.
-void MessageDialog(HWND owner, const std::wstring& caption, const std::wstring& message);
+// The plain message box with the message (UTF-8), captioned with the application title.
+void MessageDialog(HWND owner, const std::string& message);
 
 }  // namespace krt40

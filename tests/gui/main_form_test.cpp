@@ -446,6 +446,72 @@ private slots:
         QVERIFY(Form->isVisible());
     }
 
+    void focusGoesBackWhereTheRunBegan_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space on the button") << "ButtonSet" << int(Qt::Key_Space);
+        QTest::newRow("Return on the button") << "ButtonSet" << int(Qt::Key_Return);
+        QTest::newRow("Return in the device field") << "TxtIP" << int(Qt::Key_Return);
+        QTest::newRow("Return in the new field") << "TxtNewIP" << int(Qt::Key_Return);
+    }
+
+    // Space, the key that starts a run from the first focus, starts the next one too, and a
+    // field is given back with its whole text selected, so that typing replaces it.
+    void focusGoesBackWhereTheRunBegan() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        Open();
+        // A device text that fails before anything is sent.
+        TxtIP()->setText(QStringLiteral("0.0.0.0"));
+        QWidget* target = Control<QWidget>(focus.toLatin1().constData());
+        target->setFocus(Qt::MouseFocusReason);
+        if (auto* field = qobject_cast<QLineEdit*>(target)) {
+            field->setCursorPosition(2);
+        }
+        for (int run = 0; run < 2; ++run) {
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+            QCOMPARE(TMessageDialogs::TakeShown(),
+                     QStringList{QStringLiteral("!Chybná IP adresa")});
+            QCOMPARE(QApplication::focusWidget(), target);
+            if (auto* field = qobject_cast<QLineEdit*>(target)) {
+                QCOMPARE(field->selectedText(), field->text());
+            }
+        }
+        QCOMPARE(TxtIP()->text(), QStringLiteral("0.0.0.0"));
+    }
+
+    void tabIntoAFieldSelectsItsWholeText() {
+        Open();
+        for (QLineEdit* field : {TxtIP(), TxtNewIP()}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), field);
+            QCOMPARE(field->selectedText(), field->text());
+        }
+    }
+
+    // A close asked for while the question is open (as a program closing the window would ask)
+    // is refused: the question stays, and its result is shown as usual.
+    void closeIsRefusedWhileADialogIsOpen() {
+        TEmulatorThread emulator("127.0.14.5");
+        Open();
+        TxtIP()->setText(QStringLiteral("127.0.14.5"));
+        bool stayedOpen = false;
+        TModalHelper helper([&](QMessageBox& box) {
+            Form->close();
+            stayedOpen = box.isVisible() && Form->isVisible();
+            box.button(QMessageBox::No)->click();
+        });
+        QTest::mouseClick(ButtonSet(), Qt::LeftButton);
+        QVERIFY(helper.Fired);
+        QVERIFY(stayedOpen);
+        QCOMPARE(TMessageDialogs::TakeShown(),
+                 (QStringList{Question, QStringLiteral("!IP adresa nebyla nastavena.")}));
+        QVERIFY(Form->isVisible());
+        QVERIFY(ButtonSet()->isEnabled());
+        emulator.Join();
+        QCOMPARE(emulator.DatagramsSeen(), 0);
+    }
+
     void hugeAndOddTextsInTheFieldsGoThroughWhole() {
         Fake.emplace(FakeLog);
         Open(*Fake);

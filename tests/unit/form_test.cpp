@@ -3,11 +3,19 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/core/dialog_description.h"
 #include "app/core/form_description.h"
 #include "app/core/form_fitting.h"
+#include "app/core/resolved_form.h"
+
+// The forms below name only what differs from the defaults, as the main form's table does.
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
 
 namespace krt40 {
 namespace {
@@ -134,6 +142,197 @@ TEST(FormFitting, RoundsHalfAwayFromZero) {
     for (const auto& c : cases) {
         EXPECT_EQ(MulDiv(c.Value, c.Multiplier, c.Divisor), c.Result)
             << c.Value << "*" << c.Multiplier << "/" << c.Divisor;
+    }
+}
+
+// The fitting at the design density, where every value stays as stored.
+TFittedForm FittedAsDesigned(const TFormDescription& form) {
+    return FitForm(form, form.PixelsPerInch, [&form](int) { return form.TextHeight; });
+}
+
+TEST(ResolvedForm, EachControlOfTheMainFormAsBothWindowsShowIt) {
+    constexpr TColor WindowColor{226, 236, 240};
+    constexpr TColor DarkBlue{0, 64, 128};
+    const struct {
+        TControlRole Role;
+        std::string_view Name;
+        std::optional<int> TabIndex;
+        std::optional<TColor> Background;
+        std::optional<TColor> TextColor;
+        TResolvedFont Font;
+        bool FormFont;
+    } cases[] = {
+        {TControlRole::Banner, "Image1", {}, {}, {}, {"MS Sans Serif", -14, false}, true},
+        {TControlRole::DeviceAddressLabel,
+         "Label1",
+         {},
+         WindowColor,
+         {},
+         {"MS Sans Serif", -14, false},
+         true},
+        {TControlRole::NewAddressLabel,
+         "NovaIPAddrLab",
+         {},
+         WindowColor,
+         {},
+         {"MS Sans Serif", -14, false},
+         true},
+        {TControlRole::SetButton, "ButtonSet", 0, {}, {}, {"MS Sans Serif", -14, false}, true},
+        {TControlRole::DeviceAddress, "TxtIP", 1, {}, {}, {"MS Sans Serif", -14, false}, true},
+        {TControlRole::NewAddress, "TxtNewIP", 2, {}, {}, {"MS Sans Serif", -14, false}, true},
+        // A tab order of its own, but no tab stop: the keyboard never reaches it.
+        {TControlRole::ModelName,
+         "StaticText1",
+         {},
+         WindowColor,
+         DarkBlue,
+         {"MS Sans Serif", -20, true},
+         false},
+        {TControlRole::Subtitle,
+         "StaticText2",
+         {},
+         WindowColor,
+         DarkBlue,
+         {"MS Sans Serif", -17, false},
+         false},
+    };
+    const TResolvedForm resolved = ResolveForm(Form, FittedAsDesigned(Form));
+    ASSERT_EQ(resolved.Controls.size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TResolvedControl& control = resolved.Control(c.Role);
+        EXPECT_EQ(control.Name, c.Name);
+        EXPECT_EQ(&Form.Control(c.Role), &Form.Control(c.Name));
+        EXPECT_EQ(control.TabIndex, c.TabIndex);
+        EXPECT_EQ(control.Background, c.Background);
+        EXPECT_EQ(control.TextColor, c.TextColor);
+        EXPECT_EQ(control.Font, c.Font);
+        EXPECT_EQ(control.FormFont, c.FormFont);
+        EXPECT_EQ(control.Default, c.Role == TControlRole::SetButton);
+    }
+    EXPECT_EQ(resolved.TabOrder,
+              (std::vector<std::size_t>{resolved.IndexOf(TControlRole::SetButton),
+                                        resolved.IndexOf(TControlRole::DeviceAddress),
+                                        resolved.IndexOf(TControlRole::NewAddress)}));
+}
+
+// A form of its own, for the rules that the main form's values do not show: a form font with a
+// colour, a control that is not opaque, tab stops stored out of order, a tab stop without a
+// place in the tab order, and a missing role.
+TEST(ResolvedForm, DefaultsComeFromTheFormAndTheTabOrderFromTabOrder) {
+    constexpr TColor Face{1, 2, 3};
+    constexpr TColor Ink{4, 5, 6};
+    constexpr TColor Own{7, 8, 9};
+    const TControlDescription controls[] = {
+        {.Name = "Last",
+         .Role = TControlRole::NewAddress,
+         .Kind = TControlKind::Edit,
+         .TabOrder = 7,
+         .TabStop = true},
+        {.Name = "Transparent", .Role = TControlRole::ModelName, .Kind = TControlKind::Label},
+        {.Name = "Unordered",
+         .Role = TControlRole::SetButton,
+         .Kind = TControlKind::Button,
+         .TabStop = true},
+        {.Name = "First",
+         .Role = TControlRole::DeviceAddress,
+         .Kind = TControlKind::Edit,
+         .TabOrder = 2,
+         .TabStop = true},
+        {.Name = "Owned",
+         .Role = TControlRole::Subtitle,
+         .Kind = TControlKind::StaticText,
+         .Opaque = true,
+         .ParentColor = false,
+         .OwnColor = Own},
+        {.Name = "Parent",
+         .Role = TControlRole::DeviceAddressLabel,
+         .Kind = TControlKind::Label,
+         .Font = TFontDescription{"Other", -9, true, std::nullopt},
+         .Opaque = true},
+    };
+    const TFormDescription form{.Name = "TSmall",
+                                .ClientWidth = 100,
+                                .ClientHeight = 50,
+                                .Color = Face,
+                                .Font = {"Face", -14, false, Ink},
+                                .PixelsPerInch = 120,
+                                .TextHeight = 16,
+                                .Controls = controls};
+    const TResolvedForm resolved = ResolveForm(form, FittedAsDesigned(form));
+    EXPECT_EQ(resolved.TabOrder, (std::vector<std::size_t>{3, 0}));
+    EXPECT_EQ(resolved.Control(TControlRole::DeviceAddress).TabIndex, 0);
+    EXPECT_EQ(resolved.Control(TControlRole::NewAddress).TabIndex, 1);
+    EXPECT_EQ(resolved.Control(TControlRole::SetButton).TabIndex, std::nullopt);
+
+    const TResolvedControl& transparent = resolved.Control(TControlRole::ModelName);
+    EXPECT_EQ(transparent.Background, std::nullopt);
+    EXPECT_EQ(transparent.TextColor, Ink);
+    EXPECT_EQ(transparent.Font, (TResolvedFont{"Face", -14, false}));
+    EXPECT_EQ(resolved.Control(TControlRole::Subtitle).Background, Own);
+    // A font of its own without a colour: the system's window text, not the form's ink.
+    const TResolvedControl& parent = resolved.Control(TControlRole::DeviceAddressLabel);
+    EXPECT_EQ(parent.Background, Face);
+    EXPECT_EQ(parent.TextColor, std::nullopt);
+    EXPECT_EQ(parent.Font, (TResolvedFont{"Other", -9, true}));
+    EXPECT_FALSE(parent.FormFont);
+
+    EXPECT_THROW(resolved.IndexOf(TControlRole::Banner), std::out_of_range);
+    EXPECT_THROW(form.Control(TControlRole::Banner), std::out_of_range);
+}
+
+TEST(ResolvedForm, EveryRoleOfTheMainFormOnce) {
+    for (int role = 0; role <= static_cast<int>(TControlRole::Subtitle); ++role) {
+        EXPECT_EQ(std::ranges::count(Form.Controls, static_cast<TControlRole>(role),
+                                     &TControlDescription::Role),
+                  1)
+            << role;
+    }
+}
+
+TEST(DialogDescription, TheConfirmationAndThePlainMessageBox) {
+    using enum TDialogAnswer;
+    const struct {
+        const char* Name;
+        TDialogDescription Dialog;
+        std::string Caption;
+        std::string Text;
+        TDialogIcon Icon;
+        std::vector<std::pair<TDialogAnswer, std::string_view>> Buttons;
+        TDialogAnswer Default, Escape, Closed;
+    } cases[] = {
+        {"confirmation",
+         DescribeConfirmation("Opravdu provést změnu IP adresy na 10.1.2.100 ?"),
+         "Confirm",
+         "Opravdu provést změnu IP adresy na 10.1.2.100 ?",
+         TDialogIcon::Question,
+         {{Yes, "&Yes"}, {No, "&No"}},
+         Yes,
+         No,
+         Cancel},
+        {"message box",
+         DescribeMessage("Adresy", "Zařízení se nehlásí."),
+         "Adresy",
+         "Zařízení se nehlásí.",
+         TDialogIcon::None,
+         {{Ok, "OK"}},
+         Ok,
+         Ok,
+         Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(c.Dialog.Caption, c.Caption);
+        EXPECT_EQ(c.Dialog.Text, c.Text);
+        EXPECT_EQ(c.Dialog.Icon, c.Icon);
+        std::vector<std::pair<TDialogAnswer, std::string_view>> buttons;
+        for (const TDialogButton& button : c.Dialog.Buttons) {
+            buttons.emplace_back(button.Answer, button.Caption);
+        }
+        EXPECT_EQ(buttons, c.Buttons);
+        EXPECT_EQ(c.Dialog.Default, c.Default);
+        EXPECT_EQ(c.Dialog.Escape, c.Escape);
+        EXPECT_EQ(c.Dialog.Closed, c.Closed);
     }
 }
 

@@ -58,15 +58,16 @@ grep -q '^{"line":2,"device":"127.0.0.1","new":"10.1.2.100","result":"acknowledg
 stop_emulators
 echo "windows: plan from standard input ok"
 
-# The window on an X server of its own: its look at 96 PPI, then everything at the design
-# density, which the prefix keeps afterwards.
+# The window on an X server of its own: its look and its dialogs' texts at 96 and 144 PPI, then
+# everything at the design density, which the prefix keeps afterwards.
 shots=build/windows/window-tests
 mkdir -p "$shots"
-for dpi in 96 120; do
+for dpi in 96 144 120; do
     wine_set_density "$dpi"
     wine_start_display || fail "Xvfb did not start"
     cases=()
-    [ "$dpi" = 96 ] && cases=(--layout-only)
+    [ "$dpi" = 96 ] && cases=(layout fit)
+    [ "$dpi" = 144 ] && cases=(fit)
     python3 tests/windows/window_test.py "$dpi" build/windows "$shots" "${cases[@]}" ||
         fail "the window at $dpi PPI"
     wine_session_stop

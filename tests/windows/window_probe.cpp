@@ -1,9 +1,22 @@
 // SPDX-License-Identifier: MIT
 // Reports what Windows itself says about the running krt40-ip window, for the window tests:
-//   window_probe window   client area on the screen, the button's state, the fields' texts,
-//                         the focused control
-//   window_probe dialog   the dialog open over it: caption, text, icon, buttons, focus, place
+//   window_probe window    client area on the screen, the button's state and default frame,
+//                          the fields' texts, the focused control and its selection
+//   window_probe dialog    the dialog open over it: caption, text, icon, buttons, focus, place
+//   window_probe taskbar   the program's top-level windows by the taskbar's rule: those that
+//                          are visible and unowned and no tool windows, or app windows
+//   window_probe shell    how many entries Wine's shell taskbar shows (on a desktop of
+//                          explorer's)
+//   window_probe post WHAT posts what the title bar, the taskbar or another program sends:
+//                          minimize (to the window), restore and close-entry (to the taskbar
+//                          entry), activate-entry (the entry brought to the foreground),
+//                          close (WM_CLOSE to the window)
 // One "key=value" line each, UTF-8; exit 1 when there is no such window.
+//   window_probe fit QUESTION MESSAGE...
+//                          opens the window's own confirmation with the question and its
+//                          message box with each message, here in this process, and measures
+//                          each text control against its text in the font and with the flags
+//                          that the control draws with: one "fit=" line per dialog.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,6 +29,7 @@
 
 #include "app/core/form_description.h"
 #include "app/win32/main_window.h"
+#include "app/win32/message_dialogs.h"
 #include "app/win32/wide_text.h"
 
 namespace {
@@ -112,6 +126,10 @@ std::vector<HWND> Children(HWND parent) {
     return children;
 }
 
+bool IsEdit(HWND window) {
+    return ClassOf(window) == L"Edit";
+}
+
 int ReportWindow(HWND main) {
     RECT client{};
     ::GetClientRect(main, &client);
@@ -124,11 +142,142 @@ int ReportWindow(HWND main) {
         const std::string name = ControlName(child);
         if (name == "ButtonSet") {
             Print("button", ::IsWindowEnabled(child) ? "enabled" : "disabled");
+            const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+            Print("default", (style & 0x0F) == BS_DEFPUSHBUTTON ? "yes" : "no");
         } else if (name == "TxtIP" || name == "TxtNewIP") {
             Print(name, TextOf(child));
         }
     }
-    Print("focus", ControlName(FocusOf(main)));
+    const HWND focus = FocusOf(main);
+    Print("focus", ControlName(focus));
+    if (focus != nullptr && IsEdit(focus)) {
+        DWORD_PTR selection = 0;
+        ::SendMessageTimeoutW(focus, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &selection);
+        Print("selection", std::to_string(LOWORD(selection)) + " " +
+                               std::to_string(HIWORD(selection)) + " of " +
+                               std::to_string(krt40::WideFromUtf8(TextOf(focus)).size()));
+    }
+    return 0;
+}
+
+// The taskbar shows a button for each visible top-level window that is unowned and no tool
+// window, or that asks for one with WS_EX_APPWINDOW.
+bool HasTaskbarEntry(HWND window) {
+    const LONG extended = ::GetWindowLongW(window, GWL_EXSTYLE);
+    if (!::IsWindowVisible(window)) {
+        return false;
+    }
+    return (extended & WS_EX_APPWINDOW) != 0 ||
+           (::GetWindow(window, GW_OWNER) == nullptr && (extended & WS_EX_TOOLWINDOW) == 0);
+}
+
+std::vector<HWND> WindowsOfProcess(DWORD process) {
+    struct TSearch {
+        DWORD Process;
+        std::vector<HWND> Found;
+    } search{process, {}};
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* search = reinterpret_cast<TSearch*>(data);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(window, &owner);
+            if (owner == search->Process) {
+                search->Found.push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+HWND TaskbarEntryOf(HWND main) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(main, &process);
+    for (const HWND window : WindowsOfProcess(process)) {
+        if (HasTaskbarEntry(window)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+int ReportTaskbar(HWND main) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(main, &process);
+    int entries = 0;
+    for (const HWND window : WindowsOfProcess(process)) {
+        if (HasTaskbarEntry(window)) {
+            ++entries;
+        }
+    }
+    Print("entries", std::to_string(entries));
+    const HWND entry = TaskbarEntryOf(main);
+    if (entry == nullptr) {
+        return 0;
+    }
+    RECT place{};
+    ::GetWindowRect(entry, &place);
+    Print("entry", TextOf(entry));
+    Print("entry_is_window", entry == main ? "yes" : "no");
+    Print("entry_size", std::to_string(place.right - place.left) + " " +
+                            std::to_string(place.bottom - place.top));
+    Print("entry_minimized", ::IsIconic(entry) ? "yes" : "no");
+    Print("window_owner", ::GetWindow(main, GW_OWNER) == entry ? "entry" : "other");
+    Print("window_visible", ::IsWindowVisible(main) ? "yes" : "no");
+    Print("window_minimized", ::IsIconic(main) ? "yes" : "no");
+    const HWND active = ::GetForegroundWindow();
+    Print("active", active == main                          ? "window"
+                    : active == entry                       ? "entry"
+                    : ::GetWindow(active, GW_OWNER) == main ? "dialog"
+                                                            : "other");
+    return 0;
+}
+
+int ReportShellTaskbar() {
+    const HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+    if (tray == nullptr) {
+        Print("shell", "none");
+        return 1;
+    }
+    // One owner-drawn button for each entry, its id the handle of the window it stands for,
+    // drawn with that window's caption; the start button, id 0, besides.
+    int entries = 0;
+    std::string captions;
+    for (const HWND child : Children(tray)) {
+        const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+        const int id = ::GetDlgCtrlID(child);
+        if (ClassOf(child) == L"Button" && ::IsWindowVisible(child) &&
+            (style & BS_TYPEMASK) == BS_OWNERDRAW && id != 0) {
+            ++entries;
+            if (!captions.empty()) {
+                captions += '|';
+            }
+            captions += TextOf(reinterpret_cast<HWND>(static_cast<INT_PTR>(id)));
+        }
+    }
+    Print("buttons", std::to_string(entries));
+    Print("captions", captions);
+    return 0;
+}
+
+int Post(HWND main, std::wstring_view what) {
+    const HWND entry = TaskbarEntryOf(main);
+    if (what == L"minimize") {
+        ::PostMessageW(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    } else if (what == L"restore" && entry != nullptr) {
+        ::PostMessageW(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
+    } else if (what == L"activate-entry" && entry != nullptr) {
+        // What a click on the entry or Alt+Tab to it does.
+        ::SetForegroundWindow(entry);
+    } else if (what == L"close-entry" && entry != nullptr) {
+        ::PostMessageW(entry, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (what == L"close") {
+        ::PostMessageW(main, WM_CLOSE, 0, 0);
+    } else {
+        Print("post", "unknown");
+        return 1;
+    }
+    Print("post", "done");
     return 0;
 }
 
@@ -187,14 +336,115 @@ int ReportDialog(HWND main) {
     return 0;
 }
 
+// What the static control draws its text with, by its style.
+UINT DrawFlagsOf(LONG style) {
+    UINT flags = DT_EXPANDTABS | DT_WORDBREAK;
+    if ((style & SS_NOPREFIX) != 0) {
+        flags |= DT_NOPREFIX;
+    }
+    if ((style & SS_TYPEMASK) == SS_CENTER) {
+        flags |= DT_CENTER;
+    } else if ((style & SS_TYPEMASK) == SS_RIGHT) {
+        flags |= DT_RIGHT;
+    }
+    return flags;
+}
+
+// The text control of the dialog open in this thread, measured in its own font and with its own
+// flags within its own width: its text fits when that takes no more room than the control has.
+bool MeasureOpenDialog(const char* kind) {
+    HWND dialog = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+            if (ClassOf(window) == L"#32770" && ::IsWindowVisible(window)) {
+                *reinterpret_cast<HWND*>(found) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&dialog));
+    if (dialog == nullptr) {
+        return false;
+    }
+    for (const HWND child : Children(dialog)) {
+        const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+        if (ClassOf(child) != L"Static" || (style & SS_TYPEMASK) == SS_ICON) {
+            continue;
+        }
+        const std::wstring text = krt40::WideFromUtf8(TextOf(child));
+        RECT client{};
+        ::GetClientRect(child, &client);
+        const HDC dc = ::GetDC(child);
+        const HGDIOBJ previous =
+            ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(child, WM_GETFONT, 0, 0)));
+        RECT needed{0, 0, client.right, 0};
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                    DrawFlagsOf(style) | DT_CALCRECT);
+        // The same text on one line, whatever the width: how wide it is unbroken.
+        RECT unbroken{0, 0, 0, 0};
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &unbroken,
+                    (DrawFlagsOf(style) & ~DT_WORDBREAK) | DT_SINGLELINE | DT_CALCRECT);
+        ::SelectObject(dc, previous);
+        ::ReleaseDC(child, dc);
+        Print("fit",
+              std::string(kind) + " text=" + std::to_string(unbroken.right) + "x" +
+                  std::to_string(needed.bottom) + " control=" + std::to_string(client.right) + "x" +
+                  std::to_string(client.bottom) + " wrapped=" + std::to_string(needed.right) + "x" +
+                  std::to_string(needed.bottom) + " for " + krt40::Utf8FromWide(text));
+    }
+    ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+    return true;
+}
+
+const char* Measuring = "";
+
+// Until the dialog has been shown and measured.
+void CALLBACK MeasureOnTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (MeasureOpenDialog(Measuring)) {
+        ::KillTimer(nullptr, timer);
+    }
+}
+
+int ReportFit(const std::vector<std::wstring>& texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        Measuring = i == 0 ? "confirmation" : "message";
+        ::SetTimer(nullptr, 0, 100, &MeasureOnTimer);
+        const std::string text = krt40::Utf8FromWide(texts[i]);
+        if (i == 0) {
+            krt40::ConfirmDialog(nullptr, text);
+        } else {
+            krt40::MessageDialog(nullptr, text);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // As the window itself is (its manifest): sizes in the screen's pixels.
+    ::SetProcessDPIAware();
+    const std::wstring_view what = argc > 1 ? argv[1] : L"window";
+    if (what == L"fit") {
+        return ReportFit(std::vector<std::wstring>(argv + 2, argv + argc));
+    }
+    if (what == L"shell") {
+        return ReportShellTaskbar();
+    }
     const HWND main = ::FindWindowW(TMainWindow::ClassName, nullptr);
     if (main == nullptr) {
         Print("window", "none");
         return 1;
     }
-    const std::wstring_view what = argc > 1 ? argv[1] : L"window";
-    return what == L"dialog" ? ReportDialog(main) : ReportWindow(main);
+    if (what == L"dialog") {
+        return ReportDialog(main);
+    }
+    if (what == L"taskbar") {
+        return ReportTaskbar(main);
+    }
+    if (what == L"post" && argc > 2) {
+        return Post(main, argv[2]);
+    }
+    return ReportWindow(main);
 }

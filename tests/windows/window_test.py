@@ -9,6 +9,7 @@ Runs inside the Wine session of wine_session.sh (WINEPREFIX, DISPLAY, density al
 inside a loopback-only network namespace: it presses the real button.
 """
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -55,8 +56,10 @@ def until(predicate, seconds, what):
     raise Failure("timed out: " + what)
 
 
-def probe(what="window"):
-    result = subprocess.run([WINE, probe_exe, what], capture_output=True, timeout=20)
+def probe(*what):
+    result = subprocess.run(
+        [WINE, probe_exe, *(what or ("window",))], capture_output=True, timeout=20
+    )
     lines = result.stdout.decode("utf-8", "replace").splitlines()
     return dict(line.split("=", 1) for line in lines if "=" in line)
 
@@ -74,8 +77,19 @@ def xdotool(*args):
 
 
 def x_window(name):
+    """The largest visible X window of that name: a dialog captioned with the application
+    title, not the taskbar entry of no size that bears the same caption."""
     found = xdotool("search", "--onlyvisible", "--name", "^" + name + "$").split()
-    return found[0] if found else None
+
+    def area(window):
+        geometry = dict(
+            line.split("=")
+            for line in xdotool("getwindowgeometry", "--shell", window).splitlines()
+            if "=" in line
+        )
+        return int(geometry.get("WIDTH", 0)) * int(geometry.get("HEIGHT", 0))
+
+    return max(found, key=area) if found else None
 
 
 def net_wm_name(window):
@@ -180,11 +194,14 @@ class Emulator:
 
 
 class Program:
-    """krt40-ip.exe, its window found and given the keyboard; closed from its title bar at the
-    end if still running."""
+    """krt40-ip.exe, or a copy of it by another name, its window found and given the keyboard;
+    closed from its title bar at the end if still running."""
+
+    def __init__(self, path=program):
+        self.path = path
 
     def __enter__(self):
-        self.process = subprocess.Popen([WINE, program])
+        self.process = subprocess.Popen([WINE, self.path])
         self.window = until(lambda: x_window(CAPTION), 20, "main window")
         until(lambda: probe().get("focus") == "ButtonSet", 10, "first focus on ButtonSet")
         xdotool("windowfocus", "--sync", self.window)
@@ -289,10 +306,20 @@ def case_layout():
                 pixel(px, py) == WINDOW_COLOUR,
                 "window colour at %d,%d: %r" % (px, py, pixel(px, py)),
             )
-        # The tab order: ButtonSet, TxtIP, TxtNewIP and round again.
+        # The tab order: ButtonSet, TxtIP, TxtNewIP and round again. The button keeps its
+        # default frame wherever the focus is, and a field reached by Tab has its whole text
+        # selected.
+        check(probe()["default"] == "yes", "default frame at the start")
         for expected in ("TxtIP", "TxtNewIP", "ButtonSet", "TxtIP"):
             keys("Tab")
             check(until(lambda: probe().get("focus"), 5, "focus") == expected, "Tab to " + expected)
+            report = probe()
+            check(report["default"] == "yes", "default frame with the focus in " + expected)
+            if expected != "ButtonSet":
+                check(
+                    report.get("selection") == "0 10 of 10",
+                    "whole text selected in %s: %r" % (expected, report.get("selection")),
+                )
         # Closed from the title bar at one density, by Alt+F4 at the other.
         if dpi == 120:
             close_x_window(window.window)
@@ -329,6 +356,20 @@ def case_keyboard():
             if runs:
                 try:
                     expect_message("Chybná IP adresa", way)
+                    # Back where the run began; a field with its whole text selected, so
+                    # that the next key replaces it.
+                    until(
+                        lambda: probe().get("focus") == focus,
+                        5,
+                        "focus back in %s: %r" % (focus, probe()),
+                    )
+                    if focus != "ButtonSet":
+                        report = probe()
+                        length = len(report[focus])
+                        check(
+                            report.get("selection") == "0 %d of %d" % (length, length),
+                            "whole text selected: %r" % report,
+                        )
                 except Failure as failure:
                     raise Failure("%s: %s" % (row, failure))
             else:
@@ -405,21 +446,227 @@ def case_silent_device():
         )
 
 
+def post(what):
+    check(probe("post", what).get("post") == "done", "posted " + what)
+
+
+def taskbar():
+    return probe("taskbar")
+
+
 def case_close_during_wait():
-    with Emulator("127.0.0.5", "--silent") as device, Program() as window:
+    # From the title bar, and by Close on the taskbar entry.
+    for address, close in (
+        ("127.0.0.5", lambda window: close_x_window(window.window)),
+        ("127.0.0.7", lambda window: post("close-entry")),
+    ):
+        close_during_wait(address, close)
+
+
+def close_during_wait(address, close):
+    with Emulator(address, "--silent") as device, Program() as window:
         window.focus_to("TxtIP")
-        type_text("127.0.0.5")
+        type_text(address)
         keys("Return")
         expect_confirmation()
         keys("Return")
         time.sleep(1)
-        close_x_window(window.window)
+        close(window)
         time.sleep(2)
         check(window.process.poll() is None, "the close cut the wait short")
         check(dialog() is None, "no box while closing")
         code = window.exit_code(15)
         check(code == 0, "exit code %r after the wait" % code)
         check(len(device.datagrams()) == 3, "three sends: %r" % device.datagrams())
+
+
+def expect_one_entry(title, minimized=False):
+    """The taskbar's rule: one entry, the application window captioned with the title, which
+    owns the main window."""
+    report = taskbar()
+    check(report.get("entries") == "1", "one taskbar entry: %r" % report)
+    check(report["entry"] == title, "entry captioned %r, not %r" % (title, report["entry"]))
+    check(
+        report["entry_is_window"] == "no" and report["window_owner"] == "entry",
+        "the entry is the application window, which owns the main window: %r" % report,
+    )
+    check(
+        report["entry_minimized"] == ("yes" if minimized else "no"),
+        "the entry minimised: %r" % report,
+    )
+    if not minimized:
+        check(report["entry_size"] == "0 0", "the application window has no size: %r" % report)
+    return report
+
+
+def case_taskbar():
+    with Program() as window:
+        report = expect_one_entry(TITLE)
+        print(
+            "  taskbar by rule: %s entry, %r, owning the window"
+            % (report["entries"], report["entry"])
+        )
+        # The title bar's minimise minimises the entry, which hides the window; the taskbar's
+        # restore shows it again, usable.
+        post("minimize")
+        until(lambda: taskbar().get("window_visible") == "no", 10, "window hidden")
+        report = expect_one_entry(TITLE, minimized=True)
+        check(report["window_minimized"] == "no", "the entry is minimised, not the window")
+        post("restore")
+        until(lambda: taskbar().get("window_visible") == "yes", 10, "window shown again")
+        check(expect_one_entry(TITLE)["active"] == "window", "the restored window is active")
+        xdotool("windowfocus", "--sync", window.window)
+        window.focus_to("TxtIP")
+        # Activating the entry (a click on it, Alt+Tab) activates the window, with its focus.
+        post("activate-entry")
+        until(lambda: taskbar().get("active") == "window", 5, "the window activated")
+        check(probe()["focus"] == "TxtIP", "the focus kept in TxtIP")
+        # Close on the taskbar entry closes the idle window.
+        post("close-entry")
+        check(window.exit_code(10) == 0, "closed from the taskbar entry, exit 0")
+    # Renamed, the program takes its title from its new name, in the taskbar and the box.
+    renamed = os.path.join(shots, "Adresy.EXE")
+    shutil.copyfile(program, renamed)
+    with Program(renamed) as window:
+        expect_one_entry("Adresy")
+        window.focus_to("TxtIP")
+        type_text("0.0.0.0")
+        keys("Return")
+        box = until(dialog, 15, "message box")
+        check(box["caption"] == "Adresy", "the box captioned Adresy: %r" % box)
+        answer("Adresy", "Return")
+    os.remove(renamed)
+
+
+def case_close_under_dialog():
+    """A WM_CLOSE posted to the window (what taskkill without /F sends) while a dialog is open
+    is refused: the dialog stays, and its result and the message after it are shown."""
+    with Emulator("127.0.0.6") as device, Program() as window:
+        window.focus_to("TxtIP")
+        type_text("127.0.0.6")
+        keys("Return")
+        expect_confirmation()
+        post("close")
+        time.sleep(1)
+        check(
+            window.process.poll() is None and dialog()["caption"] == "Confirm",
+            "the confirmation stays",
+        )
+        # Activating the taskbar entry activates the dialog over the window.
+        post("activate-entry")
+        until(lambda: taskbar().get("active") == "dialog", 5, "the dialog activated")
+        keys("n")
+        box = until(dialog, 10, "refusal box")
+        check(box["text"] == "IP adresa nebyla nastavena.", "the refusal is shown: %r" % box)
+        post("close")
+        time.sleep(1)
+        check(dialog() is not None and dialog()["caption"] == TITLE, "the box stays")
+        answer(TITLE, "Return")
+        keys("Return")
+        expect_confirmation()
+        post("close")
+        time.sleep(0.5)
+        keys("Return")
+        until(lambda: len(device.datagrams()) == 1, 10, "the request after Yes")
+        until(lambda: probe().get("button") == "enabled", 10, "button enabled after success")
+        check(
+            window.process.poll() is None and dialog() is None,
+            "success shows nothing, and the window stays",
+        )
+        post("close")
+        check(window.exit_code(10) == 0, "an idle window closes on WM_CLOSE")
+
+
+SHELL_DESKTOP = "/desktop=shell,1024x768"
+
+
+def probe_in_shell(*what):
+    """The probe on Wine's shell desktop, whose windows the ordinary desktop does not see."""
+    out = os.path.join(shots, "shell-probe.txt")
+    if os.path.exists(out):
+        os.remove(out)
+    command = "%s %s > %s" % (windows_path(probe_exe), " ".join(what), windows_path(out))
+    subprocess.run(
+        [WINE, "explorer", SHELL_DESKTOP, "cmd", "/c", command], capture_output=True, timeout=30
+    )
+    until(lambda: os.path.exists(out) and os.path.getsize(out) > 0, 10, "shell probe output")
+    time.sleep(0.2)
+    lines = open(out, "rb").read().decode("utf-8", "replace").splitlines()
+    return dict(line.strip().split("=", 1) for line in lines if "=" in line)
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def case_shell_taskbar():
+    """Wine's own taskbar, on a shell desktop: one button for the program, the title of the
+    renamed program file; Close on the entry ends it."""
+    renamed = os.path.join(shots, "Adresy.EXE")
+    shutil.copyfile(program, renamed)
+    process = subprocess.Popen([WINE, "explorer", SHELL_DESKTOP, renamed])
+    try:
+        # The first program on the desktop makes it; the probe only joins it.
+        until(
+            lambda: xdotool("search", "--onlyvisible", "--name", "Wine desktop"),
+            20,
+            "Wine's shell desktop",
+        )
+        until(lambda: probe_in_shell("taskbar").get("entries") == "1", 20, "program on the shell")
+        shell = probe_in_shell("shell")
+        print("  shell taskbar: %s button, for %r" % (shell.get("buttons"), shell.get("captions")))
+        check(
+            shell.get("buttons") == "1" and shell.get("captions") == "Adresy",
+            "one button, for the window captioned with the title: %r" % shell,
+        )
+        subprocess.run(
+            ["import", "-window", "root", os.path.join(shots, "shell-taskbar.png")],
+            check=True,
+            timeout=30,
+        )
+        probe_in_shell("post", "close-entry")
+        until(lambda: probe_in_shell("shell").get("buttons") == "0", 10, "the program gone")
+    finally:
+        # The shell desktop itself ends with the session.
+        process.kill()
+        process.wait(timeout=10)
+        os.remove(renamed)
+
+
+# The longest question, and every message the command can show.
+FIT_TEXTS = [
+    "Opravdu provést změnu IP adresy na 255.255.255.255 ?",
+    "Winsock nelze inicializovat.",
+    "Nelze pridelit socket.",
+    "setsockopt",
+    "bind",
+    "Chybná IP adresa",
+    "IP adresa nebyla nastavena.",
+    "send vrací -2147483648",
+    "Zařízení se nehlásí.",
+]
+
+
+def case_fit():
+    """Each dialog's text control measured against its text, in its own font and flags."""
+    result = subprocess.run([WINE, probe_exe, "fit", *FIT_TEXTS], capture_output=True, timeout=120)
+    lines = [
+        line[4:]
+        for line in result.stdout.decode("utf-8", "replace").splitlines()
+        if line.startswith("fit=")
+    ]
+    check(len(lines) == len(FIT_TEXTS), "one measure per dialog: %r" % lines)
+    for line, text in zip(lines, FIT_TEXTS):
+        fields = dict(field.split("=") for field in line.split(" for ")[0].split()[1:])
+        text_w, text_h = map(int, fields["text"].split("x"))
+        control_w, control_h = map(int, fields["control"].split("x"))
+        wrapped_w, wrapped_h = map(int, fields["wrapped"].split("x"))
+        print("  %s: text %dx%d, control %dx%d" % (text, text_w, text_h, control_w, control_h))
+        check(line.endswith(" for " + text), "measured %r" % line)
+        check(
+            text_w <= control_w and wrapped_h <= control_h and wrapped_h == text_h,
+            "%r fits its control on one line: %s" % (text, line),
+        )
 
 
 CASES = (
@@ -432,6 +679,10 @@ CASES = (
         case_refusals,
         case_silent_device,
         case_close_during_wait,
+        case_taskbar,
+        case_close_under_dialog,
+        case_fit,
+        case_shell_taskbar,
     ]
 )
 

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+namespace krt40 {
+
+// What each control of the main window is for; the front-ends find their controls by it.
+enum class TControlRole {
+    Banner,
+    DeviceAddressLabel,
+    NewAddressLabel,
+    SetButton,
+    DeviceAddress,
+    NewAddress,
+    ModelName,
+    Subtitle,
+};
+
+}  // namespace krt40

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#include "app/core/dialog_description.h"
+
+#include <utility>
+
+namespace krt40 {
+
+TDialogDescription DescribeConfirmation(std::string question) {
+    return {
+        .Caption = "Confirm",
+        .Text = std::move(question),
+        .Icon = TDialogIcon::Question,
+        .Buttons = {{TDialogAnswer::Yes, "&Yes"}, {TDialogAnswer::No, "&No"}},
+        .Default = TDialogAnswer::Yes,
+        .Escape = TDialogAnswer::No,
+        .Closed = TDialogAnswer::Cancel,
+    };
+}
+
+TDialogDescription DescribeMessage(std::string applicationTitle, std::string message) {
+    return {
+        .Caption = std::move(applicationTitle),
+        .Text = std::move(message),
+        .Icon = TDialogIcon::None,
+        .Buttons = {{TDialogAnswer::Ok, "OK"}},
+        .Default = TDialogAnswer::Ok,
+        .Escape = TDialogAnswer::Ok,
+        .Closed = TDialogAnswer::Ok,
+    };
+}
+
+}  // namespace krt40

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace krt40 {
+
+enum class TDialogIcon { None, Question };
+
+enum class TDialogAnswer { Yes, No, Ok, Cancel };
+
+struct TDialogButton {
+    TDialogAnswer Answer = TDialogAnswer::Ok;
+    // An ampersand marks the underlined access letter.
+    std::string_view Caption;
+};
+
+// One of the command's two standard dialogs, as both front-ends build it: modal, centred on the
+// screen, in the system's message font.
+struct TDialogDescription {
+    std::string Caption;
+    std::string Text;
+    // Left of the text.
+    TDialogIcon Icon = TDialogIcon::None;
+    // Left to right.
+    std::vector<TDialogButton> Buttons;
+    // Chosen by Enter, and focused as the dialog opens.
+    TDialogAnswer Default = TDialogAnswer::Ok;
+    // Chosen by Esc.
+    TDialogAnswer Escape = TDialogAnswer::Ok;
+    // The result of closing the dialog through its title bar.
+    TDialogAnswer Closed = TDialogAnswer::Ok;
+};
+
+// Caption "Confirm", the question icon, "&Yes" (default) and "&No" (Esc); a close from the
+// title bar is Cancel. Only Yes is consent.
+TDialogDescription DescribeConfirmation(std::string question);
+
+// Caption the application title, no icon, one "OK" that Enter, Esc and closing all choose.
+TDialogDescription DescribeMessage(std::string applicationTitle, std::string message);
+
+}  // namespace krt40

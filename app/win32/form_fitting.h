@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string_view>
+
+#include "app/core/form_description.h"
+#include "app/core/form_fitting.h"
+#include "app/win32/gdi_handles.h"
+
+namespace krt40 {
+
+// The form's geometry and font heights at the screen's density, by the form's rule
+// (app/core/form_fitting.h), measuring "0" with the form's font as GDI draws it. Worked out
+// before any control exists, so that each is made once, at its fitted place and font.
+TFittedForm FitFormToDensity(const TFormDescription& description);
+
+// The face at a character height in pixels, negative as stored.
+TFont FontOfHeight(std::string_view face, int fontHeight, bool bold);
+
+}  // namespace krt40
