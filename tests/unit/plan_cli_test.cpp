@@ -17,9 +17,9 @@
 namespace krt40 {
 namespace {
 
-using testing::TSocketsCall;
+using test::TSocketsCall;
 
-class PlanCliTest : public testing::TSetIpCliFixture {
+class PlanCliTest : public test::TSetIpCliFixture {
 protected:
     const std::filesystem::path Folder =
         std::filesystem::path(::testing::TempDir()) /
@@ -73,7 +73,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // The fake sockets layer with a look taken at each send, before it goes out.
-class TSendWatch final : public testing::TForwardingSockets {
+class TSendWatch final : public test::TForwardingSockets {
 public:
     TSendWatch(TSocketsLayer& inner, std::function<void()> onSend)
         : TForwardingSockets(inner), OnSend(std::move(onSend)) {}
