@@ -12,25 +12,6 @@ namespace {
 
 constexpr std::string_view NotAttemptedText = "nezahájeno";
 
-// The result's name for scripts.
-std::string_view OutcomeName(TLineOutcome outcome) {
-    switch (outcome) {
-        case TLineOutcome::Acknowledged:
-            return "acknowledged";
-        case TLineOutcome::NoReply:
-            return "no-reply";
-        case TLineOutcome::SendFailed:
-            return "send-failed";
-        case TLineOutcome::SocketsFailed:
-            return "sockets-failed";
-        case TLineOutcome::Failed:
-            return "failed";
-        case TLineOutcome::NotAttempted:
-            return "not-attempted";
-    }
-    return "failed";
-}
-
 std::string Message(const TLineResult& result) {
     return result.Outcome == TLineOutcome::NotAttempted ? std::string(NotAttemptedText)
                                                         : result.Message;
@@ -41,17 +22,12 @@ std::string Milliseconds(const TLineResult& result) {
     return result.Attempts > 0 ? std::to_string(result.Elapsed.count()) : std::string();
 }
 
-// Silent, yet its requests went out: the device may have taken its new address.
-bool MayHaveArrived(const TLineResult& result) {
-    return result.Outcome == TLineOutcome::NoReply && result.Sent > 0;
-}
-
 std::string ResultCell(const TLineResult& result) {
     if (result.Outcome == TLineOutcome::Acknowledged) {
         return "potvrdilo (pokus " + std::to_string(result.Attempts) + ", " + Milliseconds(result) +
                " ms)";
     }
-    if (MayHaveArrived(result)) {
+    if (MayHaveArrived(result.Outcome, result.Sent)) {
         return Message(result) + " (odesláno " + std::to_string(result.Sent) + "×)";
     }
     return Message(result);
@@ -165,7 +141,9 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
     }
     WriteColumns(out, rows);
     out << "Potvrdilo " << acknowledged << " z " << lines.size() << " zařízení.\n";
-    if (std::any_of(results.begin(), results.end(), MayHaveArrived)) {
+    if (std::any_of(results.begin(), results.end(), [](const TLineResult& result) {
+            return MayHaveArrived(result.Outcome, result.Sent);
+        })) {
         out << MsgSilentMayHaveArrived << '\n';
     }
 }
@@ -179,8 +157,8 @@ std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& res
     return CsvRecord(
         separator,
         {std::to_string(line.LineNumber), line.DeviceText, FormatIPAddress(line.NewAddress),
-         std::string(OutcomeName(result.Outcome)), Message(result), std::to_string(result.Attempts),
-         Milliseconds(result), std::to_string(result.Sent)});
+         std::string(OutcomeOfLine(result.Outcome).Word), Message(result),
+         std::to_string(result.Attempts), Milliseconds(result), std::to_string(result.Sent)});
 }
 
 void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLine>& lines,
@@ -199,7 +177,7 @@ void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
         out << "{\"line\":" << lines[i].LineNumber
             << ",\"device\":" << JsonString(lines[i].DeviceText)
             << ",\"new\":" << JsonString(FormatIPAddress(lines[i].NewAddress))
-            << ",\"result\":" << JsonString(std::string(OutcomeName(result.Outcome)))
+            << ",\"result\":" << JsonString(std::string(OutcomeOfLine(result.Outcome).Word))
             << ",\"message\":" << JsonString(Message(result)) << ",\"attempts\":" << result.Attempts
             << ",\"ms\":" << (ms.empty() ? "null" : ms) << ",\"sent\":" << result.Sent << "}\n";
     }
