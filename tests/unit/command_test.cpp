@@ -171,7 +171,8 @@ TEST_F(SetAddressCommandTest, NewAddressIsConvertedBeforeStartupSoNamesGiveZero)
     EXPECT_EQ(Ui.Questions.at(0), "Opravdu provést změnu IP adresy na 0.0.0.0 ?");
     EXPECT_EQ(Sockets.SentTo.at(0).Address, ParseIPAddress("10.1.2.250"));
     const auto& sent = Sockets.Sent.at(0);
-    EXPECT_EQ(std::vector<std::uint8_t>(sent.begin() + 26, sent.begin() + 31),
+    EXPECT_EQ(std::vector<std::uint8_t>(sent.begin() + NewAddressOffset,
+                                        sent.begin() + AddressCheckOffset + 1),
               (std::vector<std::uint8_t>{0, 0, 0, 0, 0xFF}));
 }
 
