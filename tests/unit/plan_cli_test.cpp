@@ -247,6 +247,34 @@ TEST_F(PlanCliTest, HostileDeviceNameKeepsEachReportWellFormed) {
     ExpectNothingHeld();
 }
 
+// CSV on standard output is data for a script, byte for byte; a person reading it on a terminal
+// gets every field whole but terminal-safe, as the table shows names.
+TEST_F(PlanCliTest, CsvOnStandardOutputIsRawForScriptsAndTerminalSafeOnATerminal) {
+    const std::string name =
+        "a\x1b[2J\xc2\x9b"
+        "b\"c\x7f";
+    Sockets.Hosts[name] = 0x0902010A;
+    const std::string plan = WritePlan(name + ";10.1.3.3\n");
+    const struct {
+        bool OutIsTerminal;
+        std::string Device;
+    } cases[] = {
+        {false,
+         "\"a\x1b[2J\xc2\x9b"
+         "b\"\"c\x7f\""},
+        {true, "\"a?[2J?b\"\"c?\""},
+    };
+    for (const auto& testCase : cases) {
+        Console.OutIsTerminal = testCase.OutIsTerminal;
+        EXPECT_EQ(Run({"--yes", "--jobs", "1", "--plan", plan, "--report", "-"}), 0) << Err.str();
+        EXPECT_EQ(WithoutTimes(Out.str()),
+                  "line;device;new;result;message;attempts;ms;sent\n1;" + testCase.Device +
+                      ";10.1.3.3;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.3.;1;T;1\n")
+            << testCase.OutIsTerminal;
+    }
+    ExpectNothingHeld();
+}
+
 TEST_F(PlanCliTest, FailuresEndTheirLineWithTheExchangesMessage) {
     const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n10.1.2.4 10.1.3.4\n");
     for (const test::TSocketsFailure& failure : test::SocketsFailures()) {

@@ -212,7 +212,8 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     if (options.Json) {
         WriteJsonReport(console.Out, plan.Lines, results);
     } else if (csvToOutput) {
-        WriteCsvReport(console.Out, plan.Separator, plan.Lines, results);
+        WriteCsvReport(console.Out, plan.Separator, plan.Lines, results,
+                       console.OutIsTerminal ? TCsvFields::TerminalSafe : TCsvFields::Raw);
     } else {
         WriteResultTable(console.Out, plan.Lines, results);
     }

@@ -75,13 +75,15 @@ std::string CsvField(const std::string& text, char separator) {
     return quoted + '"';
 }
 
-std::string CsvRecord(char separator, const std::vector<std::string>& fields) {
+std::string CsvRecord(char separator, const std::vector<std::string>& fields,
+                      TCsvFields form = TCsvFields::Raw) {
     std::string text;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) {
             text += separator;
         }
-        text += CsvField(fields[i], separator);
+        text += CsvField(form == TCsvFields::TerminalSafe ? TerminalSafe(fields[i]) : fields[i],
+                         separator);
     }
     return text + '\n';
 }
@@ -153,19 +155,21 @@ std::string CsvHeader(char separator) {
                      {"line", "device", "new", "result", "message", "attempts", "ms", "sent"});
 }
 
-std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result) {
+std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,
+                   TCsvFields form) {
     return CsvRecord(
         separator,
         {std::to_string(line.LineNumber), line.DeviceText, FormatIPAddress(line.NewAddress),
          std::string(OutcomeOfLine(result.Outcome).Word), Message(result),
-         std::to_string(result.Attempts), Milliseconds(result), std::to_string(result.Sent)});
+         std::to_string(result.Attempts), Milliseconds(result), std::to_string(result.Sent)},
+        form);
 }
 
 void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLine>& lines,
-                    const std::vector<TLineResult>& results) {
+                    const std::vector<TLineResult>& results, TCsvFields form) {
     out << CsvHeader(separator);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        out << CsvRow(separator, lines[i], results[i]);
+        out << CsvRow(separator, lines[i], results[i], form);
     }
 }
 
