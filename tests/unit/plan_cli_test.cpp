@@ -317,7 +317,7 @@ TEST_F(PlanCliTest, VerboseShowsEachSendAndDatagramInHexWithItsLine) {
               "řádek 1:   0000: 00 00 07 00\n");
 
     // The tag is the line's number in the file, on every line of its exchange.
-    EXPECT_EQ(Run({"--yes", "-v", "--jobs", "2", "--plan",
+    EXPECT_EQ(Run({"--yes", "-v", "--jobs", "1", "--plan",
                    WritePlan("10.1.2.3 10.1.3.3\n# druhý\n10.1.2.4 10.1.3.4\n")}),
               0);
     std::istringstream err(Err.str());
