@@ -56,7 +56,7 @@ public:
 // One run's parts: the silent device's sockets layer, the window's side and the window.
 struct TRun {
     std::vector<std::string> Log;
-    testing::TFakeSockets Sockets{Log};
+    test::TFakeSockets Sockets{Log};
     TWindowCommand Command;
     TClosingUi Ui;
     // Each close asked for, with what the window's side answered.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/setip/plan_cli.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -96,10 +97,19 @@ public:
         }
     }
 
-    void ExchangeNote(std::size_t index, const std::string& note) override {
-        if (Verbose) {
-            Console.Err << "řádek " << Lines[index].LineNumber << ": " << note << '\n';
+    TExchangeShown ExchangeShown() const override { return {.Sends = Verbose, .Dumps = Verbose}; }
+
+    // Exchanges run side by side, so every line of their telling carries its plan line.
+    void ExchangeNote(std::size_t index, const std::string& lines) override {
+        const std::string tag = "řádek " + std::to_string(Lines[index].LineNumber) + ": ";
+        std::string tagged;
+        for (std::size_t start = 0; start < lines.size();) {
+            const std::size_t end = std::min(lines.find('\n', start), lines.size() - 1);
+            tagged += tag;
+            tagged.append(lines, start, end - start + 1);
+            start = end + 1;
         }
+        Console.Err << tagged;
     }
 
 private:
@@ -118,12 +128,7 @@ private:
 int ExitCodeOf(const std::vector<TLineResult>& results) {
     int code = ExitAcknowledged;
     for (const TLineResult& result : results) {
-        if (result.Outcome == TLineOutcome::SocketsFailed) {
-            return ExitSocketsLayer;
-        }
-        if (result.Outcome != TLineOutcome::Acknowledged) {
-            code = ExitNoAcknowledgement;
-        }
+        code = std::max(code, OutcomeOfLine(result.Outcome).PlanExit);
     }
     return code;
 }
@@ -207,7 +212,8 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     if (options.Json) {
         WriteJsonReport(console.Out, plan.Lines, results);
     } else if (csvToOutput) {
-        WriteCsvReport(console.Out, plan.Separator, plan.Lines, results);
+        WriteCsvReport(console.Out, plan.Separator, plan.Lines, results,
+                       console.OutIsTerminal ? TCsvFields::TerminalSafe : TCsvFields::Raw);
     } else {
         WriteResultTable(console.Out, plan.Lines, results);
     }

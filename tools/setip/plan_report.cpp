@@ -12,25 +12,6 @@ namespace {
 
 constexpr std::string_view NotAttemptedText = "nezahájeno";
 
-// The result's name for scripts.
-std::string_view OutcomeName(TLineOutcome outcome) {
-    switch (outcome) {
-        case TLineOutcome::Acknowledged:
-            return "acknowledged";
-        case TLineOutcome::NoReply:
-            return "no-reply";
-        case TLineOutcome::SendFailed:
-            return "send-failed";
-        case TLineOutcome::SocketsFailed:
-            return "sockets-failed";
-        case TLineOutcome::Failed:
-            return "failed";
-        case TLineOutcome::NotAttempted:
-            return "not-attempted";
-    }
-    return "failed";
-}
-
 std::string Message(const TLineResult& result) {
     return result.Outcome == TLineOutcome::NotAttempted ? std::string(NotAttemptedText)
                                                         : result.Message;
@@ -41,17 +22,12 @@ std::string Milliseconds(const TLineResult& result) {
     return result.Attempts > 0 ? std::to_string(result.Elapsed.count()) : std::string();
 }
 
-// Silent, yet its requests went out: the device may have taken its new address.
-bool MayHaveArrived(const TLineResult& result) {
-    return result.Outcome == TLineOutcome::NoReply && result.Sent > 0;
-}
-
 std::string ResultCell(const TLineResult& result) {
     if (result.Outcome == TLineOutcome::Acknowledged) {
         return "potvrdilo (pokus " + std::to_string(result.Attempts) + ", " + Milliseconds(result) +
                " ms)";
     }
-    if (MayHaveArrived(result)) {
+    if (MayHaveArrived(result.Outcome, result.Sent)) {
         return Message(result) + " (odesláno " + std::to_string(result.Sent) + "×)";
     }
     return Message(result);
@@ -99,13 +75,15 @@ std::string CsvField(const std::string& text, char separator) {
     return quoted + '"';
 }
 
-std::string CsvRecord(char separator, const std::vector<std::string>& fields) {
+std::string CsvRecord(char separator, const std::vector<std::string>& fields,
+                      TCsvFields form = TCsvFields::Raw) {
     std::string text;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) {
             text += separator;
         }
-        text += CsvField(fields[i], separator);
+        text += CsvField(form == TCsvFields::TerminalSafe ? TerminalSafe(fields[i]) : fields[i],
+                         separator);
     }
     return text + '\n';
 }
@@ -165,7 +143,9 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
     }
     WriteColumns(out, rows);
     out << "Potvrdilo " << acknowledged << " z " << lines.size() << " zařízení.\n";
-    if (std::any_of(results.begin(), results.end(), MayHaveArrived)) {
+    if (std::any_of(results.begin(), results.end(), [](const TLineResult& result) {
+            return MayHaveArrived(result.Outcome, result.Sent);
+        })) {
         out << MsgSilentMayHaveArrived << '\n';
     }
 }
@@ -175,19 +155,21 @@ std::string CsvHeader(char separator) {
                      {"line", "device", "new", "result", "message", "attempts", "ms", "sent"});
 }
 
-std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result) {
+std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,
+                   TCsvFields form) {
     return CsvRecord(
         separator,
         {std::to_string(line.LineNumber), line.DeviceText, FormatIPAddress(line.NewAddress),
-         std::string(OutcomeName(result.Outcome)), Message(result), std::to_string(result.Attempts),
-         Milliseconds(result), std::to_string(result.Sent)});
+         std::string(OutcomeOfLine(result.Outcome).Word), Message(result),
+         std::to_string(result.Attempts), Milliseconds(result), std::to_string(result.Sent)},
+        form);
 }
 
 void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLine>& lines,
-                    const std::vector<TLineResult>& results) {
+                    const std::vector<TLineResult>& results, TCsvFields form) {
     out << CsvHeader(separator);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        out << CsvRow(separator, lines[i], results[i]);
+        out << CsvRow(separator, lines[i], results[i], form);
     }
 }
 
@@ -199,7 +181,7 @@ void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
         out << "{\"line\":" << lines[i].LineNumber
             << ",\"device\":" << JsonString(lines[i].DeviceText)
             << ",\"new\":" << JsonString(FormatIPAddress(lines[i].NewAddress))
-            << ",\"result\":" << JsonString(std::string(OutcomeName(result.Outcome)))
+            << ",\"result\":" << JsonString(std::string(OutcomeOfLine(result.Outcome).Word))
             << ",\"message\":" << JsonString(Message(result)) << ",\"attempts\":" << result.Attempts
             << ",\"ms\":" << (ms.empty() ? "null" : ms) << ",\"sent\":" << result.Sent << "}\n";
     }

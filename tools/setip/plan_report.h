@@ -19,14 +19,20 @@ void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines);
 void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
                       const std::vector<TLineResult>& results);
 
+// How the CSV report's fields are written: as they are, for files and scripts, or terminal-safe
+// for a person reading standard output on a terminal, where a device name could otherwise
+// steer it. Terminal-safe fields are whole, with controls and bytes that are not UTF-8 as '?'.
+enum class TCsvFields { Raw, TerminalSafe };
+
 // The CSV report's header row and one line's row, each with its line end; fields quoted where
 // they need it.
 std::string CsvHeader(char separator);
-std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result);
+std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,
+                   TCsvFields form = TCsvFields::Raw);
 
 // CSV with a header row, then the lines in plan order.
 void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLine>& lines,
-                    const std::vector<TLineResult>& results);
+                    const std::vector<TLineResult>& results, TCsvFields form = TCsvFields::Raw);
 
 // One JSON object a line: line, device, new, result, message, attempts, ms, sent.
 void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,

@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "tools/setip/setip_cli.h"
 
-#include <algorithm>
-#include <charconv>
 #include <optional>
-#include <string_view>
 
 #include "app/core/set_address_command.h"
 #include "krt40_version.h"
-#include "protocol/device_exchange.h"
-#include "protocol/ipaddress.h"
 #include "tools/setip/consent_question.h"
+#include "tools/setip/exchange_report.h"
+#include "tools/setip/new_address.h"
 #include "tools/setip/plan_cli.h"
+#include "tools/setip/setip_arguments.h"
 #include "tools/setip/setip_messages.h"
-#include "tools/setip/shown_text.h"
+#include "tools/setip/setip_outcomes.h"
 
 namespace krt40 {
 namespace {
@@ -27,6 +25,7 @@ std::string Usage() {
            "\n"
            "  -y, --yes            neptá se na potvrzení\n"
            "  -v, --verbose        vypíše požadavek a každý přijatý datagram šestnáctkově\n"
+           "                       (s plánem i odeslání, každý řádek s číslem řádku plánu)\n"
            "      --plan SOUBOR    nastaví zařízení podle plánu, řádek po řádku ZAŘÍZENÍ NOVÁ\n"
            "                       (oddělené mezerami, čárkou nebo středníkem; „-“ je\n"
            "                       standardní vstup); celý plán se zkontroluje dřív, než se\n"
@@ -34,7 +33,8 @@ std::string Usage() {
            "      --jobs N         s plánem nejvýše N výměn najednou (1 až 256, výchozí 16)\n"
            "      --report SOUBOR  s plánem zapíše výsledky jako CSV (oddělovač jako v plánu),\n"
            "                       řádek každého zařízení hned, jak skončí; „-“ vypíše CSV\n"
-           "                       na standardní výstup místo tabulky\n"
+           "                       na standardní výstup místo tabulky (na terminál bez\n"
+           "                       řídicích znaků)\n"
            "      --json           s plánem vypíše výsledky jako JSON, jeden objekt na řádek\n"
            "  -h, --help           vypíše tuto nápovědu\n"
            "      --version        vypíše verzi\n"
@@ -52,114 +52,33 @@ std::string Usage() {
            "zapsat (standardní výstup nebo zpráva), má přednost před ostatními.\n";
 }
 
-void AppendHex(std::string& text, std::size_t value, int digits) {
-    constexpr std::string_view HexDigits = "0123456789abcdef";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-        text += HexDigits[(value >> shift) & 0xF];
-    }
-}
-
-// Rows like the one before are shown as one "*", as hexdump does: the request is mostly zeros.
-void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes) {
-    constexpr std::size_t RowLength = 16;
-    bool skipping = false;
-    for (std::size_t row = 0; row < bytes.size(); row += RowLength) {
-        const auto line = bytes.subspan(row, std::min(RowLength, bytes.size() - row));
-        const bool repeats =
-            row >= RowLength && line.size() == RowLength &&
-            std::equal(line.begin(), line.end(), bytes.subspan(row - RowLength).begin());
-        if (repeats) {
-            if (!skipping) {
-                out << "  *\n";
-            }
-            skipping = true;
-            continue;
-        }
-        skipping = false;
-        std::string text = "  ";
-        AppendHex(text, row, 4);
-        text += ':';
-        for (const std::uint8_t value : line) {
-            text += ' ';
-            AppendHex(text, value, 2);
-        }
-        out << text << '\n';
-    }
-}
-
-class TTerminalUi final : public TSetAddressUi {
+// The single device on the terminal: the question asked there unless --yes, the failure's
+// message on standard error.
+class TTerminalUi final : public TExchangeReportUi {
 public:
-    TTerminalUi(TConsole& console, std::string device, std::string newAddress, bool assumeYes,
-                bool verbose)
-        : Console(console),
-          Device(std::move(device)),
-          NewAddress(std::move(newAddress)),
-          AssumeYes(assumeYes),
-          Verbose(verbose) {}
+    TTerminalUi(TConsole& console, const TSetIpArguments& read)
+        : TExchangeReportUi({.Sends = console.ErrIsTerminal, .Dumps = read.Verbose},
+                            [&console](const std::string& lines) { console.Err << lines; }),
+          Console(console),
+          Device(read.Device),
+          NewAddress(read.NewAddress),
+          AssumeYes(read.AssumeYes) {}
 
-    void SetButtonEnabled(bool) override {}
     std::string NewAddressText() override { return NewAddress; }
     std::string DeviceAddressText() override { return Device; }
 
     bool Confirm(const std::string& question) override {
-        if (AssumeYes) {
-            return true;
-        }
-        return AskConsent(Console, question);
+        return AssumeYes || AskConsent(Console, question);
     }
 
     void ShowMessage(const std::string& message) override { Console.Err << message << '\n'; }
-
-    void WaitBeforePoll() override { Wait.WaitBeforePoll(); }
-
-    void BeforeSend(int attempt, std::span<const std::uint8_t> request) override {
-        Attempts = attempt;
-        if (Verbose && attempt == 1) {
-            Console.Err << "požadavek (" << request.size() << " B):\n";
-            WriteHex(Console.Err, request);
-        }
-        if (Console.ErrIsTerminal) {
-            Console.Err << "odesílám požadavek " << attempt << '/' << SendAttempts << '\n';
-        }
-    }
-
-    void DatagramReceived(std::span<const std::uint8_t> datagram) override {
-        if (Verbose) {
-            Console.Err << "přijato (" << datagram.size() << " B):\n";
-            WriteHex(Console.Err, datagram);
-        }
-    }
-
-    // The sends begun; after no reply, every one of them went out.
-    int Attempts = 0;
 
 private:
     TConsole& Console;
     std::string Device;
     std::string NewAddress;
     bool AssumeYes;
-    bool Verbose;
-    TSleepingWait Wait;
 };
-
-int ExitCodeOf(TFailureStep step) {
-    switch (step) {
-        case TFailureStep::SocketsStartup:
-        case TFailureStep::SocketCreate:
-        case TFailureStep::Broadcast:
-        case TFailureStep::Bind:
-            return ExitSocketsLayer;
-        case TFailureStep::DeviceAddress:
-            return ExitUsageOrAddress;
-        case TFailureStep::Refused:
-            return ExitRefused;
-        case TFailureStep::Send:
-        case TFailureStep::NoReply:
-        case TFailureStep::Other:
-            return ExitNoAcknowledgement;
-    }
-    return ExitNoAcknowledgement;
-}
 
 int UsageError(TConsole& console, const std::string& message) {
     console.Err << message << "\nNápověda: krt40-setip --help\n";
@@ -168,88 +87,35 @@ int UsageError(TConsole& console, const std::string& message) {
 
 int RunCommandLine(const std::vector<std::string>& args, TConsole& console,
                    TSocketsLayer& sockets) {
-    bool assumeYes = false;
-    bool verbose = false;
-    bool optionsEnded = false;
-    std::optional<std::string> planFile;
-    TPlanOptions plan;
-    bool planOnlyOption = false;
-    std::vector<std::string> operands;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool takesValue = arg == "--plan" || arg == "--jobs" || arg == "--report";
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "-y" || arg == "--yes") {
-            assumeYes = true;
-        } else if (arg == "-v" || arg == "--verbose") {
-            verbose = true;
-        } else if (arg == "-h" || arg == "--help") {
+    const TSetIpArguments read = ReadSetIpArguments(args);
+    switch (read.Mode) {
+        case TSetIpMode::Help:
             console.Out << Usage();
             return ExitAcknowledged;
-        } else if (arg == "--version") {
+        case TSetIpMode::Version:
             console.Out << "krt40-setip " << Version << '\n';
             return ExitAcknowledged;
-        } else if (arg == "--json") {
-            plan.Json = true;
-            planOnlyOption = true;
-        } else if (takesValue && i + 1 == args.size()) {
-            return UsageError(console, "Volba " + arg + " potřebuje hodnotu.");
-        } else if (arg == "--plan") {
-            planFile = args[++i];
-        } else if (arg == "--report") {
-            plan.ReportFile = args[++i];
-            planOnlyOption = true;
-        } else if (arg == "--jobs") {
-            const std::string& value = args[++i];
-            const char* end = value.data() + value.size();
-            const auto [stop, error] = std::from_chars(value.data(), end, plan.Jobs);
-            if (error != std::errc() || stop != end || plan.Jobs < 1 || plan.Jobs > MaxPlanJobs) {
-                return UsageError(console, "Volba --jobs potřebuje celé číslo 1 až " +
-                                               std::to_string(MaxPlanJobs) + ": " + Shown(value));
-            }
-            planOnlyOption = true;
-        } else {
-            return UsageError(console, "Neznámá volba: " + Shown(arg));
-        }
+        case TSetIpMode::UsageError:
+            return UsageError(console, read.Error);
+        case TSetIpMode::Plan:
+            return RunPlanCli(read.Plan, console, sockets);
+        case TSetIpMode::SingleDevice:
+            break;
     }
-    if (plan.Json && plan.ReportFile == "-") {
-        return UsageError(console, "Volby --json a --report - obě píší na standardní výstup.");
+    const TNewAddress newAddress = ReadNewAddress(read.NewAddress, TAddressForm::Dotted);
+    if (!newAddress.Address) {
+        return UsageError(console, newAddress.Fault);
     }
-    if (planFile) {
-        if (!operands.empty()) {
-            return UsageError(console,
-                              "S volbou --plan jsou adresy v plánu, ne na příkazovém řádku.");
-        }
-        plan.PlanFile = *planFile;
-        plan.AssumeYes = assumeYes;
-        plan.Verbose = verbose;
-        return RunPlanCli(plan, console, sockets);
-    }
-    if (planOnlyOption) {
-        return UsageError(console, "Volby --jobs, --report a --json patří k volbě --plan.");
-    }
-    if (operands.size() != 2) {
-        return UsageError(console, "Očekávám dvě adresy: ZAŘÍZENÍ a NOVÁ.");
-    }
-    // Nobody reads the question in a script, so a new address that would go out as 0.0.0.0 is
-    // refused before anything is sent.
-    const std::optional<TIPv4Address> newAddress = ParseDottedForm(operands[1]);
-    if (!newAddress || *newAddress == 0) {
-        return UsageError(console, std::string(MsgNewAddressForm) + Shown(operands[1]));
-    }
-    TTerminalUi ui(console, operands[0], operands[1], assumeYes, verbose);
+    TTerminalUi ui(console, read);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
-    if (failure == TFailureStep::NoReply && ui.Attempts > 0) {
-        console.Err << MayHaveArrivedMessage(ui.Attempts, *newAddress) << '\n';
+    const TOutcomeRow& outcome = OutcomeOfRun(failure);
+    if (MayHaveArrived(outcome.Line, ui.Sent(failure))) {
+        console.Err << MayHaveArrivedMessage(ui.Sent(failure), *newAddress.Address) << '\n';
     }
-    if (failure) {
-        return ExitCodeOf(*failure);
+    if (!failure) {
+        console.Out << AcknowledgedMessage(*newAddress.Address) << '\n';
     }
-    console.Out << AcknowledgedMessage(*newAddress) << '\n';
-    return ExitAcknowledged;
+    return *outcome.SingleDeviceExit;
 }
 
 }  // namespace
