@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#include "tools/setip/new_address_check.h"
+
+namespace krt40 {
+
+TBeforeChange CheckNewAddresses(std::span<const TAddressChange> changes, TEchoProbe& probe) {
+    std::vector<std::uint32_t> addresses;
+    addresses.reserve(changes.size());
+    for (const TAddressChange& change : changes) {
+        addresses.push_back(change.NewAddress);
+    }
+    const TEchoProbeRun run = probe.ProbeEchoes(addresses, BeforeChangeSchedule);
+    TBeforeChange check;
+    check.Closed = run.Method == TEchoMethod::None;
+    check.Reason = run.Reason;
+    check.Lines.reserve(changes.size());
+    check.Reasons.reserve(changes.size());
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        // A probe that gave fewer results than asked for has not probed the rest.
+        const TEchoResult missing{TEchoAnswer::CannotProbe, 0, {}, run.Reason};
+        const TEchoResult& result = i < run.Results.size() ? run.Results[i] : missing;
+        switch (result.Answer) {
+            case TEchoAnswer::Answered:
+                check.Lines.push_back(changes[i].NewAddress == changes[i].Device
+                                          ? TNewAddressBefore::TheDevice
+                                          : TNewAddressBefore::Taken);
+                break;
+            case TEchoAnswer::NotAnswered:
+                check.Lines.push_back(TNewAddressBefore::Free);
+                break;
+            case TEchoAnswer::CannotProbe:
+                check.Lines.push_back(TNewAddressBefore::Unknown);
+                break;
+        }
+        check.Reasons.push_back(result.Answer == TEchoAnswer::CannotProbe ? result.Reason
+                                                                          : std::string());
+    }
+    return check;
+}
+
+std::vector<TAtNewAddress> ProbeNewAddresses(std::span<const TIPv4Address> addresses,
+                                             TEchoProbe& probe) {
+    std::vector<TAtNewAddress> verdicts(addresses.size(), TAtNewAddress::CannotProbe);
+    if (addresses.empty()) {
+        return verdicts;
+    }
+    const TEchoProbeRun run = probe.ProbeEchoes(addresses, AfterChangeSchedule);
+    for (std::size_t i = 0; i < verdicts.size() && i < run.Results.size(); ++i) {
+        switch (run.Results[i].Answer) {
+            case TEchoAnswer::Answered:
+                verdicts[i] = TAtNewAddress::Answers;
+                break;
+            case TEchoAnswer::NotAnswered:
+                verdicts[i] = TAtNewAddress::Silent;
+                break;
+            case TEchoAnswer::CannotProbe:
+                break;
+        }
+    }
+    return verdicts;
+}
+
+bool MostLikelyChanged(bool acknowledged, int sent, TNewAddressBefore before,
+                       TAtNewAddress after) {
+    return !acknowledged && sent > 0 && before == TNewAddressBefore::Free &&
+           after == TAtNewAddress::Answers;
+}
+
+}  // namespace krt40
