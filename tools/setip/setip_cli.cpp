@@ -2,7 +2,6 @@
 #include "tools/setip/setip_cli.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -12,6 +11,7 @@
 #include "protocol/ipaddress.h"
 #include "tools/setip/consent_question.h"
 #include "tools/setip/plan_cli.h"
+#include "tools/setip/setip_arguments.h"
 #include "tools/setip/setip_messages.h"
 #include "tools/setip/shown_text.h"
 
@@ -168,79 +168,28 @@ int UsageError(TConsole& console, const std::string& message) {
 
 int RunCommandLine(const std::vector<std::string>& args, TConsole& console,
                    TSocketsLayer& sockets) {
-    bool assumeYes = false;
-    bool verbose = false;
-    bool optionsEnded = false;
-    std::optional<std::string> planFile;
-    TPlanOptions plan;
-    bool planOnlyOption = false;
-    std::vector<std::string> operands;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool takesValue = arg == "--plan" || arg == "--jobs" || arg == "--report";
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "-y" || arg == "--yes") {
-            assumeYes = true;
-        } else if (arg == "-v" || arg == "--verbose") {
-            verbose = true;
-        } else if (arg == "-h" || arg == "--help") {
+    const TSetIpArguments read = ReadSetIpArguments(args);
+    switch (read.Mode) {
+        case TSetIpMode::Help:
             console.Out << Usage();
             return ExitAcknowledged;
-        } else if (arg == "--version") {
+        case TSetIpMode::Version:
             console.Out << "krt40-setip " << Version << '\n';
             return ExitAcknowledged;
-        } else if (arg == "--json") {
-            plan.Json = true;
-            planOnlyOption = true;
-        } else if (takesValue && i + 1 == args.size()) {
-            return UsageError(console, "Volba " + arg + " potřebuje hodnotu.");
-        } else if (arg == "--plan") {
-            planFile = args[++i];
-        } else if (arg == "--report") {
-            plan.ReportFile = args[++i];
-            planOnlyOption = true;
-        } else if (arg == "--jobs") {
-            const std::string& value = args[++i];
-            const char* end = value.data() + value.size();
-            const auto [stop, error] = std::from_chars(value.data(), end, plan.Jobs);
-            if (error != std::errc() || stop != end || plan.Jobs < 1 || plan.Jobs > MaxPlanJobs) {
-                return UsageError(console, "Volba --jobs potřebuje celé číslo 1 až " +
-                                               std::to_string(MaxPlanJobs) + ": " + Shown(value));
-            }
-            planOnlyOption = true;
-        } else {
-            return UsageError(console, "Neznámá volba: " + Shown(arg));
-        }
-    }
-    if (plan.Json && plan.ReportFile == "-") {
-        return UsageError(console, "Volby --json a --report - obě píší na standardní výstup.");
-    }
-    if (planFile) {
-        if (!operands.empty()) {
-            return UsageError(console,
-                              "S volbou --plan jsou adresy v plánu, ne na příkazovém řádku.");
-        }
-        plan.PlanFile = *planFile;
-        plan.AssumeYes = assumeYes;
-        plan.Verbose = verbose;
-        return RunPlanCli(plan, console, sockets);
-    }
-    if (planOnlyOption) {
-        return UsageError(console, "Volby --jobs, --report a --json patří k volbě --plan.");
-    }
-    if (operands.size() != 2) {
-        return UsageError(console, "Očekávám dvě adresy: ZAŘÍZENÍ a NOVÁ.");
+        case TSetIpMode::UsageError:
+            return UsageError(console, read.Error);
+        case TSetIpMode::Plan:
+            return RunPlanCli(read.Plan, console, sockets);
+        case TSetIpMode::SingleDevice:
+            break;
     }
     // Nobody reads the question in a script, so a new address that would go out as 0.0.0.0 is
     // refused before anything is sent.
-    const std::optional<TIPv4Address> newAddress = ParseDottedForm(operands[1]);
+    const std::optional<TIPv4Address> newAddress = ParseDottedForm(read.NewAddress);
     if (!newAddress || *newAddress == 0) {
-        return UsageError(console, std::string(MsgNewAddressForm) + Shown(operands[1]));
+        return UsageError(console, std::string(MsgNewAddressForm) + Shown(read.NewAddress));
     }
-    TTerminalUi ui(console, operands[0], operands[1], assumeYes, verbose);
+    TTerminalUi ui(console, read.Device, read.NewAddress, read.AssumeYes, read.Verbose);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
     if (failure == TFailureStep::NoReply && ui.Attempts > 0) {
         console.Err << MayHaveArrivedMessage(ui.Attempts, *newAddress) << '\n';
