@@ -2,6 +2,17 @@
 #include "tools/setip/new_address_check.h"
 
 namespace krt40 {
+namespace {
+
+// A sentence begins with a capital; our sentences begin with an ASCII letter.
+std::string Sentence(const std::string& place, std::string text) {
+    if (place.empty() && !text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    }
+    return place + text;
+}
+
+}  // namespace
 
 TBeforeChange CheckNewAddresses(std::span<const TAddressChange> changes, TEchoProbe& probe) {
     std::vector<std::uint32_t> addresses;
@@ -36,6 +47,45 @@ TBeforeChange CheckNewAddresses(std::span<const TAddressChange> changes, TEchoPr
                                                                           : std::string());
     }
     return check;
+}
+
+TBeforeJudgement JudgeBeforeChange(const TBeforeChange& check,
+                                   std::span<const TAddressChange> changes,
+                                   std::span<const std::string> places, bool goOnUnchecked) {
+    TBeforeJudgement judgement;
+    if (check.Closed) {
+        judgement.Told.push_back(check.Reason);
+        judgement.Told.emplace_back(goOnUnchecked
+                                        ? "Nové IP adresy se neověří (--check-optional)."
+                                        : "Bez ověření nových IP adres pokračuje jen volba "
+                                          "--check-optional.");
+        judgement.Decision = goOnUnchecked ? TBeforeDecision::GoOn : TBeforeDecision::CannotCheck;
+        return judgement;
+    }
+    bool taken = false;
+    bool unknown = false;
+    for (std::size_t i = 0; i < changes.size() && i < check.Lines.size(); ++i) {
+        const std::string address = FormatIPAddress(changes[i].NewAddress);
+        const std::string& place = i < places.size() ? places[i] : std::string();
+        if (check.Lines[i] == TNewAddressBefore::Taken) {
+            taken = true;
+            judgement.Told.push_back(
+                Sentence(place, "nová IP adresa " + address +
+                                    " je obsazená: něco na ní odpovídá na ping."));
+        } else if (check.Lines[i] == TNewAddressBefore::Unknown) {
+            unknown = true;
+            judgement.Told.push_back(Sentence(
+                place, "nelze ověřit, že je nová IP adresa " + address + " volná. " +
+                           (i < check.Reasons.size() ? check.Reasons[i] : std::string())));
+        }
+    }
+    if (taken) {
+        judgement.Decision = TBeforeDecision::Taken;
+    } else if (unknown && !goOnUnchecked) {
+        judgement.Told.emplace_back("Bez ověření pokračuje jen volba --check-optional.");
+        judgement.Decision = TBeforeDecision::CannotCheck;
+    }
+    return judgement;
 }
 
 std::vector<TAtNewAddress> ProbeNewAddresses(std::span<const TIPv4Address> addresses,

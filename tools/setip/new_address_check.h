@@ -40,6 +40,22 @@ struct TBeforeChange {
 // Probes every new address side by side with BeforeChangeSchedule.
 TBeforeChange CheckNewAddresses(std::span<const TAddressChange> changes, TEchoProbe& probe);
 
+// What the check before the change means for the run, and what is told of it, one Czech line
+// each: every taken address, every address that could not be probed, the reason once where no
+// method is open. Taken stops the run; so does an address not probed, unless the run was asked
+// to go on unchecked.
+enum class TBeforeDecision { GoOn, Taken, CannotCheck };
+
+struct TBeforeJudgement {
+    TBeforeDecision Decision = TBeforeDecision::GoOn;
+    std::vector<std::string> Told;
+};
+
+// Each change is named by its place (e.g. "Řádek 3: "), empty for the single device.
+TBeforeJudgement JudgeBeforeChange(const TBeforeChange& check,
+                                   std::span<const TAddressChange> changes,
+                                   std::span<const std::string> places, bool goOnUnchecked);
+
 // What answered at a new address after the exchange. NotProbed where nothing was sent, so that
 // the device cannot have moved.
 enum class TAtNewAddress { NotProbed, Answers, Silent, CannotProbe };

@@ -27,8 +27,39 @@ std::string_view OutcomeName(TLineOutcome outcome) {
             return "failed";
         case TLineOutcome::NotAttempted:
             return "not-attempted";
+        case TLineOutcome::ProbablyChanged:
+            return "probably-changed";
     }
     return "failed";
+}
+
+// What answered at the new address, for scripts; empty where it was not probed.
+std::string_view AtNewName(TAtNewAddress atNew) {
+    switch (atNew) {
+        case TAtNewAddress::Answers:
+            return "answers";
+        case TAtNewAddress::Silent:
+            return "silent";
+        case TAtNewAddress::CannotProbe:
+            return "cannot-probe";
+        case TAtNewAddress::NotProbed:
+            break;
+    }
+    return "";
+}
+
+std::string AtNewCell(TAtNewAddress atNew) {
+    switch (atNew) {
+        case TAtNewAddress::Answers:
+            return "odpovídá";
+        case TAtNewAddress::Silent:
+            return "neodpovídá";
+        case TAtNewAddress::CannotProbe:
+            return "nelze zjistit";
+        case TAtNewAddress::NotProbed:
+            break;
+    }
+    return "";
 }
 
 std::string Message(const TLineResult& result) {
@@ -53,6 +84,9 @@ std::string ResultCell(const TLineResult& result) {
     }
     if (MayHaveArrived(result)) {
         return Message(result) + " (odesláno " + std::to_string(result.Sent) + "×)";
+    }
+    if (result.Outcome == TLineOutcome::ProbablyChanged) {
+        return "nejspíš změněno: nepotvrdilo, na nové adrese ale odpovídá";
     }
     return Message(result);
 }
@@ -154,45 +188,70 @@ void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines) {
 }
 
 void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
-                      const std::vector<TLineResult>& results) {
-    std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa", "výsledek"}};
+                      const std::vector<TLineResult>& results, TReportForm form) {
+    const bool check = form == TReportForm::WithCheck;
+    std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa"}};
+    if (check) {
+        rows.front().emplace_back("na nové adrese");
+    }
+    rows.front().emplace_back("výsledek");
     std::size_t acknowledged = 0;
+    std::size_t changed = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         TRow row = LineCells(lines[i]);
+        if (check) {
+            row.push_back(AtNewCell(results[i].AtNew));
+        }
         row.push_back(ResultCell(results[i]));
         rows.push_back(std::move(row));
         acknowledged += results[i].Outcome == TLineOutcome::Acknowledged ? 1 : 0;
+        changed += results[i].Outcome == TLineOutcome::ProbablyChanged ? 1 : 0;
     }
     WriteColumns(out, rows);
     out << "Potvrdilo " << acknowledged << " z " << lines.size() << " zařízení.\n";
+    if (changed > 0) {
+        out << MostLikelyChangedCount(changed) << '\n';
+    }
     if (std::any_of(results.begin(), results.end(), MayHaveArrived)) {
         out << MsgSilentMayHaveArrived << '\n';
     }
 }
 
-std::string CsvHeader(char separator) {
-    return CsvRecord(separator,
-                     {"line", "device", "new", "result", "message", "attempts", "ms", "sent"});
+std::string CsvHeader(char separator, TReportForm form) {
+    std::vector<std::string> names{"line",     "device", "new", "result",
+                                   "message",  "attempts", "ms", "sent"};
+    if (form == TReportForm::WithCheck) {
+        names.emplace_back("at_new");
+    }
+    return CsvRecord(separator, names);
 }
 
-std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result) {
-    return CsvRecord(
-        separator,
-        {std::to_string(line.LineNumber), line.DeviceText, FormatIPAddress(line.NewAddress),
-         std::string(OutcomeName(result.Outcome)), Message(result), std::to_string(result.Attempts),
-         Milliseconds(result), std::to_string(result.Sent)});
+std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,
+                   TReportForm form) {
+    std::vector<std::string> fields{std::to_string(line.LineNumber),
+                                    line.DeviceText,
+                                    FormatIPAddress(line.NewAddress),
+                                    std::string(OutcomeName(result.Outcome)),
+                                    Message(result),
+                                    std::to_string(result.Attempts),
+                                    Milliseconds(result),
+                                    std::to_string(result.Sent)};
+    if (form == TReportForm::WithCheck) {
+        fields.emplace_back(AtNewName(result.AtNew));
+    }
+    return CsvRecord(separator, fields);
 }
 
 void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLine>& lines,
-                    const std::vector<TLineResult>& results) {
-    out << CsvHeader(separator);
+                    const std::vector<TLineResult>& results, TReportForm form) {
+    out << CsvHeader(separator, form);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        out << CsvRow(separator, lines[i], results[i]);
+        out << CsvRow(separator, lines[i], results[i], form);
     }
 }
 
 void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
-                     const std::vector<TLineResult>& results) {
+                     const std::vector<TLineResult>& results, TReportForm form) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TLineResult& result = results[i];
         const std::string ms = Milliseconds(result);
@@ -201,7 +260,13 @@ void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
             << ",\"new\":" << JsonString(FormatIPAddress(lines[i].NewAddress))
             << ",\"result\":" << JsonString(std::string(OutcomeName(result.Outcome)))
             << ",\"message\":" << JsonString(Message(result)) << ",\"attempts\":" << result.Attempts
-            << ",\"ms\":" << (ms.empty() ? "null" : ms) << ",\"sent\":" << result.Sent << "}\n";
+            << ",\"ms\":" << (ms.empty() ? "null" : ms) << ",\"sent\":" << result.Sent;
+        if (form == TReportForm::WithCheck) {
+            const std::string_view atNew = AtNewName(result.AtNew);
+            out << ",\"at_new\":"
+                << (atNew.empty() ? std::string("null") : JsonString(std::string(atNew)));
+        }
+        out << "}\n";
     }
     out.flush();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/sockets.h"
+#include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_file.h"
 
 namespace krt40 {
@@ -14,18 +15,29 @@ namespace krt40 {
 inline constexpr int DefaultPlanJobs = 16;
 inline constexpr int MaxPlanJobs = 256;
 
-enum class TLineOutcome { Acknowledged, NoReply, SendFailed, SocketsFailed, Failed, NotAttempted };
+// ProbablyChanged is given only by the check after the exchanges: not acknowledged, yet the
+// device most likely took its new address.
+enum class TLineOutcome {
+    Acknowledged,
+    NoReply,
+    SendFailed,
+    SocketsFailed,
+    Failed,
+    NotAttempted,
+    ProbablyChanged,
+};
 
 // How one line of the plan ended. Attempts is the last send made (the one answered, when
 // acknowledged); Sent counts the requests that went out, so that a device which never answered
 // may still have taken its new address; Elapsed runs from the first send to the end of the
-// exchange.
+// exchange. AtNew is what answered at the new address after the exchanges, with --check.
 struct TLineResult {
     TLineOutcome Outcome = TLineOutcome::NotAttempted;
     std::string Message;
     int Attempts = 0;
     int Sent = 0;
     std::chrono::milliseconds Elapsed{0};
+    TAtNewAddress AtNew = TAtNewAddress::NotProbed;
 };
 
 struct TPlanTally {

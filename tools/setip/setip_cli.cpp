@@ -9,7 +9,9 @@
 #include "krt40_version.h"
 #include "protocol/device_exchange.h"
 #include "protocol/ipaddress.h"
+#include "platform/socket_handles.h"
 #include "tools/setip/consent_question.h"
+#include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_cli.h"
 #include "tools/setip/setip_arguments.h"
 #include "tools/setip/setip_messages.h"
@@ -166,8 +168,99 @@ int UsageError(TConsole& console, const std::string& message) {
     return ExitUsageOrAddress;
 }
 
+// Before the question: whether anything answers at the new address already. Nothing when the
+// command may go on, else its exit code, with what was found already told.
+std::optional<int> CheckBeforeChange(const TSetIpArguments& read, TIPv4Address newAddress,
+                                     TConsole& console, TSocketsLayer& sockets, TEchoProbe& echo,
+                                     TNewAddressBefore& before) {
+    TAddressChange change{0, newAddress};
+    {
+        // Held while the device's name resolves, so that an answer from the device itself at
+        // the address it keeps is told from another host's.
+        const TSocketsStartup startup = TSocketsStartup::Acquire(sockets);
+        if (startup) {
+            change.Device = ParseIPAddress(read.Device, sockets);
+        }
+    }
+    if (console.ErrIsTerminal) {
+        console.Err << "ověřuji, že je nová IP adresa volná (ping)…\n" << std::flush;
+    }
+    const TAddressChange changes[] = {change};
+    const std::string places[] = {std::string()};
+    const TBeforeChange check = CheckNewAddresses(changes, echo);
+    before = check.Lines.empty() ? TNewAddressBefore::Unknown : check.Lines.front();
+    const TBeforeJudgement judgement =
+        JudgeBeforeChange(check, changes, places, read.Check == TCheckMode::Optional);
+    for (const std::string& told : judgement.Told) {
+        console.Err << told << '\n';
+    }
+    switch (judgement.Decision) {
+        case TBeforeDecision::GoOn:
+            return std::nullopt;
+        case TBeforeDecision::Taken:
+            console.Err << MsgRefused << " Nic nebylo odesláno.\n";
+            return ExitUsageOrAddress;
+        case TBeforeDecision::CannotCheck:
+            console.Err << MsgRefused << " Nic nebylo odesláno.\n";
+            return ExitSocketsLayer;
+    }
+    return std::nullopt;
+}
+
+// After the exchange: what answers at the new address now, told after the command's own
+// result; gives the exit code, which only a most likely change alters.
+int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
+                     const std::optional<TFailureStep>& failure, int sent, int code,
+                     TConsole& console, TEchoProbe& echo) {
+    if (sent == 0) {
+        return code;
+    }
+    if (console.ErrIsTerminal) {
+        console.Err << "ověřuji, zda zařízení odpovídá na nové IP adrese (ping)…\n" << std::flush;
+    }
+    const TIPv4Address addresses[] = {newAddress};
+    const TAtNewAddress atNew = ProbeNewAddresses(addresses, echo).front();
+    const std::string address = FormatIPAddress(newAddress);
+    if (!failure) {
+        switch (atNew) {
+            case TAtNewAddress::Answers:
+                console.Out << "Zařízení odpovídá na nové IP adrese " << address << ".\n";
+                break;
+            case TAtNewAddress::Silent:
+                console.Out << "Na nové IP adrese " << address
+                            << " zatím nic neodpovídá na ping; zařízení změnu potvrdilo a ne "
+                               "každé na ping odpovídá.\n";
+                break;
+            case TAtNewAddress::NotProbed:
+            case TAtNewAddress::CannotProbe:
+                console.Out << "Odezvu nové IP adresy " << address << " nelze zjistit.\n";
+                break;
+        }
+        return code;
+    }
+    if (MostLikelyChanged(false, sent, before, atNew)) {
+        console.Err << MostLikelyChangedMessage(newAddress) << '\n';
+        return ExitProbablyChanged;
+    }
+    switch (atNew) {
+        case TAtNewAddress::Answers:
+            console.Err << "Na nové IP adrese " << address
+                        << " něco odpovídá, před změnou ale nebyla ověřena jako volná; o změně "
+                           "to nic neříká.\n";
+            break;
+        case TAtNewAddress::Silent:
+            console.Err << "Ani na nové IP adrese " << address << " nic neodpovídá.\n";
+            break;
+        case TAtNewAddress::NotProbed:
+        case TAtNewAddress::CannotProbe:
+            console.Err << "Odezvu nové IP adresy " << address << " nelze zjistit.\n";
+            break;
+    }
+    return code;
+}
+
 int RunCommandLine(const std::vector<std::string>& args, TConsole& console,
-                   TSocketsLayer& sockets) {
+                   TSocketsLayer& sockets, TEchoProbe& echo) {
     const TSetIpArguments read = ReadSetIpArguments(args);
     switch (read.Mode) {
         case TSetIpMode::Help:
@@ -179,7 +272,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console,
         case TSetIpMode::UsageError:
             return UsageError(console, read.Error);
         case TSetIpMode::Plan:
-            return RunPlanCli(read.Plan, console, sockets);
+            return RunPlanCli(read.Plan, console, sockets, echo);
         case TSetIpMode::SingleDevice:
             break;
     }
@@ -189,22 +282,36 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console,
     if (!newAddress || *newAddress == 0) {
         return UsageError(console, std::string(MsgNewAddressForm) + Shown(read.NewAddress));
     }
+    const bool check = read.Check != TCheckMode::Off;
+    TNewAddressBefore before = TNewAddressBefore::Unknown;
+    if (check) {
+        if (const std::optional<int> refused =
+                CheckBeforeChange(read, *newAddress, console, sockets, echo, before)) {
+            return *refused;
+        }
+    }
     TTerminalUi ui(console, read.Device, read.NewAddress, read.AssumeYes, read.Verbose);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
     if (failure == TFailureStep::NoReply && ui.Attempts > 0) {
         console.Err << MayHaveArrivedMessage(ui.Attempts, *newAddress) << '\n';
     }
-    if (failure) {
-        return ExitCodeOf(*failure);
+    if (!failure) {
+        console.Out << AcknowledgedMessage(*newAddress) << '\n';
     }
-    console.Out << AcknowledgedMessage(*newAddress) << '\n';
-    return ExitAcknowledged;
+    const int code = failure ? ExitCodeOf(*failure) : ExitAcknowledged;
+    if (!check) {
+        return code;
+    }
+    // A failed send is the last one made, and it did not go out.
+    const int sent = failure == TFailureStep::Send ? ui.Attempts - 1 : ui.Attempts;
+    return CheckAfterChange(*newAddress, before, failure, sent, code, console, echo);
 }
 
 }  // namespace
 
-int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets) {
-    const int code = RunCommandLine(args, console, sockets);
+int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
+                TEchoProbe& echo) {
+    const int code = RunCommandLine(args, console, sockets, echo);
     // Every write before this one may have failed unseen; a result that never reached its
     // reader is no result.
     console.Out.flush();

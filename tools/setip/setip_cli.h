@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/echo_probe.h"
 #include "platform/sockets.h"
 
 namespace krt40 {
@@ -31,11 +32,14 @@ enum TSetIpExit : int {
     // The result could not be written: standard output or the report. Before any other code,
     // since a script would otherwise trust a record that is not there.
     ExitOutputFailed = 5,
+    // With --check: no acknowledgement, yet the new address, free before, answers now (with a
+    // plan: every line acknowledged or so).
+    ExitProbablyChanged = 6,
 };
 
 // Runs krt40-setip with its arguments (without the program name); gives the exit code. Standard
 // output is flushed and checked once at the end.
 int RunSetIpCli(const std::vector<std::string>& args, TConsole& console,
-                TSocketsLayer& sockets = SystemSockets());
+                TSocketsLayer& sockets = SystemSockets(), TEchoProbe& echo = SystemEchoProbe());
 
 }  // namespace krt40
