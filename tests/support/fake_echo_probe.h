@@ -25,7 +25,10 @@ public:
     // By dotted address.
     std::map<std::string, std::vector<TEchoAnswer>> Answers;
     // Given with every answer CannotProbe.
-    std::string CannotProbeReason = "Odezvu adresy nelze zjistit: do sítě adresy nevede žádná cesta.";
+    std::string CannotProbeReason =
+        "Odezvu adresy nelze zjistit: do sítě adresy nevede žádná cesta.";
+    // The runs so far, which pick each address's answer; a test that starts over sets it to 0.
+    int Runs = 0;
 
     TEchoProbeRun ProbeEchoes(std::span<const std::uint32_t> addresses,
                               const TEchoSchedule& schedule) override;
@@ -33,7 +36,6 @@ public:
 private:
     std::vector<std::string>& Log;
     std::mutex Lock;
-    int Runs = 0;
 };
 
 }  // namespace krt40::testing

@@ -23,12 +23,19 @@ namespace {
 std::string Usage() {
     return "Použití: krt40-setip [--yes] [-v] ZAŘÍZENÍ NOVÁ\n"
            "        krt40-setip [--yes] [-v] --plan SOUBOR [--jobs N] [--report SOUBOR] [--json]\n"
+           "                    [--undo SOUBOR]\n"
+           "        obojí i s --check [--check-optional]\n"
            "Nastaví zařízení KRT40-VN na adrese ZAŘÍZENÍ (a.b.c.d nebo jméno počítače)\n"
            "novou IP adresu NOVÁ (a.b.c.d). Požadavek jde na UDP port 8738, nejvýše třikrát,\n"
            "a čeká se na potvrzení zařízení.\n"
            "\n"
            "  -y, --yes            neptá se na potvrzení\n"
            "  -v, --verbose        vypíše požadavek a každý přijatý datagram šestnáctkově\n"
+           "      --check          před odesláním ověří pingem (ICMP echo, 3 pokusy za 1 s),\n"
+           "                       že na NOVÉ nic neodpovídá, jinak nic neodešle; po výměně\n"
+           "                       (nejvýše 5 s) zjistí, zda zařízení na NOVÉ odpovídá\n"
+           "      --check-optional s --check pokračuje i tam, kde ping nelze použít\n"
+           "                       (bez ní se pak nic neodešle)\n"
            "      --plan SOUBOR    nastaví zařízení podle plánu, řádek po řádku ZAŘÍZENÍ NOVÁ\n"
            "                       (oddělené mezerami, čárkou nebo středníkem; „-“ je\n"
            "                       standardní vstup); celý plán se zkontroluje dřív, než se\n"
@@ -38,6 +45,8 @@ std::string Usage() {
            "                       řádek každého zařízení hned, jak skončí; „-“ vypíše CSV\n"
            "                       na standardní výstup místo tabulky\n"
            "      --json           s plánem vypíše výsledky jako JSON, jeden objekt na řádek\n"
+           "      --undo SOUBOR    s plánem zapíše na konci plán zpět: každý potvrzený řádek\n"
+           "                       jako NOVÁ ZAŘÍZENÍ, ostatní jako poznámky\n"
            "  -h, --help           vypíše tuto nápovědu\n"
            "      --version        vypíše verzi\n"
            "\n"
@@ -46,12 +55,16 @@ std::string Usage() {
            "\n"
            "Ctrl+C, SIGTERM a SIGHUP během plánu nezahájí další výměnu; běžící doběhnou.\n"
            "Zařízení, které se nehlásí, mohlo požadavky přijmout (ztratit se mohla jen\n"
-           "potvrzení); počet odeslaných požadavků uvádí v CSV a JSON pole sent.\n"
+           "potvrzení); počet odeslaných požadavků uvádí v CSV a JSON pole sent. S --check\n"
+           "pole at_new uvádí, co na NOVÉ po výměně odpovídá (answers, silent, cannot-probe).\n"
            "\n"
            "Návratové kódy: 0 zařízení potvrdilo (s plánem všechna); 1 bez potvrzení nebo\n"
            "chyba odeslání (s plánem aspoň u jednoho řádku); 2 chybné použití nebo adresa,\n"
-           "s plánem plán odmítnut; 3 odmítnuto; 4 chyba vrstvy soketů; 5 výsledek nelze\n"
-           "zapsat (standardní výstup nebo zpráva), má přednost před ostatními.\n";
+           "s plánem plán odmítnut, s --check NOVÁ obsazená; 3 odmítnuto; 4 chyba vrstvy\n"
+           "soketů, s --check i ping nelze použít; 5 výsledek nelze zapsat (standardní\n"
+           "výstup, zpráva nebo plán zpět), má přednost před ostatními; 6 s --check bez\n"
+           "potvrzení, ale NOVÁ předtím volná teď odpovídá: zařízení se nejspíš změnilo\n"
+           "(s plánem ostatní řádky potvrdily).\n";
 }
 
 void AppendHex(std::string& text, std::size_t value, int digits) {
