@@ -41,7 +41,7 @@ std::optional<krt40::TIPv4Address> ReadByPattern(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> log;
-    krt40::testing::TFakeSockets sockets(log);
+    krt40::test::TFakeSockets sockets(log);
     sockets.Hosts[text] = 0x04030201;
     const krt40::TSocketsStartup startup = krt40::TSocketsStartup::Acquire(sockets);
 

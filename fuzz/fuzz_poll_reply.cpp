@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += taken;
     }
     std::vector<std::string> log;
-    krt40::testing::TFakeSockets sockets(log);
+    krt40::test::TFakeSockets sockets(log);
     for (const auto& datagram : datagrams) {
         sockets.Arrivals.push_back({0, datagram});
     }

@@ -95,7 +95,7 @@ class MainFormTest : public QObject {
 private:
     std::unique_ptr<TMainForm> Form;
     std::vector<std::string> FakeLog;
-    std::optional<krt40::testing::TFakeSockets> Fake;
+    std::optional<krt40::test::TFakeSockets> Fake;
 
     template <typename T>
     T* Control(const char* name) const {
@@ -314,7 +314,7 @@ private slots:
     void socketsLayerFailuresReachTheMessageBox_data() {
         QTest::addColumn<int>("failing");
         QTest::addColumn<QString>("message");
-        using krt40::testing::TSocketsCall;
+        using krt40::test::TSocketsCall;
         QTest::newRow("start-up") << int(TSocketsCall::Startup)
                                   << QStringLiteral("Winsock nelze inicializovat.");
         QTest::newRow("socket") << int(TSocketsCall::CreateUdpSocket)
@@ -328,7 +328,7 @@ private slots:
         QFETCH(int, failing);
         QFETCH(QString, message);
         Fake.emplace(FakeLog);
-        Fake->Failing.insert(static_cast<krt40::testing::TSocketsCall>(failing));
+        Fake->Failing.insert(static_cast<krt40::test::TSocketsCall>(failing));
         Open(*Fake);
         QTest::keyClick(Form.get(), Qt::Key_Return);
         QCOMPARE(TMessageDialogs::TakeShown(), QStringList{QStringLiteral("!") + message});

@@ -13,8 +13,8 @@
 namespace krt40 {
 namespace {
 
-using testing::TFakeSockets;
-using testing::TSocketsCall;
+using test::TFakeSockets;
+using test::TSocketsCall;
 
 std::set<std::string> OpenDescriptors() {
     std::set<std::string> descriptors;

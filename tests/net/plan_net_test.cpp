@@ -132,7 +132,7 @@ TEST(PlanNet, StopStartsNoFurtherExchange) {
 
 // The system's sockets, at most Limit of them open at once, as under a low limit on open
 // descriptors.
-class TFewSockets final : public testing::TForwardingSockets {
+class TFewSockets final : public test::TForwardingSockets {
 public:
     TFewSockets(TSocketsLayer& inner, int limit) : TForwardingSockets(inner), Limit(limit) {}
 

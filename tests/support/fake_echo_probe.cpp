@@ -5,7 +5,7 @@
 
 #include "protocol/ipaddress.h"
 
-namespace krt40::testing {
+namespace krt40::test {
 
 TEchoProbeRun TFakeEchoProbe::ProbeEchoes(std::span<const std::uint32_t> addresses,
                                           const TEchoSchedule& schedule) {
@@ -14,8 +14,8 @@ TEchoProbeRun TFakeEchoProbe::ProbeEchoes(std::span<const std::uint32_t> address
         Log.push_back("echo closed");
         return ClosedEchoRun(*ClosedReason, addresses.size());
     }
-    std::string entry = "echo " + std::to_string(schedule.Tries) + '/' +
-                        std::to_string(schedule.Timeout.count());
+    std::string entry =
+        "echo " + std::to_string(schedule.Tries) + '/' + std::to_string(schedule.Timeout.count());
     TEchoProbeRun run{TEchoMethod::PingSocket, {}, {}};
     for (const std::uint32_t address : addresses) {
         const std::string dotted = FormatIPAddress(address);
@@ -23,8 +23,8 @@ TEchoProbeRun TFakeEchoProbe::ProbeEchoes(std::span<const std::uint32_t> address
         const auto listed = Answers.find(dotted);
         TEchoAnswer answer = TEchoAnswer::NotAnswered;
         if (listed != Answers.end() && !listed->second.empty()) {
-            const auto turn = std::min<std::size_t>(static_cast<std::size_t>(Runs),
-                                                    listed->second.size() - 1);
+            const auto turn =
+                std::min<std::size_t>(static_cast<std::size_t>(Runs), listed->second.size() - 1);
             answer = listed->second[turn];
         }
         switch (answer) {
@@ -44,4 +44,4 @@ TEchoProbeRun TFakeEchoProbe::ProbeEchoes(std::span<const std::uint32_t> address
     return run;
 }
 
-}  // namespace krt40::testing
+}  // namespace krt40::test

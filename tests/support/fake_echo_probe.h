@@ -10,7 +10,7 @@
 
 #include "platform/echo_probe.h"
 
-namespace krt40::testing {
+namespace krt40::test {
 
 // ICMP echo in memory. Each address answers as a test says, run by run: the first answer listed
 // for the first run, the second for the second, the last for every later one; an address not
@@ -38,4 +38,4 @@ private:
     std::mutex Lock;
 };
 
-}  // namespace krt40::testing
+}  // namespace krt40::test

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace krt40::testing {
+namespace krt40::test {
 
 int TFakeSockets::Startup() {
     Log.push_back("Startup");
@@ -88,4 +88,4 @@ std::optional<std::uint32_t> TFakeSockets::LookupHost(const std::string& name) {
     return found == Hosts.end() ? std::nullopt : std::optional(found->second);
 }
 
-}  // namespace krt40::testing
+}  // namespace krt40::test

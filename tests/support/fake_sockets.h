@@ -12,7 +12,7 @@
 
 #include "platform/sockets.h"
 
-namespace krt40::testing {
+namespace krt40::test {
 
 enum class TSocketsCall {
     Startup,
@@ -77,4 +77,4 @@ private:
     TSocketHandle NextHandle = 7;
 };
 
-}  // namespace krt40::testing
+}  // namespace krt40::test

@@ -3,7 +3,7 @@
 
 #include "platform/sockets.h"
 
-namespace krt40::testing {
+namespace krt40::test {
 
 // A sockets layer that hands every call to another; a test overrides the calls it watches or
 // changes.
@@ -42,4 +42,4 @@ private:
     TSocketsLayer& Inner;
 };
 
-}  // namespace krt40::testing
+}  // namespace krt40::test

@@ -11,7 +11,7 @@
 #include "tests/support/fake_sockets.h"
 #include "tools/setip/setip_cli.h"
 
-namespace krt40::testing {
+namespace krt40::test {
 
 // krt40-setip on the fake sockets layer with its terminal in memory; each send is acknowledged
 // at once unless a test says otherwise.
@@ -37,4 +37,4 @@ protected:
     }
 };
 
-}  // namespace krt40::testing
+}  // namespace krt40::test

@@ -29,7 +29,7 @@ TIPv4Address Dotted(const char* text) {
 
 TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
     std::vector<std::string> log;
-    testing::TFakeEchoProbe probe(log);
+    test::TFakeEchoProbe probe(log);
     probe.Answers = {{"10.1.3.1", {Answered}}, {"10.1.3.3", {NoProbe}}, {"10.1.2.4", {Answered}}};
     const TAddressChange changes[] = {
         {Dotted("10.1.2.1"), Dotted("10.1.3.1")},
@@ -39,9 +39,8 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
     };
     const TBeforeChange check = CheckNewAddresses(changes, probe);
     EXPECT_FALSE(check.Closed);
-    EXPECT_EQ(check.Lines,
-              (std::vector{TNewAddressBefore::Taken, TNewAddressBefore::Free,
-                           TNewAddressBefore::Unknown, TNewAddressBefore::TheDevice}));
+    EXPECT_EQ(check.Lines, (std::vector{TNewAddressBefore::Taken, TNewAddressBefore::Free,
+                                        TNewAddressBefore::Unknown, TNewAddressBefore::TheDevice}));
     EXPECT_EQ(check.Reasons[2], probe.CannotProbeReason);
     EXPECT_EQ(log, std::vector<std::string>{"echo 3/1000 10.1.3.1 10.1.3.2 10.1.3.3 10.1.2.4"})
         << "every new address side by side, three tries in a second";
@@ -54,8 +53,11 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
         TBeforeDecision Decision;
         std::vector<std::string> Told;
     } cases[] = {
-        {"AllFree", {TNewAddressBefore::Free, TNewAddressBefore::TheDevice}, false,
-         TBeforeDecision::GoOn, {}},
+        {"AllFree",
+         {TNewAddressBefore::Free, TNewAddressBefore::TheDevice},
+         false,
+         TBeforeDecision::GoOn,
+         {}},
         {"TakenWinsOverUnknownAndGoingOn",
          {TNewAddressBefore::Unknown, TNewAddressBefore::Taken, TNewAddressBefore::Free,
           TNewAddressBefore::Taken},
@@ -87,7 +89,7 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
 
 TEST(NewAddressCheckTest, NoMethodIsToldOnceAndNeverCountsAsFree) {
     std::vector<std::string> log;
-    testing::TFakeEchoProbe probe(log);
+    test::TFakeEchoProbe probe(log);
     probe.ClosedReason = ClosedReason;
     const TAddressChange changes[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")},
                                       {Dotted("10.1.2.2"), Dotted("10.1.3.2")}};
@@ -118,10 +120,10 @@ TEST(NewAddressCheckTest, MostLikelyChangedOnlyWhenFreeBeforeAndAnsweringAfterRe
         A After;
         bool Changed;
     } cases[] = {
-        {false, 3, B::Free, A::Answers, true},      {false, 1, B::Free, A::Answers, true},
-        {true, 1, B::Free, A::Answers, false},      {false, 0, B::Free, A::Answers, false},
-        {false, 3, B::Free, A::Silent, false},      {false, 3, B::Free, A::CannotProbe, false},
-        {false, 3, B::Unknown, A::Answers, false},  {false, 3, B::TheDevice, A::Answers, false},
+        {false, 3, B::Free, A::Answers, true},     {false, 1, B::Free, A::Answers, true},
+        {true, 1, B::Free, A::Answers, false},     {false, 0, B::Free, A::Answers, false},
+        {false, 3, B::Free, A::Silent, false},     {false, 3, B::Free, A::CannotProbe, false},
+        {false, 3, B::Unknown, A::Answers, false}, {false, 3, B::TheDevice, A::Answers, false},
         {false, 3, B::Taken, A::Answers, false},
     };
     for (const auto& c : cases) {
@@ -131,7 +133,7 @@ TEST(NewAddressCheckTest, MostLikelyChangedOnlyWhenFreeBeforeAndAnsweringAfterRe
     }
 }
 
-class CheckCliTest : public testing::TSetIpCliFixture {
+class CheckCliTest : public test::TSetIpCliFixture {
 protected:
     // Which echo runs and sends happened, in order.
     std::vector<std::string> EchoesAndSends() const {
@@ -247,8 +249,8 @@ TEST_F(CheckCliTest, SingleDeviceIsProbedBeforeAndAfterAndRefusedWhenTaken) {
     for (const auto& testCase : cases) {
         Log.clear();
         Echo.Answers = testCase.Answers;
-        Echo.ClosedReason = testCase.Closed ? std::optional<std::string>(ClosedReason)
-                                            : std::nullopt;
+        Echo.ClosedReason =
+            testCase.Closed ? std::optional<std::string>(ClosedReason) : std::nullopt;
         Echo.Runs = 0;
         EXPECT_EQ(Run(testCase.Args), testCase.Exit) << testCase.Name;
         EXPECT_EQ(EchoesAndSends(), testCase.Seen) << testCase.Name;

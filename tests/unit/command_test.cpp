@@ -11,8 +11,8 @@
 namespace krt40 {
 namespace {
 
-using testing::TFakeSockets;
-using testing::TSocketsCall;
+using test::TFakeSockets;
+using test::TSocketsCall;
 
 const std::vector<std::uint8_t> Ack = {0x00, 0x00, 0x07, 0x00};
 const std::vector<std::string> OpenCalls = {"Startup", "CreateUdpSocket", "EnableBroadcast",

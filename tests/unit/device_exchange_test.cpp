@@ -9,9 +9,9 @@
 namespace krt40 {
 namespace {
 
-using testing::TArrival;
-using testing::TFakeSockets;
-using testing::TSocketsCall;
+using test::TArrival;
+using test::TFakeSockets;
+using test::TSocketsCall;
 
 const std::vector<std::uint8_t> Ack = {0x00, 0x00, 0x07, 0x00};
 

@@ -11,7 +11,7 @@
 namespace krt40 {
 namespace {
 
-using testing::TFakeSockets;
+using test::TFakeSockets;
 
 constexpr TIPv4Address LookedUpAddress = 0x09090909;
 
@@ -129,7 +129,7 @@ TEST(FormatIPAddress, WritesPlainDottedForm) {
 
 TEST(FormatIPAddress, RoundTripsThroughParseWithoutLookup) {
     std::vector<std::string> log;
-    testing::TFakeSockets sockets(log);
+    test::TFakeSockets sockets(log);
     std::mt19937 random(8738);
     std::vector<TIPv4Address> addresses = {0, 0xFFFFFFFF, 0x000000FF, 0xFF000000};
     for (int i = 0; i < 20000; ++i) {

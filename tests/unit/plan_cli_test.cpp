@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -17,9 +18,9 @@
 namespace krt40 {
 namespace {
 
-using testing::TSocketsCall;
+using test::TSocketsCall;
 
-class PlanCliTest : public testing::TSetIpCliFixture {
+class PlanCliTest : public test::TSetIpCliFixture {
 protected:
     const std::filesystem::path Folder =
         std::filesystem::path(::testing::TempDir()) /
@@ -73,7 +74,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // The fake sockets layer with a look taken at each send, before it goes out.
-class TSendWatch final : public testing::TForwardingSockets {
+class TSendWatch final : public test::TForwardingSockets {
 public:
     TSendWatch(TSocketsLayer& inner, std::function<void()> onSend)
         : TForwardingSockets(inner), OnSend(std::move(onSend)) {}
@@ -297,9 +298,29 @@ TEST_F(PlanCliTest, SocketsLayerThatCannotStartRefusesBeforeChecking) {
     EXPECT_EQ(Sockets.Sends, 0);
 }
 
-TEST_F(PlanCliTest, VerboseNotesEachSendAndDatagramWithItsLine) {
+TEST_F(PlanCliTest, VerboseShowsEachSendAndDatagramInHexWithItsLine) {
     EXPECT_EQ(Run({"--yes", "-v", "--jobs", "1", "--plan", WritePlan("10.1.2.3 10.1.3.3\n")}), 0);
-    EXPECT_EQ(Err.str(), "řádek 1: odesílám požadavek 1/3\nřádek 1: přijato 4 B\n");
+    EXPECT_EQ(Err.str(),
+              "řádek 1: požadavek (1049 B):\n"
+              "řádek 1:   0000: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
+              "řádek 1:   0010: 33 00 00 00 00 00 07 00 00 00 0a 01 03 03 ee 00\n"
+              "řádek 1:   0020: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
+              "řádek 1:   *\n"
+              "řádek 1:   0410: 00 00 00 00 00 00 00 00 c6\n"
+              "řádek 1: odesílám požadavek 1/3\n"
+              "řádek 1: přijato (4 B):\n"
+              "řádek 1:   0000: 00 00 07 00\n");
+
+    // The tag is the line's number in the file, on every line of its exchange.
+    EXPECT_EQ(Run({"--yes", "-v", "--jobs", "2", "--plan",
+                   WritePlan("10.1.2.3 10.1.3.3\n# druhý\n10.1.2.4 10.1.3.4\n")}),
+              0);
+    std::istringstream err(Err.str());
+    std::map<std::string, int> linesByTag;
+    for (std::string line; std::getline(err, line);) {
+        ++linesByTag[line.substr(0, line.find(": ") + 2)];
+    }
+    EXPECT_EQ(linesByTag, (std::map<std::string, int>{{"řádek 1: ", 9}, {"řádek 3: ", 9}}));
 }
 
 TEST_F(PlanCliTest, TerminalShowsLiveProgress) {

@@ -14,7 +14,7 @@
 namespace krt40 {
 namespace {
 
-using testing::TFakeSockets;
+using test::TFakeSockets;
 using namespace std::string_literals;
 
 struct TExpectedLine {
@@ -445,7 +445,7 @@ TEST(ResolveNames, SideBySideWithProgressForEachName) {
 }
 
 // The reading half of the plan command: what is refused before anything is sent, and how.
-class PlanReadingCliTest : public testing::TSetIpCliFixture {};
+class PlanReadingCliTest : public test::TSetIpCliFixture {};
 
 TEST_F(PlanReadingCliTest, RefusedBeforeAnythingIsSent) {
     const std::string tooLarge(MaxPlanBytes + 1, '#');

@@ -11,9 +11,9 @@
 namespace krt40 {
 namespace {
 
-using testing::TSocketsCall;
+using test::TSocketsCall;
 
-class SetIpCliTest : public testing::TSetIpCliFixture {};
+class SetIpCliTest : public test::TSetIpCliFixture {};
 
 TEST_F(SetIpCliTest, YesSendsAndPrintsOneLine) {
     EXPECT_EQ(Run({"--yes", "10.1.2.250", "010.1.2.100"}), 0);

@@ -44,7 +44,7 @@ TEST(WindowCommand, CloseDuringTheRunIsHeldBackUntilItsEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<std::string> log;
-        testing::TFakeSockets sockets(log);
+        test::TFakeSockets sockets(log);
         TWindowCommand command;
         TClosingUi ui;
         std::vector<bool> mayClose;

@@ -69,14 +69,13 @@ TBeforeJudgement JudgeBeforeChange(const TBeforeChange& check,
         const std::string& place = i < places.size() ? places[i] : std::string();
         if (check.Lines[i] == TNewAddressBefore::Taken) {
             taken = true;
-            judgement.Told.push_back(
-                Sentence(place, "nová IP adresa " + address +
-                                    " je obsazená: něco na ní odpovídá na ping."));
+            judgement.Told.push_back(Sentence(
+                place, "nová IP adresa " + address + " je obsazená: něco na ní odpovídá na ping."));
         } else if (check.Lines[i] == TNewAddressBefore::Unknown) {
             unknown = true;
-            judgement.Told.push_back(Sentence(
-                place, "nelze ověřit, že je nová IP adresa " + address + " volná. " +
-                           (i < check.Reasons.size() ? check.Reasons[i] : std::string())));
+            judgement.Told.push_back(
+                Sentence(place, "nelze ověřit, že je nová IP adresa " + address + " volná. " +
+                                    (i < check.Reasons.size() ? check.Reasons[i] : std::string())));
         }
     }
     if (taken) {
@@ -110,8 +109,7 @@ std::vector<TAtNewAddress> ProbeNewAddresses(std::span<const TIPv4Address> addre
     return verdicts;
 }
 
-bool MostLikelyChanged(bool acknowledged, int sent, TNewAddressBefore before,
-                       TAtNewAddress after) {
+bool MostLikelyChanged(bool acknowledged, int sent, TNewAddressBefore before, TAtNewAddress after) {
     return !acknowledged && sent > 0 && before == TNewAddressBefore::Free &&
            after == TAtNewAddress::Answers;
 }

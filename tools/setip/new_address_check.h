@@ -68,7 +68,6 @@ std::vector<TAtNewAddress> ProbeNewAddresses(std::span<const TIPv4Address> addre
 // free before and answers now: the device has most likely taken it and only its
 // acknowledgement was lost. Where the address was not known to be free, an answer there tells
 // nothing of the device.
-bool MostLikelyChanged(bool acknowledged, int sent, TNewAddressBefore before,
-                       TAtNewAddress after);
+bool MostLikelyChanged(bool acknowledged, int sent, TNewAddressBefore before, TAtNewAddress after);
 
 }  // namespace krt40

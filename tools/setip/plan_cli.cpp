@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/setip/plan_cli.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -99,10 +100,19 @@ public:
         }
     }
 
-    void ExchangeNote(std::size_t index, const std::string& note) override {
-        if (Verbose) {
-            Console.Err << "řádek " << Lines[index].LineNumber << ": " << note << '\n';
+    TExchangeShown ExchangeShown() const override { return {.Sends = Verbose, .Dumps = Verbose}; }
+
+    // Exchanges run side by side, so every line of their telling carries its plan line.
+    void ExchangeNote(std::size_t index, const std::string& lines) override {
+        const std::string tag = "řádek " + std::to_string(Lines[index].LineNumber) + ": ";
+        std::string tagged;
+        for (std::size_t start = 0; start < lines.size();) {
+            const std::size_t end = std::min(lines.find('\n', start), lines.size() - 1);
+            tagged += tag;
+            tagged.append(lines, start, end - start + 1);
+            start = end + 1;
         }
+        Console.Err << tagged;
     }
 
 private:
@@ -118,27 +128,26 @@ private:
     TReportFile* Report;
 };
 
-// A line that failed outright weighs more than one that most likely changed.
+// The highest of the lines' codes; a line that most likely changed counts only where every
+// other line was acknowledged, since a line that failed outright says more.
 int ExitCodeOf(const std::vector<TLineResult>& results) {
     int code = ExitAcknowledged;
+    bool changed = false;
     for (const TLineResult& result : results) {
-        if (result.Outcome == TLineOutcome::SocketsFailed) {
-            return ExitSocketsLayer;
-        }
         if (result.Outcome == TLineOutcome::ProbablyChanged) {
-            code = code == ExitAcknowledged ? ExitProbablyChanged : code;
-        } else if (result.Outcome != TLineOutcome::Acknowledged) {
-            code = ExitNoAcknowledgement;
+            changed = true;
+        } else {
+            code = std::max(code, OutcomeOfLine(result.Outcome).PlanExit);
         }
     }
-    return code;
+    return changed && code == ExitAcknowledged ? ExitProbablyChanged : code;
 }
 
 // Before anything is sent: every new address probed at once. Nothing when the run may go on,
 // else the exit code, with what was found already told.
-std::optional<int> CheckBeforeChange(const TPlanOptions& options, const std::vector<TPlanLine>& lines,
-                                     TConsole& console, TEchoProbe& echo,
-                                     std::vector<TNewAddressBefore>& before) {
+std::optional<int> CheckBeforeChange(const TPlanOptions& options,
+                                     const std::vector<TPlanLine>& lines, TConsole& console,
+                                     TEchoProbe& echo, std::vector<TNewAddressBefore>& before) {
     std::vector<TAddressChange> changes;
     std::vector<std::string> places;
     for (const TPlanLine& line : lines) {
@@ -170,7 +179,8 @@ std::optional<int> CheckBeforeChange(const TPlanOptions& options, const std::vec
 
 // After the exchanges: the new address of every line whose requests went out, probed at once;
 // a line not acknowledged whose device most likely moved says so.
-void CheckAfterChange(const std::vector<TPlanLine>& lines, const std::vector<TNewAddressBefore>& before,
+void CheckAfterChange(const std::vector<TPlanLine>& lines,
+                      const std::vector<TNewAddressBefore>& before,
                       std::vector<TLineResult>& results, TConsole& console, TEchoProbe& echo) {
     std::vector<std::size_t> sent;
     std::vector<TIPv4Address> addresses;
@@ -194,7 +204,8 @@ void CheckAfterChange(const std::vector<TPlanLine>& lines, const std::vector<TNe
         if (MostLikelyChanged(result.Outcome == TLineOutcome::Acknowledged, result.Sent,
                               before[sent[k]], result.AtNew)) {
             result.Outcome = TLineOutcome::ProbablyChanged;
-            result.Message = result.Message + " " + MostLikelyChangedMessage(lines[sent[k]].NewAddress);
+            result.Message =
+                result.Message + " " + MostLikelyChangedMessage(lines[sent[k]].NewAddress);
         }
     }
 }

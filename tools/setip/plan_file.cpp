@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "protocol/messages.h"
+#include "tools/setip/new_address.h"
 #include "tools/setip/plan_address.h"
 #include "tools/setip/setip_messages.h"
 #include "tools/setip/shown_text.h"
@@ -175,11 +176,11 @@ std::optional<std::string> LineFault(const std::vector<std::string>& fields, std
     }
     line.DeviceText = fields[0];
     line.NewText = fields[1];
-    const std::optional<TIPv4Address> newAddress = ParsePlanAddress(line.NewText);
-    if (!newAddress || *newAddress == 0) {
-        return std::string(MsgNewAddressForm) + Shown(line.NewText);
+    const TNewAddress newAddress = ReadNewAddress(line.NewText, TAddressForm::Plan);
+    if (!newAddress.Address) {
+        return newAddress.Fault;
     }
-    line.NewAddress = *newAddress;
+    line.NewAddress = *newAddress.Address;
     if (const auto device = ParsePlanAddress(line.DeviceText)) {
         line.Device = *device;
     } else if (LooksNumeric(line.DeviceText)) {

@@ -12,27 +12,6 @@ namespace {
 
 constexpr std::string_view NotAttemptedText = "nezahájeno";
 
-// The result's name for scripts.
-std::string_view OutcomeName(TLineOutcome outcome) {
-    switch (outcome) {
-        case TLineOutcome::Acknowledged:
-            return "acknowledged";
-        case TLineOutcome::NoReply:
-            return "no-reply";
-        case TLineOutcome::SendFailed:
-            return "send-failed";
-        case TLineOutcome::SocketsFailed:
-            return "sockets-failed";
-        case TLineOutcome::Failed:
-            return "failed";
-        case TLineOutcome::NotAttempted:
-            return "not-attempted";
-        case TLineOutcome::ProbablyChanged:
-            return "probably-changed";
-    }
-    return "failed";
-}
-
 // What answered at the new address, for scripts; empty where it was not probed.
 std::string_view AtNewName(TAtNewAddress atNew) {
     switch (atNew) {
@@ -72,17 +51,12 @@ std::string Milliseconds(const TLineResult& result) {
     return result.Attempts > 0 ? std::to_string(result.Elapsed.count()) : std::string();
 }
 
-// Silent, yet its requests went out: the device may have taken its new address.
-bool MayHaveArrived(const TLineResult& result) {
-    return result.Outcome == TLineOutcome::NoReply && result.Sent > 0;
-}
-
 std::string ResultCell(const TLineResult& result) {
     if (result.Outcome == TLineOutcome::Acknowledged) {
         return "potvrdilo (pokus " + std::to_string(result.Attempts) + ", " + Milliseconds(result) +
                " ms)";
     }
-    if (MayHaveArrived(result)) {
+    if (MayHaveArrived(result.Outcome, result.Sent)) {
         return Message(result) + " (odesláno " + std::to_string(result.Sent) + "×)";
     }
     if (result.Outcome == TLineOutcome::ProbablyChanged) {
@@ -212,14 +186,16 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
     if (changed > 0) {
         out << MostLikelyChangedCount(changed) << '\n';
     }
-    if (std::any_of(results.begin(), results.end(), MayHaveArrived)) {
+    if (std::any_of(results.begin(), results.end(), [](const TLineResult& result) {
+            return MayHaveArrived(result.Outcome, result.Sent);
+        })) {
         out << MsgSilentMayHaveArrived << '\n';
     }
 }
 
 std::string CsvHeader(char separator, TReportForm form) {
-    std::vector<std::string> names{"line",     "device", "new", "result",
-                                   "message",  "attempts", "ms", "sent"};
+    std::vector<std::string> names{"line",    "device",   "new", "result",
+                                   "message", "attempts", "ms",  "sent"};
     if (form == TReportForm::WithCheck) {
         names.emplace_back("at_new");
     }
@@ -231,7 +207,7 @@ std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& res
     std::vector<std::string> fields{std::to_string(line.LineNumber),
                                     line.DeviceText,
                                     FormatIPAddress(line.NewAddress),
-                                    std::string(OutcomeName(result.Outcome)),
+                                    std::string(OutcomeOfLine(result.Outcome).Word),
                                     Message(result),
                                     std::to_string(result.Attempts),
                                     Milliseconds(result),
@@ -258,7 +234,7 @@ void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
         out << "{\"line\":" << lines[i].LineNumber
             << ",\"device\":" << JsonString(lines[i].DeviceText)
             << ",\"new\":" << JsonString(FormatIPAddress(lines[i].NewAddress))
-            << ",\"result\":" << JsonString(std::string(OutcomeName(result.Outcome)))
+            << ",\"result\":" << JsonString(std::string(OutcomeOfLine(result.Outcome).Word))
             << ",\"message\":" << JsonString(Message(result)) << ",\"attempts\":" << result.Attempts
             << ",\"ms\":" << (ms.empty() ? "null" : ms) << ",\"sent\":" << result.Sent;
         if (form == TReportForm::WithCheck) {

@@ -31,8 +31,7 @@ std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& res
 
 // CSV with a header row, then the lines in plan order.
 void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLine>& lines,
-                    const std::vector<TLineResult>& results,
-                    TReportForm form = TReportForm::Plain);
+                    const std::vector<TLineResult>& results, TReportForm form = TReportForm::Plain);
 
 // One JSON object a line: line, device, new, result, message, attempts, ms, sent, and with the
 // check at_new.

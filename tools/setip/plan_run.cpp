@@ -13,12 +13,12 @@
 
 #include "app/core/set_address_command.h"
 #include "tools/setip/descriptor_limit.h"
+#include "tools/setip/exchange_report.h"
 #include "tools/setip/setip_messages.h"
+#include "tools/setip/setip_outcomes.h"
 
 namespace krt40 {
 namespace {
-
-using TClock = std::chrono::steady_clock;
 
 // How often the waiting caller looks for a stop while the exchanges run.
 constexpr std::chrono::milliseconds StopCheckInterval{100};
@@ -28,71 +28,31 @@ constexpr std::size_t DescriptorReserve = 32;
 
 // What the set-address command sees for one line: both texts already checked, the question
 // already answered for the whole plan, the message kept as the line's result.
-class TPlanLineUi final : public TSetAddressUi {
+class TPlanLineUi final : public TExchangeReportUi {
 public:
-    TPlanLineUi(const TPlanLine& line, std::function<void(const std::string&)> note)
-        : Line(line), Note(std::move(note)) {}
+    TPlanLineUi(const TPlanLine& line, TExchangeShown shown,
+                std::function<void(const std::string&)> note)
+        : TExchangeReportUi(shown, std::move(note)), Line(line) {}
 
-    void SetButtonEnabled(bool) override {}
     std::string NewAddressText() override { return FormatIPAddress(Line.NewAddress); }
     // The address the check converted, so that the exchange goes where the table said.
     std::string DeviceAddressText() override { return FormatIPAddress(Line.Device); }
     bool Confirm(const std::string&) override { return true; }
     void ShowMessage(const std::string& message) override { Message = message; }
-    void WaitBeforePoll() override { Wait.WaitBeforePoll(); }
-
-    void BeforeSend(int attempt, std::span<const std::uint8_t>) override {
-        if (attempt == 1) {
-            FirstSend = TClock::now();
-        }
-        Attempts = attempt;
-        Note("odesílám požadavek " + std::to_string(attempt) + '/' + std::to_string(SendAttempts));
-    }
-
-    void DatagramReceived(std::span<const std::uint8_t> datagram) override {
-        Note("přijato " + std::to_string(datagram.size()) + " B");
-    }
 
     TLineResult Result(const std::optional<TFailureStep>& failure) const {
         TLineResult result;
-        result.Attempts = Attempts;
-        // A failed send is the last one made, and it did not go out.
-        result.Sent = failure == TFailureStep::Send ? Attempts - 1 : Attempts;
-        if (Attempts > 0) {
-            result.Elapsed =
-                std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - FirstSend);
-        }
+        result.Outcome = OutcomeOfRun(failure).Line;
         result.Message = failure ? Message : AcknowledgedMessage(Line.NewAddress);
-        result.Outcome = failure ? OutcomeOf(*failure) : TLineOutcome::Acknowledged;
+        result.Attempts = Attempts();
+        result.Sent = Sent(failure);
+        result.Elapsed = Elapsed();
         return result;
     }
 
 private:
-    static TLineOutcome OutcomeOf(TFailureStep step) {
-        switch (step) {
-            case TFailureStep::SocketsStartup:
-            case TFailureStep::SocketCreate:
-            case TFailureStep::Broadcast:
-            case TFailureStep::Bind:
-                return TLineOutcome::SocketsFailed;
-            case TFailureStep::Send:
-                return TLineOutcome::SendFailed;
-            case TFailureStep::NoReply:
-                return TLineOutcome::NoReply;
-            case TFailureStep::DeviceAddress:
-            case TFailureStep::Refused:
-            case TFailureStep::Other:
-                return TLineOutcome::Failed;
-        }
-        return TLineOutcome::Failed;
-    }
-
     const TPlanLine& Line;
-    std::function<void(const std::string&)> Note;
-    TSleepingWait Wait;
     std::string Message;
-    int Attempts = 0;
-    TClock::time_point FirstSend;
 };
 
 class TPlanRun {
@@ -193,10 +153,11 @@ private:
     }
 
     std::pair<std::optional<TFailureStep>, TLineResult> Exchange(std::size_t index) {
-        TPlanLineUi ui(Lines[index], [this, index](const std::string& note) {
-            const std::lock_guard guard(Lock);
-            Events.ExchangeNote(index, note);
-        });
+        TPlanLineUi ui(Lines[index], Events.ExchangeShown(),
+                       [this, index](const std::string& note) {
+                           const std::lock_guard guard(Lock);
+                           Events.ExchangeNote(index, note);
+                       });
         const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, Sockets);
         return {failure, ui.Result(failure)};
     }

@@ -7,25 +7,15 @@
 #include <vector>
 
 #include "platform/sockets.h"
+#include "tools/setip/exchange_report.h"
 #include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_file.h"
+#include "tools/setip/setip_outcomes.h"
 
 namespace krt40 {
 
 inline constexpr int DefaultPlanJobs = 16;
 inline constexpr int MaxPlanJobs = 256;
-
-// ProbablyChanged is given only by the check after the exchanges: not acknowledged, yet the
-// device most likely took its new address.
-enum class TLineOutcome {
-    Acknowledged,
-    NoReply,
-    SendFailed,
-    SocketsFailed,
-    Failed,
-    NotAttempted,
-    ProbablyChanged,
-};
 
 // How one line of the plan ended. Attempts is the last send made (the one answered, when
 // acknowledged); Sent counts the requests that went out, so that a device which never answered
@@ -56,8 +46,10 @@ public:
     virtual void Stopping(std::size_t /*running*/) {}
     virtual void LineDone(std::size_t /*index*/, const TLineResult& /*result*/,
                           const TPlanTally& /*tally*/) {}
-    // Each send and each datagram received, for the verbose form.
-    virtual void ExchangeNote(std::size_t /*index*/, const std::string& /*note*/) {}
+    // What ExchangeNote is told of each exchange; nothing unless asked for.
+    virtual TExchangeShown ExchangeShown() const { return {}; }
+    // One event of a line's exchange, as whole lines of text.
+    virtual void ExchangeNote(std::size_t /*index*/, const std::string& /*lines*/) {}
 };
 
 // Carries out the checked plan, up to jobs exchanges at once, each on its own link; gives one

@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "tools/setip/setip_cli.h"
 
-#include <algorithm>
 #include <optional>
-#include <string_view>
 
 #include "app/core/set_address_command.h"
 #include "krt40_version.h"
-#include "protocol/device_exchange.h"
-#include "protocol/ipaddress.h"
 #include "platform/socket_handles.h"
 #include "tools/setip/consent_question.h"
+#include "tools/setip/exchange_report.h"
+#include "tools/setip/new_address.h"
 #include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_cli.h"
 #include "tools/setip/setip_arguments.h"
 #include "tools/setip/setip_messages.h"
-#include "tools/setip/shown_text.h"
+#include "tools/setip/setip_outcomes.h"
 
 namespace krt40 {
 namespace {
@@ -67,114 +65,33 @@ std::string Usage() {
            "(s plánem ostatní řádky potvrdily).\n";
 }
 
-void AppendHex(std::string& text, std::size_t value, int digits) {
-    constexpr std::string_view HexDigits = "0123456789abcdef";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-        text += HexDigits[(value >> shift) & 0xF];
-    }
-}
-
-// Rows like the one before are shown as one "*", as hexdump does: the request is mostly zeros.
-void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes) {
-    constexpr std::size_t RowLength = 16;
-    bool skipping = false;
-    for (std::size_t row = 0; row < bytes.size(); row += RowLength) {
-        const auto line = bytes.subspan(row, std::min(RowLength, bytes.size() - row));
-        const bool repeats =
-            row >= RowLength && line.size() == RowLength &&
-            std::equal(line.begin(), line.end(), bytes.subspan(row - RowLength).begin());
-        if (repeats) {
-            if (!skipping) {
-                out << "  *\n";
-            }
-            skipping = true;
-            continue;
-        }
-        skipping = false;
-        std::string text = "  ";
-        AppendHex(text, row, 4);
-        text += ':';
-        for (const std::uint8_t value : line) {
-            text += ' ';
-            AppendHex(text, value, 2);
-        }
-        out << text << '\n';
-    }
-}
-
-class TTerminalUi final : public TSetAddressUi {
+// The single device on the terminal: the question asked there unless --yes, the failure's
+// message on standard error.
+class TTerminalUi final : public TExchangeReportUi {
 public:
-    TTerminalUi(TConsole& console, std::string device, std::string newAddress, bool assumeYes,
-                bool verbose)
-        : Console(console),
-          Device(std::move(device)),
-          NewAddress(std::move(newAddress)),
-          AssumeYes(assumeYes),
-          Verbose(verbose) {}
+    TTerminalUi(TConsole& console, const TSetIpArguments& read)
+        : TExchangeReportUi({.Sends = console.ErrIsTerminal, .Dumps = read.Verbose},
+                            [&console](const std::string& lines) { console.Err << lines; }),
+          Console(console),
+          Device(read.Device),
+          NewAddress(read.NewAddress),
+          AssumeYes(read.AssumeYes) {}
 
-    void SetButtonEnabled(bool) override {}
     std::string NewAddressText() override { return NewAddress; }
     std::string DeviceAddressText() override { return Device; }
 
     bool Confirm(const std::string& question) override {
-        if (AssumeYes) {
-            return true;
-        }
-        return AskConsent(Console, question);
+        return AssumeYes || AskConsent(Console, question);
     }
 
     void ShowMessage(const std::string& message) override { Console.Err << message << '\n'; }
-
-    void WaitBeforePoll() override { Wait.WaitBeforePoll(); }
-
-    void BeforeSend(int attempt, std::span<const std::uint8_t> request) override {
-        Attempts = attempt;
-        if (Verbose && attempt == 1) {
-            Console.Err << "požadavek (" << request.size() << " B):\n";
-            WriteHex(Console.Err, request);
-        }
-        if (Console.ErrIsTerminal) {
-            Console.Err << "odesílám požadavek " << attempt << '/' << SendAttempts << '\n';
-        }
-    }
-
-    void DatagramReceived(std::span<const std::uint8_t> datagram) override {
-        if (Verbose) {
-            Console.Err << "přijato (" << datagram.size() << " B):\n";
-            WriteHex(Console.Err, datagram);
-        }
-    }
-
-    // The sends begun; after no reply, every one of them went out.
-    int Attempts = 0;
 
 private:
     TConsole& Console;
     std::string Device;
     std::string NewAddress;
     bool AssumeYes;
-    bool Verbose;
-    TSleepingWait Wait;
 };
-
-int ExitCodeOf(TFailureStep step) {
-    switch (step) {
-        case TFailureStep::SocketsStartup:
-        case TFailureStep::SocketCreate:
-        case TFailureStep::Broadcast:
-        case TFailureStep::Bind:
-            return ExitSocketsLayer;
-        case TFailureStep::DeviceAddress:
-            return ExitUsageOrAddress;
-        case TFailureStep::Refused:
-            return ExitRefused;
-        case TFailureStep::Send:
-        case TFailureStep::NoReply:
-        case TFailureStep::Other:
-            return ExitNoAcknowledgement;
-    }
-    return ExitNoAcknowledgement;
-}
 
 int UsageError(TConsole& console, const std::string& message) {
     console.Err << message << "\nNápověda: krt40-setip --help\n";
@@ -272,8 +189,8 @@ int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
     return code;
 }
 
-int RunCommandLine(const std::vector<std::string>& args, TConsole& console,
-                   TSocketsLayer& sockets, TEchoProbe& echo) {
+int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
+                   TEchoProbe& echo) {
     const TSetIpArguments read = ReadSetIpArguments(args);
     switch (read.Mode) {
         case TSetIpMode::Help:
@@ -289,35 +206,33 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console,
         case TSetIpMode::SingleDevice:
             break;
     }
-    // Nobody reads the question in a script, so a new address that would go out as 0.0.0.0 is
-    // refused before anything is sent.
-    const std::optional<TIPv4Address> newAddress = ParseDottedForm(read.NewAddress);
-    if (!newAddress || *newAddress == 0) {
-        return UsageError(console, std::string(MsgNewAddressForm) + Shown(read.NewAddress));
+    const TNewAddress newAddress = ReadNewAddress(read.NewAddress, TAddressForm::Dotted);
+    if (!newAddress.Address) {
+        return UsageError(console, newAddress.Fault);
     }
     const bool check = read.Check != TCheckMode::Off;
     TNewAddressBefore before = TNewAddressBefore::Unknown;
     if (check) {
         if (const std::optional<int> refused =
-                CheckBeforeChange(read, *newAddress, console, sockets, echo, before)) {
+                CheckBeforeChange(read, *newAddress.Address, console, sockets, echo, before)) {
             return *refused;
         }
     }
-    TTerminalUi ui(console, read.Device, read.NewAddress, read.AssumeYes, read.Verbose);
+    TTerminalUi ui(console, read);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
-    if (failure == TFailureStep::NoReply && ui.Attempts > 0) {
-        console.Err << MayHaveArrivedMessage(ui.Attempts, *newAddress) << '\n';
+    const TOutcomeRow& outcome = OutcomeOfRun(failure);
+    if (MayHaveArrived(outcome.Line, ui.Sent(failure))) {
+        console.Err << MayHaveArrivedMessage(ui.Sent(failure), *newAddress.Address) << '\n';
     }
     if (!failure) {
-        console.Out << AcknowledgedMessage(*newAddress) << '\n';
+        console.Out << AcknowledgedMessage(*newAddress.Address) << '\n';
     }
-    const int code = failure ? ExitCodeOf(*failure) : ExitAcknowledged;
+    const int code = *outcome.SingleDeviceExit;
     if (!check) {
         return code;
     }
-    // A failed send is the last one made, and it did not go out.
-    const int sent = failure == TFailureStep::Send ? ui.Attempts - 1 : ui.Attempts;
-    return CheckAfterChange(*newAddress, before, failure, sent, code, console, echo);
+    return CheckAfterChange(*newAddress.Address, before, failure, ui.Sent(failure), code, console,
+                            echo);
 }
 
 }  // namespace
