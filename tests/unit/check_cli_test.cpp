@@ -278,5 +278,154 @@ TEST_F(CheckCliTest, SingleDeviceSilentButAnsweringAtItsNewAddressHasMostLikelyC
               "zařízení ji nejspíš převzalo, ztratilo se jen potvrzení.\n");
 }
 
+class PlanCheckCliTest : public CheckCliTest {
+protected:
+    const std::filesystem::path Folder =
+        std::filesystem::path(::testing::TempDir()) /
+        ("krt40-check-" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::string Plan = (Folder / "plan.csv").string();
+    const std::string Undo = (Folder / "undo.csv").string();
+
+    void SetUp() override {
+        CheckCliTest::SetUp();
+        std::filesystem::create_directories(Folder);
+        std::ofstream(Plan, std::ios::binary) << "10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n"
+                                                 "10.1.2.5;10.1.3.5\n";
+    }
+    void TearDown() override { std::filesystem::remove_all(Folder); }
+
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Times vary; everything else is fixed.
+    static std::string WithoutTimes(const std::string& text) {
+        return std::regex_replace(
+            std::regex_replace(std::regex_replace(text, std::regex("[0-9]+ ms"), "T ms"),
+                               std::regex(R"("ms":[0-9]+)"), "\"ms\":T"),
+            std::regex(R"(;1;[0-9]+;1)"), ";1;T;1");
+    }
+};
+
+TEST_F(PlanCheckCliTest, EveryTakenLineIsListedAndThePlanIsRefusedWhole) {
+    Echo.Answers = {{"10.1.3.3", {Answered}}, {"10.1.3.5", {Answered}}};
+    EXPECT_EQ(Run({"--yes", "--check", "--jobs", "1", "--plan", Plan, "--undo", Undo}), 2);
+    EXPECT_EQ(EchoesAndSends(), std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5"});
+    EXPECT_EQ(Err.str(),
+              "Řádek 1: nová IP adresa 10.1.3.3 je obsazená: něco na ní odpovídá na ping.\n"
+              "Řádek 3: nová IP adresa 10.1.3.5 je obsazená: něco na ní odpovídá na ping.\n"
+              "Plán nebyl proveden, nic nebylo odesláno.\n");
+    EXPECT_EQ(Out.str(), "");
+    EXPECT_FALSE(std::filesystem::exists(Undo));
+    EXPECT_FALSE(std::filesystem::exists(Undo + ".tmp"));
+
+    Echo.Answers = {{"10.1.3.4", {NoProbe}}};
+    Echo.Runs = 0;
+    Log.clear();
+    EXPECT_EQ(Run({"--yes", "--check", "--jobs", "1", "--plan", Plan}), 4);
+    EXPECT_EQ(EchoesAndSends(), std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5"});
+    EXPECT_EQ(Err.str(),
+              "Řádek 2: nelze ověřit, že je nová IP adresa 10.1.3.4 volná. Odezvu adresy nelze "
+              "zjistit: do sítě adresy nevede žádná cesta.\n"
+              "Bez ověření pokračuje jen volba --check-optional.\n"
+              "Plán nebyl proveden, nic nebylo odesláno.\n");
+
+    Echo.ClosedReason = ClosedReason;
+    Log.clear();
+    EXPECT_EQ(Run({"--yes", "--check", "--jobs", "1", "--plan", Plan}), 4);
+    EXPECT_EQ(EchoesAndSends(), std::vector<std::string>{"echo closed"});
+    EXPECT_EQ(Err.str(), std::string(ClosedReason) +
+                             "\nBez ověření nových IP adres pokračuje jen volba "
+                             "--check-optional.\nPlán nebyl proveden, nic nebylo odesláno.\n");
+    EXPECT_EQ(Sockets.Sends, 0);
+}
+
+// Free before, then one new address answers and one does not: both stay acknowledged, and
+// every form of the results says what answered where; the undo plan puts both back.
+TEST_F(PlanCheckCliTest, ResultsTellWhatAnswersAtEachNewAddress) {
+    Echo.Answers = {{"10.1.3.3", {Silent, Answered}}, {"10.1.3.5", {Silent, NoProbe}}};
+    const std::string report = (Folder / "report.csv").string();
+    EXPECT_EQ(Run({"--yes", "--check", "--jobs", "1", "--plan", Plan, "--report", report, "--undo",
+                   Undo}),
+              0);
+    EXPECT_EQ(EchoesAndSends(),
+              (std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5", "send", "send",
+                                        "send", "echo 10/5000 10.1.3.3 10.1.3.4 10.1.3.5"}));
+    EXPECT_EQ(WithoutTimes(Out.str()),
+              "řádek  zařízení  nová IP adresa  na nové adrese  výsledek\n"
+              "1      10.1.2.3  10.1.3.3        odpovídá        potvrdilo (pokus 1, T ms)\n"
+              "2      10.1.2.4  10.1.3.4        neodpovídá      potvrdilo (pokus 1, T ms)\n"
+              "3      10.1.2.5  10.1.3.5        nelze zjistit   potvrdilo (pokus 1, T ms)\n"
+              "Potvrdilo 3 z 3 zařízení.\n");
+    const std::string message = "Zařízení potvrdilo novou IP adresu ";
+    EXPECT_EQ(WithoutTimes(Read(report)),
+              "line;device;new;result;message;attempts;ms;sent;at_new\n"
+              "1;10.1.2.3;10.1.3.3;acknowledged;" +
+                  message +
+                  "10.1.3.3.;1;T;1;answers\n"
+                  "2;10.1.2.4;10.1.3.4;acknowledged;" +
+                  message +
+                  "10.1.3.4.;1;T;1;silent\n"
+                  "3;10.1.2.5;10.1.3.5;acknowledged;" +
+                  message + "10.1.3.5.;1;T;1;cannot-probe\n");
+    EXPECT_EQ(Read(Undo),
+              "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
+              "# Vrací se 3 z 3 řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
+              "zařízení;nová adresa\n10.1.3.3;10.1.2.3\n10.1.3.4;10.1.2.4\n10.1.3.5;10.1.2.5\n");
+    EXPECT_EQ(Err.str(), "");
+
+    Echo.Runs = 0;
+    EXPECT_EQ(Run({"--yes", "--check", "--json", "--plan", "-"}, "10.1.2.3 10.1.3.3\n"), 0);
+    EXPECT_EQ(WithoutTimes(Out.str()),
+              "{\"line\":1,\"device\":\"10.1.2.3\",\"new\":\"10.1.3.3\",\"result\":"
+              "\"acknowledged\",\"message\":\"" +
+                  message +
+                  "10.1.3.3.\",\"attempts\":1,"
+                  "\"ms\":T,\"sent\":1,\"at_new\":\"answers\"}\n");
+}
+
+// The undo plan's place is checked before the question, as the report's is; a refusal or a
+// "no" leaves a previous undo plan as it was, with nothing beside it.
+TEST_F(PlanCheckCliTest, UndoFileThatCannotBeRefusedBeforeTheQuestion) {
+    std::filesystem::create_directories(Folder / "folder");
+    const std::string report = (Folder / "report.csv").string();
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::string Fault;
+    } cases[] = {
+        {"ThePlan", {"--undo", Plan}, "Plán zpět by přepsal plán: "},
+        {"TheReport", {"--report", report, "--undo", report}, "Plán zpět by přepsal zprávu: "},
+        {"TheReportSpelledOtherwise",
+         {"--report", report, "--undo", (Folder / "." / "report.csv").string()},
+         "Plán zpět by přepsal zprávu: "},
+        {"Folder", {"--undo", (Folder / "folder").string()}, "Plán zpět nemůže být složka: "},
+        {"StandardOutput", {"--undo", "-"}, "Plán zpět potřebuje soubor, „-“ nelze."},
+    };
+    for (const auto& testCase : cases) {
+        std::vector<std::string> args{"--jobs", "1", "--plan", Plan};
+        args.insert(args.end(), testCase.Args.begin(), testCase.Args.end());
+        EXPECT_EQ(Run(args, "ano\n"), 2) << testCase.Name;
+        EXPECT_EQ(Err.str().rfind(testCase.Fault, 0), 0u) << testCase.Name << ": " << Err.str();
+        EXPECT_NE(Err.str().find("\nNic nebylo odesláno.\n"), std::string::npos) << testCase.Name;
+    }
+    EXPECT_EQ(Read(Plan), "10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n10.1.2.5;10.1.3.5\n");
+
+    std::ofstream(Undo, std::ios::binary) << "previous\n";
+    EXPECT_EQ(Run({"--jobs", "1", "--plan", Plan, "--undo", Undo}, "ne\n"), 3);
+    EXPECT_EQ(Read(Undo), "previous\n");
+    EXPECT_FALSE(std::filesystem::exists(Undo + ".tmp"));
+    EXPECT_EQ(Sockets.Sends, 0);
+
+    EXPECT_EQ(Run({"--jobs", "1", "--plan", Plan, "--undo", "/dev/full"}, "ano\n"),
+              ExitOutputFailed);
+    EXPECT_NE(Err.str().find("Plán zpět nelze zapsat: /dev/full\n"), std::string::npos)
+        << Err.str();
+}
+
 }  // namespace
 }  // namespace krt40
