@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/setip/new_address_check.h"
 
+#include "tools/setip/setip_outcomes.h"
+
 namespace krt40 {
 namespace {
 
@@ -85,6 +87,23 @@ TBeforeJudgement JudgeBeforeChange(const TBeforeChange& check,
         judgement.Decision = TBeforeDecision::CannotCheck;
     }
     return judgement;
+}
+
+std::optional<int> CheckBeforeChange(std::span<const TAddressChange> changes,
+                                     std::span<const std::string> places, bool goOnUnchecked,
+                                     TEchoProbe& probe, std::ostream& err, std::string_view ending,
+                                     std::vector<TNewAddressBefore>& before) {
+    const TBeforeChange check = CheckNewAddresses(changes, probe);
+    before = check.Lines;
+    const TBeforeJudgement judgement = JudgeBeforeChange(check, changes, places, goOnUnchecked);
+    for (const std::string& told : judgement.Told) {
+        err << told << '\n';
+    }
+    if (judgement.Decision == TBeforeDecision::GoOn) {
+        return std::nullopt;
+    }
+    err << ending << '\n';
+    return judgement.Decision == TBeforeDecision::Taken ? ExitUsageOrAddress : ExitSocketsLayer;
 }
 
 std::vector<TAtNewAddress> ProbeNewAddresses(std::span<const TIPv4Address> addresses,

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+#include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/echo_probe.h"
@@ -55,6 +58,14 @@ struct TBeforeJudgement {
 TBeforeJudgement JudgeBeforeChange(const TBeforeChange& check,
                                    std::span<const TAddressChange> changes,
                                    std::span<const std::string> places, bool goOnUnchecked);
+
+// The whole check before the change: probes, judges, tells err what was found, and for a
+// refusal the ending after it. Gives the refusal's exit code (2 for a taken address, 4 where the
+// check could not be made), nothing when the run may go on; before gets each change's state.
+std::optional<int> CheckBeforeChange(std::span<const TAddressChange> changes,
+                                     std::span<const std::string> places, bool goOnUnchecked,
+                                     TEchoProbe& probe, std::ostream& err, std::string_view ending,
+                                     std::vector<TNewAddressBefore>& before);
 
 // What answered at a new address after the exchange. NotProbed where nothing was sent, so that
 // the device cannot have moved.

@@ -145,9 +145,9 @@ int ExitCodeOf(const std::vector<TLineResult>& results) {
 
 // Before anything is sent: every new address probed at once. Nothing when the run may go on,
 // else the exit code, with what was found already told.
-std::optional<int> CheckBeforeChange(const TPlanOptions& options,
-                                     const std::vector<TPlanLine>& lines, TConsole& console,
-                                     TEchoProbe& echo, std::vector<TNewAddressBefore>& before) {
+std::optional<int> CheckPlanBeforeChange(const TPlanOptions& options,
+                                         const std::vector<TPlanLine>& lines, TConsole& console,
+                                         TEchoProbe& echo, std::vector<TNewAddressBefore>& before) {
     std::vector<TAddressChange> changes;
     std::vector<std::string> places;
     for (const TPlanLine& line : lines) {
@@ -157,24 +157,8 @@ std::optional<int> CheckBeforeChange(const TPlanOptions& options,
     if (console.ErrIsTerminal) {
         console.Err << "ověřuji, že jsou nové IP adresy volné (ping)…\n" << std::flush;
     }
-    const TBeforeChange check = CheckNewAddresses(changes, echo);
-    before = check.Lines;
-    const TBeforeJudgement judgement =
-        JudgeBeforeChange(check, changes, places, options.Check == TCheckMode::Optional);
-    for (const std::string& told : judgement.Told) {
-        console.Err << told << '\n';
-    }
-    switch (judgement.Decision) {
-        case TBeforeDecision::GoOn:
-            return std::nullopt;
-        case TBeforeDecision::Taken:
-            console.Err << MsgPlanNotRun << '\n';
-            return ExitUsageOrAddress;
-        case TBeforeDecision::CannotCheck:
-            console.Err << MsgPlanNotRun << '\n';
-            return ExitSocketsLayer;
-    }
-    return std::nullopt;
+    return CheckBeforeChange(changes, places, options.Check == TCheckMode::Optional, echo,
+                             console.Err, MsgPlanNotRun, before);
 }
 
 // After the exchanges: the new address of every line whose requests went out, probed at once;
@@ -283,7 +267,7 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     std::vector<TNewAddressBefore> before(plan.Lines.size(), TNewAddressBefore::Unknown);
     if (check) {
         if (const std::optional<int> refused =
-                CheckBeforeChange(options, plan.Lines, console, echo, before)) {
+                CheckPlanBeforeChange(options, plan.Lines, console, echo, before)) {
             return *refused;
         }
     }

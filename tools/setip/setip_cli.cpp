@@ -100,9 +100,9 @@ int UsageError(TConsole& console, const std::string& message) {
 
 // Before the question: whether anything answers at the new address already. Nothing when the
 // command may go on, else its exit code, with what was found already told.
-std::optional<int> CheckBeforeChange(const TSetIpArguments& read, TIPv4Address newAddress,
-                                     TConsole& console, TSocketsLayer& sockets, TEchoProbe& echo,
-                                     TNewAddressBefore& before) {
+std::optional<int> CheckDeviceBeforeChange(const TSetIpArguments& read, TIPv4Address newAddress,
+                                           TConsole& console, TSocketsLayer& sockets,
+                                           TEchoProbe& echo, TNewAddressBefore& before) {
     TAddressChange change{0, newAddress};
     {
         // Held while the device's name resolves, so that an answer from the device itself at
@@ -117,24 +117,12 @@ std::optional<int> CheckBeforeChange(const TSetIpArguments& read, TIPv4Address n
     }
     const TAddressChange changes[] = {change};
     const std::string places[] = {std::string()};
-    const TBeforeChange check = CheckNewAddresses(changes, echo);
-    before = check.Lines.empty() ? TNewAddressBefore::Unknown : check.Lines.front();
-    const TBeforeJudgement judgement =
-        JudgeBeforeChange(check, changes, places, read.Check == TCheckMode::Optional);
-    for (const std::string& told : judgement.Told) {
-        console.Err << told << '\n';
-    }
-    switch (judgement.Decision) {
-        case TBeforeDecision::GoOn:
-            return std::nullopt;
-        case TBeforeDecision::Taken:
-            console.Err << MsgRefused << " Nic nebylo odesláno.\n";
-            return ExitUsageOrAddress;
-        case TBeforeDecision::CannotCheck:
-            console.Err << MsgRefused << " Nic nebylo odesláno.\n";
-            return ExitSocketsLayer;
-    }
-    return std::nullopt;
+    std::vector<TNewAddressBefore> found;
+    const std::optional<int> refused =
+        CheckBeforeChange(changes, places, read.Check == TCheckMode::Optional, echo, console.Err,
+                          std::string(MsgRefused) + " Nic nebylo odesláno.", found);
+    before = found.empty() ? TNewAddressBefore::Unknown : found.front();
+    return refused;
 }
 
 // After the exchange: what answers at the new address now, told after the command's own
@@ -213,8 +201,8 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     const bool check = read.Check != TCheckMode::Off;
     TNewAddressBefore before = TNewAddressBefore::Unknown;
     if (check) {
-        if (const std::optional<int> refused =
-                CheckBeforeChange(read, *newAddress.Address, console, sockets, echo, before)) {
+        if (const std::optional<int> refused = CheckDeviceBeforeChange(
+                read, *newAddress.Address, console, sockets, echo, before)) {
             return *refused;
         }
     }
