@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <sstream>
 
+#include "protocol/device_exchange.h"
 #include "tools/emulator/emulator_thread.h"
+#include "tools/setip/hex_dump.h"
 #include "tools/setip/setip_cli.h"
 
 namespace krt40 {
@@ -59,6 +63,45 @@ TEST(SetIpAgainstEmulator, SilenceShowsEachSendAndExitsOne) {
               "10.1.2.100.\n");
     emulator.Join();
     EXPECT_EQ(emulator.RequestsAccepted(), 3);
+}
+
+// Side by side, each exchange's lines come whole and in their order, each under its own line.
+TEST(SetIpAgainstEmulator, VerbosePlanTagsEveryLineOfEachExchangeWithItsPlanLine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs several listeners on 127.0.41.x:8738";
+#endif
+    std::vector<std::unique_ptr<TEmulatorThread>> emulators;
+    std::string plan;
+    std::map<std::string, std::vector<std::string>> expected;
+    for (int number = 1; number <= 4; ++number) {
+        const std::string device = "127.0.41." + std::to_string(number);
+        const std::string newAddress = "10.41.0." + std::to_string(number);
+        // Every other device misses the first request, so that its exchange has a second send.
+        const int ignored = number % 2;
+        emulators.push_back(
+            std::make_unique<TEmulatorThread>(device, TEmulatorOptions{.IgnoreFirst = ignored}));
+        plan += device + ' ' + newAddress + '\n';
+        const std::string tag = "řádek " + std::to_string(number) + ": ";
+        std::vector<std::string>& lines = expected[tag];
+        lines.push_back(tag + "požadavek (1049 B):");
+        std::istringstream dump(HexDump(BuildSetAddressRequest(ParseIPAddress(newAddress))));
+        for (std::string line; std::getline(dump, line);) {
+            lines.push_back(tag + line);
+        }
+        for (int attempt = 1; attempt <= ignored + 1; ++attempt) {
+            lines.push_back(tag + "odesílám požadavek " + std::to_string(attempt) + "/3");
+        }
+        lines.push_back(tag + "přijato (4 B):");
+        lines.push_back(tag + "  0000: 00 00 07 00");
+    }
+    const TCliRun run = RunCli({"--yes", "-v", "--jobs", "4", "--plan", "-"}, plan, false);
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    std::map<std::string, std::vector<std::string>> seen;
+    std::istringstream err(run.Err);
+    for (std::string line; std::getline(err, line);) {
+        seen[line.substr(0, line.find(": ") + 2)].push_back(line);
+    }
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "protocol/messages.h"
 #include "tests/support/fake_sockets.h"
+#include "tests/support/sockets_failures.h"
 
 namespace krt40 {
 namespace {
@@ -108,12 +109,12 @@ TEST_F(SetAddressCommandTest, RefusalIsShownAfterTheLinkIsClosedAndNothingIsSent
 
 struct TFailureCase {
     const char* Name;
-    std::optional<TSocketsCall> FailingCall;
     std::string DeviceText;
-    std::optional<std::ptrdiff_t> SendResult;
     std::string_view Message;
     TFailureStep Step;
     bool Asked;
+    // Where the sockets layer fails the run, if it does.
+    const test::TSocketsFailure* SocketsFailure;
 };
 
 void PrintTo(const TFailureCase& testCase, std::ostream* out) {
@@ -123,41 +124,25 @@ void PrintTo(const TFailureCase& testCase, std::ostream* out) {
 class SetAddressCommandFailureTest : public SetAddressCommandTest,
                                      public ::testing::WithParamInterface<TFailureCase> {};
 
-const TFailureCase FailureCases[] = {
-    {"Startup",
-     TSocketsCall::Startup,
-     "10.1.2.250",
-     {},
-     MsgSocketsStartup,
-     TFailureStep::SocketsStartup,
-     false},
-    {"Socket",
-     TSocketsCall::CreateUdpSocket,
-     "10.1.2.250",
-     {},
-     MsgSocketCreate,
-     TFailureStep::SocketCreate,
-     false},
-    {"Broadcast",
-     TSocketsCall::EnableBroadcast,
-     "10.1.2.250",
-     {},
-     MsgBroadcast,
-     TFailureStep::Broadcast,
-     false},
-    {"Bind", TSocketsCall::Bind, "10.1.2.250", {}, MsgBind, TFailureStep::Bind, false},
-    {"ZeroDevice", {}, "0.0.0.0", {}, MsgDeviceAddress, TFailureStep::DeviceAddress, false},
-    {"SendError", {}, "10.1.2.250", -1, "send vrací -1", TFailureStep::Send, true},
-    {"ShortSend", {}, "10.1.2.250", 7, "send vrací 7", TFailureStep::Send, true},
-    {"Silence", {}, "10.1.2.250", {}, MsgNoReply, TFailureStep::NoReply, true},
-};
+// The sockets layer's failures, which come before the question unless they fail a send; then a
+// device address that cannot be used, and a device that does not answer.
+std::vector<TFailureCase> FailureCases() {
+    std::vector<TFailureCase> cases;
+    for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
+        cases.push_back({failure.Name, "10.1.2.250", failure.Message, failure.Step,
+                         failure.FailsASend(), &failure});
+    }
+    cases.push_back(
+        {"ZeroDevice", "0.0.0.0", MsgDeviceAddress, TFailureStep::DeviceAddress, false, nullptr});
+    cases.push_back({"Silence", "10.1.2.250", MsgNoReply, TFailureStep::NoReply, true, nullptr});
+    return cases;
+}
 
 TEST_P(SetAddressCommandFailureTest, ShowsTheExactMessageWithTheLinkClosed) {
     const TFailureCase& testCase = GetParam();
-    if (testCase.FailingCall) {
-        Sockets.Failing.insert(*testCase.FailingCall);
+    if (testCase.SocketsFailure != nullptr) {
+        testCase.SocketsFailure->MakeFail(Sockets);
     }
-    Sockets.SendResult = testCase.SendResult;
     Ui.DeviceText = testCase.DeviceText;
 
     EXPECT_EQ(Run(), testCase.Step);
@@ -172,7 +157,8 @@ TEST_P(SetAddressCommandFailureTest, ShowsTheExactMessageWithTheLinkClosed) {
     ExpectNothingHeld();
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, SetAddressCommandFailureTest, ::testing::ValuesIn(FailureCases),
+INSTANTIATE_TEST_SUITE_P(Failures, SetAddressCommandFailureTest,
+                         ::testing::ValuesIn(FailureCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SetAddressCommandTest, NewAddressIsConvertedBeforeStartupSoNamesGiveZero) {
@@ -185,7 +171,8 @@ TEST_F(SetAddressCommandTest, NewAddressIsConvertedBeforeStartupSoNamesGiveZero)
     EXPECT_EQ(Ui.Questions.at(0), "Opravdu provést změnu IP adresy na 0.0.0.0 ?");
     EXPECT_EQ(Sockets.SentTo.at(0).Address, ParseIPAddress("10.1.2.250"));
     const auto& sent = Sockets.Sent.at(0);
-    EXPECT_EQ(std::vector<std::uint8_t>(sent.begin() + 26, sent.begin() + 31),
+    EXPECT_EQ(std::vector<std::uint8_t>(sent.begin() + NewAddressOffset,
+                                        sent.begin() + AddressCheckOffset + 1),
               (std::vector<std::uint8_t>{0, 0, 0, 0, 0xFF}));
 }
 

@@ -5,6 +5,7 @@
 
 #include "protocol/messages.h"
 #include "tests/support/fake_sockets.h"
+#include "tests/support/sockets_failures.h"
 
 namespace krt40 {
 namespace {
@@ -69,50 +70,25 @@ void PrintTo(const TOpenFailureCase& testCase, std::ostream* out) {
 
 class OpenDeviceLinkFailureTest : public ::testing::TestWithParam<TOpenFailureCase> {};
 
-const TOpenFailureCase OpenFailureCases[] = {
-    {"Startup",
-     TSocketsCall::Startup,
-     "10.1.2.250",
-     MsgSocketsStartup,
-     TFailureStep::SocketsStartup,
-     {"Startup"}},
-    {"Socket",
-     TSocketsCall::CreateUdpSocket,
-     "10.1.2.250",
-     MsgSocketCreate,
-     TFailureStep::SocketCreate,
-     {"Startup", "CreateUdpSocket", "Cleanup"}},
-    {"Broadcast",
-     TSocketsCall::EnableBroadcast,
-     "10.1.2.250",
-     MsgBroadcast,
-     TFailureStep::Broadcast,
-     {"Startup", "CreateUdpSocket", "EnableBroadcast", "CloseSocket", "Cleanup"}},
-    {"Bind",
-     TSocketsCall::Bind,
-     "10.1.2.250",
-     MsgBind,
-     TFailureStep::Bind,
-     {"Startup", "CreateUdpSocket", "EnableBroadcast", "Bind 0:0", "CloseSocket", "Cleanup"}},
-    {"ZeroAddress",
-     std::nullopt,
-     "0.0.0.0",
-     MsgDeviceAddress,
-     TFailureStep::DeviceAddress,
-     {"Startup", "CreateUdpSocket", "EnableBroadcast", "Bind 0:0", "CloseSocket", "Cleanup"}},
-    {"UnknownName",
-     std::nullopt,
-     "no.such.host",
-     MsgDeviceAddress,
-     TFailureStep::DeviceAddress,
-     {"Startup", "CreateUdpSocket", "EnableBroadcast", "Bind 0:0", "CloseSocket", "Cleanup"}},
-    {"BindBeforeZeroAddress",
-     TSocketsCall::Bind,
-     "0.0.0.0",
-     MsgBind,
-     TFailureStep::Bind,
-     {"Startup", "CreateUdpSocket", "EnableBroadcast", "Bind 0:0", "CloseSocket", "Cleanup"}},
-};
+// The sockets layer's failures while opening, then the device addresses that cannot be used.
+std::vector<TOpenFailureCase> OpenFailureCases() {
+    std::vector<TOpenFailureCase> cases;
+    for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
+        if (!failure.FailsASend()) {
+            cases.push_back({failure.Name, failure.FailingCall, "10.1.2.250", failure.Message,
+                             failure.Step, failure.OpenCalls});
+        }
+    }
+    const std::vector<std::string> opened = {"Startup",  "CreateUdpSocket", "EnableBroadcast",
+                                             "Bind 0:0", "CloseSocket",     "Cleanup"};
+    cases.push_back({"ZeroAddress", std::nullopt, "0.0.0.0", MsgDeviceAddress,
+                     TFailureStep::DeviceAddress, opened});
+    cases.push_back({"UnknownName", std::nullopt, "no.such.host", MsgDeviceAddress,
+                     TFailureStep::DeviceAddress, opened});
+    cases.push_back({"BindBeforeZeroAddress", TSocketsCall::Bind, "0.0.0.0", MsgBind,
+                     TFailureStep::Bind, opened});
+    return cases;
+}
 
 TEST_P(OpenDeviceLinkFailureTest, RaisesItsMessageAndReleasesLastTakenFirst) {
     const TOpenFailureCase& testCase = GetParam();
@@ -133,7 +109,7 @@ TEST_P(OpenDeviceLinkFailureTest, RaisesItsMessageAndReleasesLastTakenFirst) {
     EXPECT_EQ(sockets.OpenSockets, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, OpenDeviceLinkFailureTest, ::testing::ValuesIn(OpenFailureCases),
+INSTANTIATE_TEST_SUITE_P(Steps, OpenDeviceLinkFailureTest, ::testing::ValuesIn(OpenFailureCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(DeviceExchangeTest, OpenLinkHoldsOneStartupAndASocketUntilClosed) {
@@ -173,15 +149,14 @@ TEST_F(DeviceExchangeTest, SilenceGivesThreeSendsOfTwentyPollsEach) {
 }
 
 TEST_F(DeviceExchangeTest, ShortSendRaisesWithTheReportedCountAtOnce) {
-    const struct {
-        std::ptrdiff_t Reported;
-        const char* Message;
-    } cases[] = {{-1, "send vrací -1"}, {1048, "send vrací 1048"}, {0, "send vrací 0"}};
-    for (const auto& testCase : cases) {
+    for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
+        if (!failure.FailsASend()) {
+            continue;
+        }
         Sockets.Sends = 0;
-        Sockets.SendResult = testCase.Reported;
-        EXPECT_EQ(Exchange(), testCase.Message);
-        EXPECT_EQ(Sockets.Sends, 1);
+        failure.MakeFail(Sockets);
+        EXPECT_EQ(Exchange(), failure.Message) << failure.Name;
+        EXPECT_EQ(Sockets.Sends, 1) << failure.Name;
     }
 }
 

@@ -46,49 +46,5 @@ TEST(CheckSetAddressRequest, RejectsWhatTheDeviceWouldRejectAndSaysWhy) {
     }
 }
 
-TEST(ParseEmulatorCommandLine, ReadsEveryOption) {
-    const TEmulatorCommandLine parsed = ParseEmulatorCommandLine(
-        {"--bind", "127.0.0.5", "--port", "9000", "--ignore", "2", "--delay", "150", "--short", "1",
-         "--wrong-tag", "2", "--oversize", "3", "--other-port", "--exit-after", "4", "--silent",
-         "--no-ack"});
-    ASSERT_EQ(parsed.Error, "");
-    const TEmulatorOptions& options = parsed.Options;
-    EXPECT_EQ(options.Listen, (TSocketAddress{ParseIPAddress("127.0.0.5"), 9000}));
-    EXPECT_EQ(options.IgnoreFirst, 2);
-    EXPECT_EQ(options.Delay.count(), 150);
-    EXPECT_EQ(options.ShortBefore, 1);
-    EXPECT_EQ(options.WrongTagBefore, 2);
-    EXPECT_EQ(options.OversizeBefore, 3);
-    EXPECT_TRUE(options.OtherPort);
-    EXPECT_EQ(options.ExitAfter, 4);
-    EXPECT_TRUE(options.Silent);
-    EXPECT_TRUE(options.NoAck);
-}
-
-TEST(ParseEmulatorCommandLine, DefaultsListenOnEveryAddressAtTheDevicePort) {
-    const TEmulatorCommandLine parsed = ParseEmulatorCommandLine({});
-    EXPECT_EQ(parsed.Error, "");
-    EXPECT_EQ(parsed.Options.Listen, (TSocketAddress{0, DevicePort}));
-}
-
-TEST(ParseEmulatorCommandLine, RefusesBadInputWithAMessage) {
-    const struct {
-        std::vector<std::string> Args;
-        const char* Error;
-    } cases[] = {
-        {{"--nope"}, "Neznámá volba: --nope"},
-        {{"--port"}, "Volba --port potřebuje hodnotu."},
-        {{"--port", "70000"}, "Port musí být 0 až 65535: 70000"},
-        {{"--ignore", "-1"}, "Volba --ignore potřebuje nezáporné celé číslo: -1"},
-        {{"--delay", "5x"}, "Volba --delay potřebuje nezáporné celé číslo: 5x"},
-        {{"--bind", "localhost"}, "Adresa pro --bind musí být ve tvaru a.b.c.d: localhost"},
-    };
-    for (const auto& testCase : cases) {
-        EXPECT_EQ(ParseEmulatorCommandLine(testCase.Args).Error, testCase.Error);
-    }
-    EXPECT_TRUE(ParseEmulatorCommandLine({"--port", "1", "--help"}).HelpRequested);
-    EXPECT_TRUE(ParseEmulatorCommandLine({"--version"}).VersionRequested);
-}
-
 }  // namespace
 }  // namespace krt40

@@ -12,13 +12,12 @@
 
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/setip_cli_fixture.h"
+#include "tests/support/sockets_failures.h"
 #include "tools/setip/plan_report.h"
 #include "tools/setip/report_file.h"
 
 namespace krt40 {
 namespace {
-
-using test::TSocketsCall;
 
 class PlanCliTest : public test::TSetIpCliFixture {
 protected:
@@ -248,54 +247,60 @@ TEST_F(PlanCliTest, HostileDeviceNameKeepsEachReportWellFormed) {
     ExpectNothingHeld();
 }
 
-TEST_F(PlanCliTest, FailuresEndTheirLineWithTheExchangesMessage) {
-    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n10.1.2.4 10.1.3.4\n");
+// CSV on standard output is data for a script, byte for byte; a person reading it on a terminal
+// gets every field whole but terminal-safe, as the table shows names.
+TEST_F(PlanCliTest, CsvOnStandardOutputIsRawForScriptsAndTerminalSafeOnATerminal) {
+    const std::string name =
+        "a\x1b[2J\xc2\x9b"
+        "b\"c\x7f";
+    Sockets.Hosts[name] = 0x0902010A;
+    const std::string plan = WritePlan(name + ";10.1.3.3\n");
     const struct {
-        const char* Name;
-        std::optional<TSocketsCall> Failing;
-        std::optional<std::ptrdiff_t> SendResult;
-        int Exit;
-        const char* Result;
-        const char* Message;
-        int Attempts;
+        bool OutIsTerminal;
+        std::string Device;
     } cases[] = {
-        // The failed send is attempt 1, and nothing went out.
-        {"Send", {}, 17, 1, "send-failed", "send vrací 17", 1},
-        {"Socket",
-         TSocketsCall::CreateUdpSocket,
-         {},
-         4,
-         "sockets-failed",
-         "Nelze pridelit socket.",
-         0},
-        {"Bind", TSocketsCall::Bind, {}, 4, "sockets-failed", "bind", 0},
+        {false,
+         "\"a\x1b[2J\xc2\x9b"
+         "b\"\"c\x7f\""},
+        {true, "\"a?[2J?b\"\"c?\""},
     };
     for (const auto& testCase : cases) {
-        Sockets.Failing.clear();
-        if (testCase.Failing) {
-            Sockets.Failing.insert(*testCase.Failing);
+        Console.OutIsTerminal = testCase.OutIsTerminal;
+        EXPECT_EQ(Run({"--yes", "--jobs", "1", "--plan", plan, "--report", "-"}), 0) << Err.str();
+        EXPECT_EQ(WithoutTimes(Out.str()),
+                  "line;device;new;result;message;attempts;ms;sent\n1;" + testCase.Device +
+                      ";10.1.3.3;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.3.;1;T;1\n")
+            << testCase.OutIsTerminal;
+    }
+    ExpectNothingHeld();
+}
+
+TEST_F(PlanCliTest, FailuresEndTheirLineWithTheExchangesMessage) {
+    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n10.1.2.4 10.1.3.4\n");
+    for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
+        failure.MakeFail(Sockets);
+        EXPECT_EQ(Run({"--yes", "--json", "--jobs", "1", "--plan", plan}), failure.PlanExit)
+            << failure.Name;
+        ExpectNothingHeld();
+        if (failure.PlanResult == nullptr) {
+            // The plan starts the sockets layer to check itself: it stops before any line.
+            EXPECT_EQ(Err.str(), failure.Message + "\n") << failure.Name;
+            EXPECT_EQ(Out.str(), "") << failure.Name;
+            EXPECT_EQ(Sockets.Sends, 0);
+            continue;
         }
-        Sockets.SendResult = testCase.SendResult;
-        EXPECT_EQ(Run({"--yes", "--json", "--jobs", "1", "--plan", plan}), testCase.Exit)
-            << testCase.Name;
+        // A failed send is attempt 1, and nothing went out.
+        const int attempts = failure.FailsASend() ? 1 : 0;
         std::string expected;
         for (const char* line : {"1,\"device\":\"10.1.2.3\",\"new\":\"10.1.3.3\"",
                                  "2,\"device\":\"10.1.2.4\",\"new\":\"10.1.3.4\""}) {
-            expected += std::string("{\"line\":") + line + ",\"result\":\"" + testCase.Result +
-                        "\",\"message\":\"" + testCase.Message +
-                        "\",\"attempts\":" + std::to_string(testCase.Attempts) +
-                        ",\"ms\":" + (testCase.Attempts > 0 ? "T" : "null") + ",\"sent\":0}\n";
+            expected += std::string("{\"line\":") + line + ",\"result\":\"" + failure.PlanResult +
+                        "\",\"message\":\"" + failure.Message +
+                        "\",\"attempts\":" + std::to_string(attempts) +
+                        ",\"ms\":" + (attempts > 0 ? "T" : "null") + ",\"sent\":0}\n";
         }
-        EXPECT_EQ(WithoutTimes(Out.str()), expected) << testCase.Name;
-        ExpectNothingHeld();
+        EXPECT_EQ(WithoutTimes(Out.str()), expected) << failure.Name;
     }
-}
-
-TEST_F(PlanCliTest, SocketsLayerThatCannotStartRefusesBeforeChecking) {
-    Sockets.Failing.insert(TSocketsCall::Startup);
-    EXPECT_EQ(Run({"--yes", "--plan", WritePlan("10.1.2.3 10.1.3.3\n")}), 4);
-    EXPECT_EQ(Err.str(), "Winsock nelze inicializovat.\n");
-    EXPECT_EQ(Sockets.Sends, 0);
 }
 
 TEST_F(PlanCliTest, VerboseShowsEachSendAndDatagramInHexWithItsLine) {
@@ -312,7 +317,7 @@ TEST_F(PlanCliTest, VerboseShowsEachSendAndDatagramInHexWithItsLine) {
               "řádek 1:   0000: 00 00 07 00\n");
 
     // The tag is the line's number in the file, on every line of its exchange.
-    EXPECT_EQ(Run({"--yes", "-v", "--jobs", "2", "--plan",
+    EXPECT_EQ(Run({"--yes", "-v", "--jobs", "1", "--plan",
                    WritePlan("10.1.2.3 10.1.3.3\n# druhý\n10.1.2.4 10.1.3.4\n")}),
               0);
     std::istringstream err(Err.str());

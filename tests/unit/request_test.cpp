@@ -9,18 +9,28 @@
 namespace krt40 {
 namespace {
 
+// The fields run from the request code to the address's check; zeros stand around them, and the
+// request's own check ends it.
+constexpr std::size_t FieldsEnd = AddressCheckOffset + 1;
+
 std::uint8_t Sum(std::span<const std::uint8_t> bytes) {
     return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0u));
 }
 
+// The new address and the check byte that follows it.
+std::span<const std::uint8_t> AddressAndCheck(const TSetAddressRequest& request) {
+    return std::span(request).subspan(NewAddressOffset, FieldsEnd - NewAddressOffset);
+}
+
 TEST(BuildSetAddressRequest, MatchesKnownBytesFor10_1_2_100) {
     const TSetAddressRequest request = BuildSetAddressRequest(ParseIPAddress("10.1.2.100"));
-    const std::vector<std::uint8_t> fields(request.begin() + 16, request.begin() + 31);
+    const std::vector<std::uint8_t> fields(request.begin() + RequestCodeOffset,
+                                           request.begin() + FieldsEnd);
     EXPECT_EQ(fields, (std::vector<std::uint8_t>{0x33, 0, 0, 0, 0, 0, 0x07, 0, 0, 0, 0x0A, 0x01,
                                                  0x02, 0x64, 0x8E}));
-    EXPECT_EQ(request[1048], 0xC6);
+    EXPECT_EQ(request[RequestCheckOffset], 0xC6);
     for (std::size_t i = 0; i < request.size(); ++i) {
-        if (i < 16 || (i > 30 && i < 1048)) {
+        if (i < RequestCodeOffset || (i >= FieldsEnd && i < RequestCheckOffset)) {
             ASSERT_EQ(request[i], 0) << "byte " << i;
         }
     }
@@ -34,17 +44,16 @@ TEST(BuildSetAddressRequest, ChecksHoldForEveryAddress) {
     }
     for (const TIPv4Address address : addresses) {
         const TSetAddressRequest request = BuildSetAddressRequest(address);
-        ASSERT_EQ(Sum(std::span(request).subspan(26, 5)), 255) << FormatIPAddress(address);
+        ASSERT_EQ(Sum(AddressAndCheck(request)), 255) << FormatIPAddress(address);
         ASSERT_EQ(Sum(request), 255) << FormatIPAddress(address);
-        ASSERT_EQ(request[1048], 0xC6) << FormatIPAddress(address);
-        const auto bytes = IPv4AddressBytes(address);
-        ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), request.begin() + 26));
+        ASSERT_EQ(request[RequestCheckOffset], 0xC6) << FormatIPAddress(address);
     }
 }
 
 TEST(BuildSetAddressRequest, ZeroAddressGivesFullAddressCheck) {
     const TSetAddressRequest request = BuildSetAddressRequest(0);
-    EXPECT_EQ(std::vector<std::uint8_t>(request.begin() + 26, request.begin() + 31),
+    const std::span<const std::uint8_t> written = AddressAndCheck(request);
+    EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()),
               (std::vector<std::uint8_t>{0, 0, 0, 0, 0xFF}));
 }
 

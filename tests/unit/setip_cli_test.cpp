@@ -7,11 +7,10 @@
 
 #include "krt40_version.h"
 #include "tests/support/setip_cli_fixture.h"
+#include "tests/support/sockets_failures.h"
 
 namespace krt40 {
 namespace {
-
-using test::TSocketsCall;
 
 class SetIpCliTest : public test::TSetIpCliFixture {};
 
@@ -46,34 +45,22 @@ TEST_F(SetIpCliTest, AnswersOnStandardInputDecideConsent) {
 }
 
 TEST_F(SetIpCliTest, FailuresGiveTheirMessageAndExitCode) {
-    const struct {
-        const char* Name;
-        std::optional<TSocketsCall> Failing;
-        std::string Device;
-        std::optional<std::ptrdiff_t> SendResult;
-        const char* Message;
-        int Exit;
-    } cases[] = {
-        {"Startup", TSocketsCall::Startup, "10.1.2.250", {}, "Winsock nelze inicializovat.", 4},
-        {"Socket", TSocketsCall::CreateUdpSocket, "10.1.2.250", {}, "Nelze pridelit socket.", 4},
-        {"Broadcast", TSocketsCall::EnableBroadcast, "10.1.2.250", {}, "setsockopt", 4},
-        {"Bind", TSocketsCall::Bind, "10.1.2.250", {}, "bind", 4},
-        {"Device", {}, "0.0.0.0", {}, "Chybná IP adresa", 2},
-        {"UnknownHost", {}, "no.such.host", {}, "Chybná IP adresa", 2},
-        {"Send", {}, "10.1.2.250", -1, "send vrací -1", 1},
-    };
-    for (const auto& testCase : cases) {
-        Sockets.Failing.clear();
-        if (testCase.Failing) {
-            Sockets.Failing.insert(*testCase.Failing);
-        }
-        Sockets.SendResult = testCase.SendResult;
+    const auto expect = [&](const std::string& name, const std::string& device,
+                            const std::string& message, int exit) {
         Err.str("");
-        EXPECT_EQ(Run({"-y", testCase.Device, "10.1.2.100"}), testCase.Exit) << testCase.Name;
-        EXPECT_EQ(Err.str(), std::string(testCase.Message) + "\n") << testCase.Name;
+        EXPECT_EQ(Run({"-y", device, "10.1.2.100"}), exit) << name;
+        EXPECT_EQ(Err.str(), message + "\n") << name;
         EXPECT_EQ(Sockets.Startups, 0);
         EXPECT_EQ(Sockets.OpenSockets, 0);
+    };
+    for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
+        failure.MakeFail(Sockets);
+        expect(failure.Name, "10.1.2.250", failure.Message, failure.SingleDeviceExit);
     }
+    Sockets.Failing.clear();
+    Sockets.SendResult.reset();
+    expect("Device", "0.0.0.0", "Chybná IP adresa", 2);
+    expect("UnknownHost", "no.such.host", "Chybná IP adresa", 2);
 }
 
 TEST_F(SetIpCliTest, RefusesNewAddressThatWouldGoOutAsZeroBeforeAnythingHappens) {

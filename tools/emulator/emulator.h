@@ -32,25 +32,12 @@ struct TEmulatorOptions {
     int ExitAfter = 0;
 };
 
-// Parses the command line (without the program name). Gives an error text, empty on success;
-// HelpRequested and VersionRequested are set for --help and --version.
-struct TEmulatorCommandLine {
-    TEmulatorOptions Options;
-    // Consecutive addresses from Options.Listen, each a device of its own with the same options.
-    int Count = 1;
-    bool HelpRequested = false;
-    bool VersionRequested = false;
-    std::string Error;
-};
-TEmulatorCommandLine ParseEmulatorCommandLine(const std::vector<std::string>& args);
-
 // The most devices one emulator serves.
 inline constexpr int MaxEmulatedDevices = 4096;
 
 // The address that many steps after first, counting the dotted form's last number fastest;
 // nothing past 255.255.255.255.
 std::optional<TIPv4Address> AddressAfter(TIPv4Address first, int steps);
-std::string EmulatorUsage();
 
 // A device on UDP that takes set-address requests, checks them as the device does and
 // acknowledges the good ones; it writes one line per datagram to the log.

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/setip/setip_cli.h"
+#include "tools/setip/console.h"
 
 namespace krt40 {
 

@@ -15,6 +15,8 @@ struct TConsole {
     bool InIsTerminal = false;
     // Progress of the sends is shown only to a person.
     bool ErrIsTerminal = false;
+    // Data written for scripts is made terminal-safe when a person reads it instead.
+    bool OutIsTerminal = false;
 };
 
 }  // namespace krt40

@@ -11,7 +11,11 @@ int main(int argc, char** argv) {
     using krt40::TStandardStream;
     krt40::KeepStandardStreamsTaken();
     krt40::PrepareConsoleForUtf8();
-    krt40::TConsole console{std::cin, std::cout, std::cerr, IsTerminal(TStandardStream::Input),
-                            IsTerminal(TStandardStream::Error)};
+    krt40::TConsole console{std::cin,
+                            std::cout,
+                            std::cerr,
+                            IsTerminal(TStandardStream::Input),
+                            IsTerminal(TStandardStream::Error),
+                            IsTerminal(TStandardStream::Output)};
     return krt40::RunSetIpCli(std::vector<std::string>(argv + 1, argv + argc), console);
 }

@@ -297,7 +297,8 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     if (options.Json) {
         WriteJsonReport(console.Out, plan.Lines, results, form);
     } else if (csvToOutput) {
-        WriteCsvReport(console.Out, plan.Separator, plan.Lines, results, form);
+        WriteCsvReport(console.Out, plan.Separator, plan.Lines, results,
+                       console.OutIsTerminal ? TCsvFields::TerminalSafe : TCsvFields::Raw, form);
     } else {
         WriteResultTable(console.Out, plan.Lines, results, form);
     }

@@ -107,13 +107,15 @@ std::string CsvField(const std::string& text, char separator) {
     return quoted + '"';
 }
 
-std::string CsvRecord(char separator, const std::vector<std::string>& fields) {
+std::string CsvRecord(char separator, const std::vector<std::string>& fields,
+                      TCsvFields form = TCsvFields::Raw) {
     std::string text;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) {
             text += separator;
         }
-        text += CsvField(fields[i], separator);
+        text += CsvField(form == TCsvFields::TerminalSafe ? TerminalSafe(fields[i]) : fields[i],
+                         separator);
     }
     return text + '\n';
 }
@@ -193,17 +195,17 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
     }
 }
 
-std::string CsvHeader(char separator, TReportForm form) {
+std::string CsvHeader(char separator, TReportForm columns) {
     std::vector<std::string> names{"line",    "device",   "new", "result",
                                    "message", "attempts", "ms",  "sent"};
-    if (form == TReportForm::WithCheck) {
+    if (columns == TReportForm::WithCheck) {
         names.emplace_back("at_new");
     }
     return CsvRecord(separator, names);
 }
 
 std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,
-                   TReportForm form) {
+                   TCsvFields form, TReportForm columns) {
     std::vector<std::string> fields{std::to_string(line.LineNumber),
                                     line.DeviceText,
                                     FormatIPAddress(line.NewAddress),
@@ -212,17 +214,17 @@ std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& res
                                     std::to_string(result.Attempts),
                                     Milliseconds(result),
                                     std::to_string(result.Sent)};
-    if (form == TReportForm::WithCheck) {
+    if (columns == TReportForm::WithCheck) {
         fields.emplace_back(AtNewName(result.AtNew));
     }
-    return CsvRecord(separator, fields);
+    return CsvRecord(separator, fields, form);
 }
 
 void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLine>& lines,
-                    const std::vector<TLineResult>& results, TReportForm form) {
-    out << CsvHeader(separator, form);
+                    const std::vector<TLineResult>& results, TCsvFields form, TReportForm columns) {
+    out << CsvHeader(separator, columns);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        out << CsvRow(separator, lines[i], results[i], form);
+        out << CsvRow(separator, lines[i], results[i], form, columns);
     }
 }
 

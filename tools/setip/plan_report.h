@@ -23,15 +23,21 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
                       const std::vector<TLineResult>& results,
                       TReportForm form = TReportForm::Plain);
 
+// How the CSV report's fields are written: as they are, for files and scripts, or terminal-safe
+// for a person reading standard output on a terminal, where a device name could otherwise
+// steer it. Terminal-safe fields are whole, with controls and bytes that are not UTF-8 as '?'.
+enum class TCsvFields { Raw, TerminalSafe };
+
 // The CSV report's header row and one line's row, each with its line end; fields quoted where
 // they need it.
-std::string CsvHeader(char separator, TReportForm form = TReportForm::Plain);
+std::string CsvHeader(char separator, TReportForm columns = TReportForm::Plain);
 std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,
-                   TReportForm form = TReportForm::Plain);
+                   TCsvFields form = TCsvFields::Raw, TReportForm columns = TReportForm::Plain);
 
 // CSV with a header row, then the lines in plan order.
 void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLine>& lines,
-                    const std::vector<TLineResult>& results, TReportForm form = TReportForm::Plain);
+                    const std::vector<TLineResult>& results, TCsvFields form = TCsvFields::Raw,
+                    TReportForm columns = TReportForm::Plain);
 
 // One JSON object a line: line, device, new, result, message, attempts, ms, sent, and with the
 // check at_new.

@@ -45,7 +45,7 @@ void TReportFile::AddRow(const TPlanLine& line, const TLineResult& result) {
     if (!Place.Plain || Failed) {
         return;
     }
-    const std::string row = CsvRow(Separator, line, result, Form);
+    const std::string row = CsvRow(Separator, line, result, TCsvFields::Raw, Form);
     if (Replaced) {
         Out << row << std::flush;
         if (Out.fail()) {
@@ -77,7 +77,7 @@ void TReportFile::AddRow(const TPlanLine& line, const TLineResult& result) {
 bool TReportFile::Finish(const std::vector<TPlanLine>& lines,
                          const std::vector<TLineResult>& results) {
     std::ostringstream text;
-    WriteCsvReport(text, Separator, lines, results, Form);
+    WriteCsvReport(text, Separator, lines, results, TCsvFields::Raw, Form);
     if (!Place.Plain) {
         Out << text.str();
         Out.close();

@@ -68,6 +68,23 @@ bool IsControl(std::uint32_t point) {
 
 }  // namespace
 
+std::string TerminalSafe(std::string_view text) {
+    std::string shown;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // A byte that is not UTF-8 may itself be a control on a terminal of another encoding.
+        const TSequence sequence = SequenceAt(text, i);
+        if (sequence.Length == 0 || IsControl(sequence.Point)) {
+            shown += '?';
+            i += std::max<std::size_t>(sequence.Length, 1);
+        } else {
+            shown += text.substr(i, sequence.Length);
+            i += sequence.Length;
+        }
+    }
+    return shown;
+}
+
 std::string Shown(std::string_view text) {
     std::size_t length = std::min(text.size(), ShownLength);
     // Never cut a UTF-8 sequence in two.
@@ -75,20 +92,7 @@ std::string Shown(std::string_view text) {
            IsContinuation(static_cast<unsigned char>(text[length]))) {
         --length;
     }
-    const std::string_view kept = text.substr(0, length);
-    std::string shown;
-    std::size_t i = 0;
-    while (i < kept.size()) {
-        // A byte that is not UTF-8 may itself be a control on a terminal of another encoding.
-        const TSequence sequence = SequenceAt(kept, i);
-        if (sequence.Length == 0 || IsControl(sequence.Point)) {
-            shown += '?';
-            i += std::max<std::size_t>(sequence.Length, 1);
-        } else {
-            shown += kept.substr(i, sequence.Length);
-            i += sequence.Length;
-        }
-    }
+    const std::string shown = TerminalSafe(text.substr(0, length));
     return length < text.size() ? shown + "…" : shown;
 }
 

@@ -12,6 +12,9 @@ namespace krt40 {
 // the terminal.
 std::string Shown(std::string_view text);
 
+// The whole text with those characters and bytes replaced by '?', for data shown on a terminal.
+std::string TerminalSafe(std::string_view text);
+
 // Whether the bytes are well-formed UTF-8: no stray continuation bytes, no overlong forms, no
 // surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/emulator/emulator.h"
+
+namespace krt40 {
+
+// What the emulator's command line asks for. Error is the usage error's line, empty when the
+// arguments are good; HelpRequested and VersionRequested are set for --help and --version.
+struct TEmulatorArguments {
+    TEmulatorOptions Options;
+    // Consecutive addresses from Options.Listen, each a device of its own with the same options.
+    int Count = 1;
+    bool HelpRequested = false;
+    bool VersionRequested = false;
+    std::string Error;
+};
+
+// Reads the arguments (without the program name); the first fault, or the first --help or
+// --version, decides.
+TEmulatorArguments ReadEmulatorArguments(const std::vector<std::string>& args);
+
+std::string EmulatorUsage();
+
+}  // namespace krt40
