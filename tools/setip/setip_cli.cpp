@@ -140,42 +140,34 @@ int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
     }
     const TIPv4Address addresses[] = {newAddress};
     const TAtNewAddress atNew = ProbeNewAddresses(addresses, echo).front();
-    const std::string address = FormatIPAddress(newAddress);
-    if (!failure) {
-        switch (atNew) {
-            case TAtNewAddress::Answers:
-                console.Out << "Zařízení odpovídá na nové IP adrese " << address << ".\n";
-                break;
-            case TAtNewAddress::Silent:
-                console.Out << "Na nové IP adrese " << address
-                            << " zatím nic neodpovídá na ping; zařízení změnu potvrdilo a ne "
-                               "každé na ping odpovídá.\n";
-                break;
-            case TAtNewAddress::NotProbed:
-            case TAtNewAddress::CannotProbe:
-                console.Out << "Odezvu nové IP adresy " << address << " nelze zjistit.\n";
-                break;
-        }
-        return code;
-    }
-    if (MostLikelyChanged(false, sent, before, atNew)) {
+    const bool acknowledged = !failure;
+    if (MostLikelyChanged(acknowledged, sent, before, atNew)) {
         console.Err << MostLikelyChangedMessage(newAddress) << '\n';
         return ExitProbablyChanged;
     }
+    // Said with the command's own result: on standard output after an acknowledgement, else
+    // on standard error.
+    std::ostream& out = acknowledged ? console.Out : console.Err;
+    const std::string address = FormatIPAddress(newAddress);
     switch (atNew) {
         case TAtNewAddress::Answers:
-            console.Err << "Na nové IP adrese " << address
-                        << " něco odpovídá, před změnou ale nebyla ověřena jako volná; o změně "
-                           "to nic neříká.\n";
+            out << (acknowledged ? "Zařízení odpovídá na nové IP adrese " + address + "."
+                                 : "Na nové IP adrese " + address +
+                                       " něco odpovídá, před změnou ale nebyla ověřena jako "
+                                       "volná; o změně to nic neříká.");
             break;
         case TAtNewAddress::Silent:
-            console.Err << "Ani na nové IP adrese " << address << " nic neodpovídá.\n";
+            out << (acknowledged ? "Na nové IP adrese " + address +
+                                       " zatím nic neodpovídá na ping; zařízení změnu potvrdilo "
+                                       "a ne každé na ping odpovídá."
+                                 : "Ani na nové IP adrese " + address + " nic neodpovídá.");
             break;
         case TAtNewAddress::NotProbed:
         case TAtNewAddress::CannotProbe:
-            console.Err << "Odezvu nové IP adresy " << address << " nelze zjistit.\n";
+            out << "Odezvu nové IP adresy " << address << " nelze zjistit.";
             break;
     }
+    out << '\n';
     return code;
 }
 
