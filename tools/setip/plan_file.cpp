@@ -10,7 +10,6 @@
 #include "protocol/messages.h"
 #include "tools/setip/new_address.h"
 #include "tools/setip/plan_address.h"
-#include "tools/setip/setip_messages.h"
 #include "tools/setip/shown_text.h"
 
 namespace krt40 {
