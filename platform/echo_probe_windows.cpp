@@ -46,9 +46,9 @@ private:
 };
 
 constexpr char NoMethodReason[] =
-    "Odezvu adres nelze zjistit: systém tomuto programu nedovolí odesílat dotazy ICMP. Pod Wine "
-    "v Linuxu povolte skupinu, např. sysctl -w net.ipv4.ping_group_range=\"0 2147483647\", nebo "
-    "dejte Wine oprávnění CAP_NET_RAW.";
+    "Odezvu adres nelze zjistit: systém tomuto programu nedovolí odesílat dotazy ICMP. Spusťte "
+    "program jako správce; pod Wine v Linuxu povolte skupinu, např. sysctl -w "
+    "net.ipv4.ping_group_range=\"0 2147483647\", nebo dejte Wine oprávnění CAP_NET_RAW.";
 
 std::string ReasonFor(DWORD error) {
     switch (error) {

@@ -37,6 +37,8 @@ cases=(
     "krt40-setip --v|--verbose --version"
     "krt40-setip --plan |folder plan.csv report.json"
     "krt40-setip --report pl|plan.csv"
+    "krt40-setip --plan plan.csv --undo |folder plan.csv report.json"
+    "krt40-setip --check|--check --check-optional"
     "krt40-setip --jobs |"
     "krt40-setip --yes 10.1.|"
     "/usr/bin/krt40-setip --pl|--plan"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fake_echo_probe.h"
 #include "tests/support/fake_sockets.h"
 #include "tools/setip/setip_cli.h"
 
@@ -18,6 +19,7 @@ class TSetIpCliFixture : public ::testing::Test {
 protected:
     std::vector<std::string> Log;
     TFakeSockets Sockets{Log};
+    TFakeEchoProbe Echo{Log};
     std::istringstream In;
     std::ostringstream Out;
     std::ostringstream Err;
@@ -31,7 +33,7 @@ protected:
         In.clear();
         Out.str("");
         Err.str("");
-        return RunSetIpCli(args, Console, Sockets);
+        return RunSetIpCli(args, Console, Sockets, Echo);
     }
 };
 

@@ -109,22 +109,25 @@ TEST_F(PlanUndoTest, RoundTripThroughThePlanReader) {
     }
 }
 
-// A line whose requests went unanswered comes back as a plan line once its # is taken away.
+// A line whose requests went unanswered, or whose device most likely moved all the same, comes
+// back as a plan line once its # is taken away.
 TEST_F(PlanUndoTest, UnansweredLineCanBeTakenBack) {
     const TPlan plan = Read("10.1.2.3,10.1.3.3\n10.1.2.4,10.1.3.4\n");
-    const std::string undoText =
-        BuildUndoPlan(plan.Lines,
-                      {Ended(TLineOutcome::NoReply, "Zařízení se nehlásí.", 3),
-                       Ended(TLineOutcome::Acknowledged, "", 1)},
-                      plan.Separator);
-    EXPECT_EQ(Moves(Read(undoText)), std::vector<std::string>{"10.1.3.4>10.1.2.4"});
-    std::string taken;
-    std::istringstream in(undoText);
-    for (std::string line; std::getline(in, line);) {
-        taken += (line == "# 10.1.3.3,10.1.2.3" ? line.substr(2) : line) + "\n";
+    for (const TLineOutcome outcome : {TLineOutcome::NoReply, TLineOutcome::ProbablyChanged}) {
+        SCOPED_TRACE(static_cast<int>(outcome));
+        const std::string undoText = BuildUndoPlan(
+            plan.Lines,
+            {Ended(outcome, "Zařízení se nehlásí.", 3), Ended(TLineOutcome::Acknowledged, "", 1)},
+            plan.Separator);
+        EXPECT_EQ(Moves(Read(undoText)), std::vector<std::string>{"10.1.3.4>10.1.2.4"});
+        std::string taken;
+        std::istringstream in(undoText);
+        for (std::string line; std::getline(in, line);) {
+            taken += (line == "# 10.1.3.3,10.1.2.3" ? line.substr(2) : line) + "\n";
+        }
+        EXPECT_EQ(Moves(Read(taken)),
+                  (std::vector<std::string>{"10.1.3.3>10.1.2.3", "10.1.3.4>10.1.2.4"}));
     }
-    EXPECT_EQ(Moves(Read(taken)),
-              (std::vector<std::string>{"10.1.3.3>10.1.2.3", "10.1.3.4>10.1.2.4"}));
 }
 
 }  // namespace

@@ -14,6 +14,11 @@ std::string Described(const TSetIpArguments& read) {
     const auto flags = [](bool yes, bool verbose) {
         return std::string(yes ? " yes" : "") + (verbose ? " verbose" : "");
     };
+    const auto check = [](TCheckMode mode) {
+        return mode == TCheckMode::Required   ? std::string(" check")
+               : mode == TCheckMode::Optional ? std::string(" check-optional")
+                                              : std::string();
+    };
     switch (read.Mode) {
         case TSetIpMode::Help:
             return "help";
@@ -23,13 +28,15 @@ std::string Described(const TSetIpArguments& read) {
             return "error: " + read.Error;
         case TSetIpMode::SingleDevice:
             return "single [" + read.Device + "] [" + read.NewAddress + "]" +
-                   flags(read.AssumeYes, read.Verbose);
+                   flags(read.AssumeYes, read.Verbose) + check(read.Check);
         case TSetIpMode::Plan: {
             const TPlanOptions& plan = read.Plan;
             return "plan [" + plan.PlanFile + "] jobs " + std::to_string(plan.Jobs) +
                    (plan.ReportFile ? " report [" + *plan.ReportFile + "]" : "") +
-                   (plan.Json ? " json" : "") + flags(read.AssumeYes, read.Verbose) + " /" +
-                   flags(plan.AssumeYes, plan.Verbose);
+                   (plan.Json ? " json" : "") +
+                   (plan.UndoFile ? " undo [" + *plan.UndoFile + "]" : "") +
+                   flags(read.AssumeYes, read.Verbose) + " /" +
+                   flags(plan.AssumeYes, plan.Verbose) + check(plan.Check);
         }
     }
     return "?";
@@ -72,6 +79,14 @@ TEST(SetIpArgumentsTest, ReadsModesOptionsAndTheFirstFault) {
         {{"--json", "a", "b"}, planOnly},
         {{"--jobs", "2", "a", "b"}, planOnly},
         {{"--report", "r.csv", "a", "b"}, planOnly},
+        {{"--check", "a", "b"}, "single [a] [b] check"},
+        {{"--check-optional", "-y", "--check", "a", "b"}, "single [a] [b] yes check-optional"},
+        {{"--check-optional", "a", "b"}, "error: Volba --check-optional patří k volbě --check."},
+        {{"--plan", "p", "--check", "--undo", "zpet.csv"},
+         "plan [p] jobs 16 undo [zpet.csv] / check"},
+        {{"--undo", "--plan", "--plan", "p"}, "plan [p] jobs 16 undo [--plan] /"},
+        {{"--plan", "p", "--undo"}, "error: Volba --undo potřebuje hodnotu."},
+        {{"--undo", "z.csv", "a", "b"}, "error: Volba --undo patří k volbě --plan."},
         {{}, twoAddresses},
         {{"a", "b", "c"}, twoAddresses},
     };

@@ -58,6 +58,37 @@ grep -q '^{"line":2,"device":"127.0.0.1","new":"10.1.2.100","result":"acknowledg
 stop_emulators
 echo "windows: plan from standard input ok"
 
+# --check through IcmpSendEcho2: in this namespace every 127.0.0.0/8 address answers, and no
+# other network is reachable. A new address that answers and is not the device is refused with
+# nothing sent; the device's own address goes through and is found answering afterwards; an
+# address that cannot be probed stops the command unless --check-optional.
+start_windows_emulator
+check() { "$wine" "$bin/setip/krt40-setip.exe" --yes --check "$@" >"$work/out" 2>"$work/err"; }
+check 127.0.0.1 127.0.0.5
+code=$?
+[ "$code" = 2 ] || fail "--check, taken: exit $code: $(cat "$work/err")"
+grep -q "Nová IP adresa 127.0.0.5 je obsazená: něco na ní odpovídá na ping." "$work/err" ||
+    fail "--check, taken: $(cat "$work/err")"
+check 127.0.0.1 10.1.2.100
+code=$?
+[ "$code" = 4 ] || fail "--check, not reachable: exit $code: $(cat "$work/err")"
+grep -q "Nelze ověřit, že je nová IP adresa 10.1.2.100 volná." "$work/err" ||
+    fail "--check, not reachable: $(cat "$work/err")"
+sleep 0.3
+grep -q "přijato" "$work/emulator.log" && fail "--check sent a request it had refused"
+check 127.0.0.1 127.0.0.1
+code=$?
+[ "$code" = 0 ] || fail "--check, the device itself: exit $code: $(cat "$work/err")"
+grep -q "Zařízení odpovídá na nové IP adrese 127.0.0.1." "$work/out" ||
+    fail "--check, the device itself: $(cat "$work/out")"
+check --check-optional 127.0.0.1 10.1.2.100
+code=$?
+[ "$code" = 0 ] || fail "--check-optional: exit $code: $(cat "$work/err")"
+sleep 0.3
+[ "$(grep -c "přijato" "$work/emulator.log")" = 2 ] || fail "--check: expected two requests in all"
+stop_emulators
+echo "windows: --check by IcmpSendEcho2 ok"
+
 # The window on an X server of its own: its look and its dialogs' texts at 96 and 144 PPI, then
 # everything at the design density, which the prefix keeps afterwards.
 shots=build/windows/window-tests

@@ -11,11 +11,14 @@
 #include "protocol/messages.h"
 #include "tools/setip/consent_question.h"
 #include "tools/setip/interrupt_catch.h"
+#include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_names.h"
 #include "tools/setip/plan_report.h"
+#include "tools/setip/plan_undo.h"
 #include "tools/setip/report_file.h"
 #include "tools/setip/setip_messages.h"
 #include "tools/setip/shown_text.h"
+#include "tools/setip/undo_file.h"
 
 namespace krt40 {
 namespace {
@@ -125,12 +128,70 @@ private:
     TReportFile* Report;
 };
 
+// The highest of the lines' codes; a line that most likely changed counts only where every
+// other line was acknowledged, since a line that failed outright says more.
 int ExitCodeOf(const std::vector<TLineResult>& results) {
     int code = ExitAcknowledged;
+    bool changed = false;
     for (const TLineResult& result : results) {
-        code = std::max(code, OutcomeOfLine(result.Outcome).PlanExit);
+        if (result.Outcome == TLineOutcome::ProbablyChanged) {
+            changed = true;
+        } else {
+            code = std::max(code, OutcomeOfLine(result.Outcome).PlanExit);
+        }
     }
-    return code;
+    return changed && code == ExitAcknowledged ? ExitProbablyChanged : code;
+}
+
+// Before anything is sent: every new address probed at once. Nothing when the run may go on,
+// else the exit code, with what was found already told.
+std::optional<int> CheckPlanBeforeChange(const TPlanOptions& options,
+                                         const std::vector<TPlanLine>& lines, TConsole& console,
+                                         TEchoProbe& echo, std::vector<TNewAddressBefore>& before) {
+    std::vector<TAddressChange> changes;
+    std::vector<std::string> places;
+    for (const TPlanLine& line : lines) {
+        changes.push_back({line.Device, line.NewAddress});
+        places.push_back("Řádek " + std::to_string(line.LineNumber) + ": ");
+    }
+    if (console.ErrIsTerminal) {
+        console.Err << "ověřuji, že jsou nové IP adresy volné (ping)…\n" << std::flush;
+    }
+    return CheckBeforeChange(changes, places, options.Check == TCheckMode::Optional, echo,
+                             console.Err, MsgPlanNotRun, before);
+}
+
+// After the exchanges: the new address of every line whose requests went out, probed at once;
+// a line not acknowledged whose device most likely moved says so.
+void CheckAfterChange(const std::vector<TPlanLine>& lines,
+                      const std::vector<TNewAddressBefore>& before,
+                      std::vector<TLineResult>& results, TConsole& console, TEchoProbe& echo) {
+    std::vector<std::size_t> sent;
+    std::vector<TIPv4Address> addresses;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results[i].Sent > 0) {
+            sent.push_back(i);
+            addresses.push_back(lines[i].NewAddress);
+        }
+    }
+    if (addresses.empty()) {
+        return;
+    }
+    if (console.ErrIsTerminal) {
+        console.Err << "ověřuji, zda zařízení odpovídají na nových IP adresách (ping)…\n"
+                    << std::flush;
+    }
+    const std::vector<TAtNewAddress> verdicts = ProbeNewAddresses(addresses, echo);
+    for (std::size_t k = 0; k < sent.size(); ++k) {
+        TLineResult& result = results[sent[k]];
+        result.AtNew = verdicts[k];
+        if (MostLikelyChanged(result.Outcome == TLineOutcome::Acknowledged, result.Sent,
+                              before[sent[k]], result.AtNew)) {
+            result.Outcome = TLineOutcome::ProbablyChanged;
+            result.Message =
+                result.Message + " " + MostLikelyChangedMessage(lines[sent[k]].NewAddress);
+        }
+    }
 }
 
 std::string ComposePlanQuestion(std::size_t devices) {
@@ -140,7 +201,8 @@ std::string ComposePlanQuestion(std::size_t devices) {
 
 }  // namespace
 
-int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& sockets) {
+int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& sockets,
+               TEchoProbe& echo) {
     if (options.PlanFile == "-" && !options.AssumeYes) {
         console.Err << "Plán ze standardního vstupu potřebuje --yes: odpověď na otázku by nebylo "
                        "odkud přečíst.\n";
@@ -177,18 +239,36 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
         for (const std::string& fault : plan.Faults) {
             console.Err << fault << '\n';
         }
-        console.Err << "Plán nebyl proveden, nic nebylo odesláno.\n";
+        console.Err << MsgPlanNotRun << '\n';
         return ExitUsageOrAddress;
     }
     // The report's place is checked before the question, so that a refusal comes before any
     // consent; "-" is standard output.
     const bool csvToOutput = options.ReportFile == "-";
     std::optional<TReportFile> report;
+    const bool check = options.Check != TCheckMode::Off;
+    const TReportForm form = check ? TReportForm::WithCheck : TReportForm::Plain;
     if (options.ReportFile && !csvToOutput) {
-        report.emplace(*options.ReportFile, plan.Separator);
+        report.emplace(*options.ReportFile, plan.Separator, form);
         if (const std::optional<std::string> fault = report->Prepare(options.PlanFile)) {
             console.Err << *fault << "\nNic nebylo odesláno.\n";
             return ExitUsageOrAddress;
+        }
+    }
+    std::optional<TUndoFile> undo;
+    if (options.UndoFile) {
+        undo.emplace(*options.UndoFile);
+        if (const std::optional<std::string> fault =
+                undo->Prepare(options.PlanFile, options.ReportFile)) {
+            console.Err << *fault << "\nNic nebylo odesláno.\n";
+            return ExitUsageOrAddress;
+        }
+    }
+    std::vector<TNewAddressBefore> before(plan.Lines.size(), TNewAddressBefore::Unknown);
+    if (check) {
+        if (const std::optional<int> refused =
+                CheckPlanBeforeChange(options, plan.Lines, console, echo, before)) {
+            return *refused;
         }
     }
     if (!options.AssumeYes) {
@@ -206,19 +286,29 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
                                report ? &*report : nullptr);
         results = RunPlan(plan.Lines, options.Jobs, sockets, terminal);
     }
+    if (check) {
+        CheckAfterChange(plan.Lines, before, results, console, echo);
+    }
     // The file first: a reader of standard output that went away with the same Ctrl+C must not
     // cost the report.
     const bool reportWritten = !report || report->Finish(plan.Lines, results);
+    const bool undoWritten =
+        !undo || undo->Write(BuildUndoPlan(plan.Lines, results, plan.Separator));
     if (options.Json) {
-        WriteJsonReport(console.Out, plan.Lines, results);
+        WriteJsonReport(console.Out, plan.Lines, results, form);
     } else if (csvToOutput) {
         WriteCsvReport(console.Out, plan.Separator, plan.Lines, results,
-                       console.OutIsTerminal ? TCsvFields::TerminalSafe : TCsvFields::Raw);
+                       console.OutIsTerminal ? TCsvFields::TerminalSafe : TCsvFields::Raw, form);
     } else {
-        WriteResultTable(console.Out, plan.Lines, results);
+        WriteResultTable(console.Out, plan.Lines, results, form);
     }
     if (!reportWritten) {
         console.Err << MsgReportFailed << Shown(*options.ReportFile) << '\n';
+    }
+    if (!undoWritten) {
+        console.Err << MsgUndoFailed << Shown(*options.UndoFile) << '\n';
+    }
+    if (!reportWritten || !undoWritten) {
         return ExitOutputFailed;
     }
     return ExitCodeOf(results);

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/echo_probe.h"
 #include "platform/sockets.h"
 #include "tools/setip/setip_arguments.h"
 #include "tools/setip/setip_cli.h"
 
 namespace krt40 {
 
-// Reads and checks the plan, asks once, runs it and reports; gives the exit code.
-int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& sockets);
+// Reads and checks the plan, with --check probes the new addresses, asks once, runs it, probes
+// again and reports, writes the undo plan; gives the exit code.
+int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& sockets,
+               TEchoProbe& echo);
 
 }  // namespace krt40

@@ -12,6 +12,35 @@ namespace {
 
 constexpr std::string_view NotAttemptedText = "nezahájeno";
 
+// What answered at the new address, for scripts; empty where it was not probed.
+std::string_view AtNewName(TAtNewAddress atNew) {
+    switch (atNew) {
+        case TAtNewAddress::Answers:
+            return "answers";
+        case TAtNewAddress::Silent:
+            return "silent";
+        case TAtNewAddress::CannotProbe:
+            return "cannot-probe";
+        case TAtNewAddress::NotProbed:
+            break;
+    }
+    return "";
+}
+
+std::string AtNewCell(TAtNewAddress atNew) {
+    switch (atNew) {
+        case TAtNewAddress::Answers:
+            return "odpovídá";
+        case TAtNewAddress::Silent:
+            return "neodpovídá";
+        case TAtNewAddress::CannotProbe:
+            return "nelze zjistit";
+        case TAtNewAddress::NotProbed:
+            break;
+    }
+    return "";
+}
+
 std::string Message(const TLineResult& result) {
     return result.Outcome == TLineOutcome::NotAttempted ? std::string(NotAttemptedText)
                                                         : result.Message;
@@ -29,6 +58,9 @@ std::string ResultCell(const TLineResult& result) {
     }
     if (MayHaveArrived(result.Outcome, result.Sent)) {
         return Message(result) + " (odesláno " + std::to_string(result.Sent) + "×)";
+    }
+    if (result.Outcome == TLineOutcome::ProbablyChanged) {
+        return "nejspíš změněno: nepotvrdilo, na nové adrese ale odpovídá";
     }
     return Message(result);
 }
@@ -132,17 +164,30 @@ void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines) {
 }
 
 void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
-                      const std::vector<TLineResult>& results) {
-    std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa", "výsledek"}};
+                      const std::vector<TLineResult>& results, TReportForm form) {
+    const bool check = form == TReportForm::WithCheck;
+    std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa"}};
+    if (check) {
+        rows.front().emplace_back("na nové adrese");
+    }
+    rows.front().emplace_back("výsledek");
     std::size_t acknowledged = 0;
+    std::size_t changed = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         TRow row = LineCells(lines[i]);
+        if (check) {
+            row.push_back(AtNewCell(results[i].AtNew));
+        }
         row.push_back(ResultCell(results[i]));
         rows.push_back(std::move(row));
         acknowledged += results[i].Outcome == TLineOutcome::Acknowledged ? 1 : 0;
+        changed += results[i].Outcome == TLineOutcome::ProbablyChanged ? 1 : 0;
     }
     WriteColumns(out, rows);
     out << "Potvrdilo " << acknowledged << " z " << lines.size() << " zařízení.\n";
+    if (changed > 0) {
+        out << MostLikelyChangedCount(changed) << '\n';
+    }
     if (std::any_of(results.begin(), results.end(), [](const TLineResult& result) {
             return MayHaveArrived(result.Outcome, result.Sent);
         })) {
@@ -150,31 +195,41 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
     }
 }
 
-std::string CsvHeader(char separator) {
-    return CsvRecord(separator,
-                     {"line", "device", "new", "result", "message", "attempts", "ms", "sent"});
+std::string CsvHeader(char separator, TReportForm columns) {
+    std::vector<std::string> names{"line",    "device",   "new", "result",
+                                   "message", "attempts", "ms",  "sent"};
+    if (columns == TReportForm::WithCheck) {
+        names.emplace_back("at_new");
+    }
+    return CsvRecord(separator, names);
 }
 
 std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,
-                   TCsvFields form) {
-    return CsvRecord(
-        separator,
-        {std::to_string(line.LineNumber), line.DeviceText, FormatIPAddress(line.NewAddress),
-         std::string(OutcomeOfLine(result.Outcome).Word), Message(result),
-         std::to_string(result.Attempts), Milliseconds(result), std::to_string(result.Sent)},
-        form);
+                   TCsvFields form, TReportForm columns) {
+    std::vector<std::string> fields{std::to_string(line.LineNumber),
+                                    line.DeviceText,
+                                    FormatIPAddress(line.NewAddress),
+                                    std::string(OutcomeOfLine(result.Outcome).Word),
+                                    Message(result),
+                                    std::to_string(result.Attempts),
+                                    Milliseconds(result),
+                                    std::to_string(result.Sent)};
+    if (columns == TReportForm::WithCheck) {
+        fields.emplace_back(AtNewName(result.AtNew));
+    }
+    return CsvRecord(separator, fields, form);
 }
 
 void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLine>& lines,
-                    const std::vector<TLineResult>& results, TCsvFields form) {
-    out << CsvHeader(separator);
+                    const std::vector<TLineResult>& results, TCsvFields form, TReportForm columns) {
+    out << CsvHeader(separator, columns);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        out << CsvRow(separator, lines[i], results[i], form);
+        out << CsvRow(separator, lines[i], results[i], form, columns);
     }
 }
 
 void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
-                     const std::vector<TLineResult>& results) {
+                     const std::vector<TLineResult>& results, TReportForm form) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TLineResult& result = results[i];
         const std::string ms = Milliseconds(result);
@@ -183,7 +238,13 @@ void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
             << ",\"new\":" << JsonString(FormatIPAddress(lines[i].NewAddress))
             << ",\"result\":" << JsonString(std::string(OutcomeOfLine(result.Outcome).Word))
             << ",\"message\":" << JsonString(Message(result)) << ",\"attempts\":" << result.Attempts
-            << ",\"ms\":" << (ms.empty() ? "null" : ms) << ",\"sent\":" << result.Sent << "}\n";
+            << ",\"ms\":" << (ms.empty() ? "null" : ms) << ",\"sent\":" << result.Sent;
+        if (form == TReportForm::WithCheck) {
+            const std::string_view atNew = AtNewName(result.AtNew);
+            out << ",\"at_new\":"
+                << (atNew.empty() ? std::string("null") : JsonString(std::string(atNew)));
+        }
+        out << "}\n";
     }
     out.flush();
 }

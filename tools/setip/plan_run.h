@@ -8,6 +8,7 @@
 
 #include "platform/sockets.h"
 #include "tools/setip/exchange_report.h"
+#include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_file.h"
 #include "tools/setip/setip_outcomes.h"
 
@@ -19,13 +20,14 @@ inline constexpr int MaxPlanJobs = 256;
 // How one line of the plan ended. Attempts is the last send made (the one answered, when
 // acknowledged); Sent counts the requests that went out, so that a device which never answered
 // may still have taken its new address; Elapsed runs from the first send to the end of the
-// exchange.
+// exchange. AtNew is what answered at the new address after the exchanges, with --check.
 struct TLineResult {
     TLineOutcome Outcome = TLineOutcome::NotAttempted;
     std::string Message;
     int Attempts = 0;
     int Sent = 0;
     std::chrono::milliseconds Elapsed{0};
+    TAtNewAddress AtNew = TAtNewAddress::NotProbed;
 };
 
 struct TPlanTally {

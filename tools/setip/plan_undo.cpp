@@ -52,6 +52,12 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
                         "odstraňte # na dalším řádku.\n# " +
                         WayBack(line, separator);
                 break;
+            case TLineOutcome::ProbablyChanged:
+                body += "# " + LineShown(line) +
+                        ": nepotvrzeno, na nové adrese ale odpovídá; zařízení ji nejspíš má, "
+                        "pro návrat odstraňte # na dalším řádku.\n# " +
+                        WayBack(line, separator);
+                break;
             case TLineOutcome::SendFailed:
             case TLineOutcome::SocketsFailed:
             case TLineOutcome::Failed:

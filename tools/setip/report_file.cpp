@@ -12,8 +12,8 @@ namespace krt40 {
 
 namespace fs = std::filesystem;
 
-TReportFile::TReportFile(std::string path, char separator)
-    : Path(std::move(path)), Separator(separator), Target(Path) {}
+TReportFile::TReportFile(std::string path, char separator, TReportForm form)
+    : Path(std::move(path)), Separator(separator), Form(form) {}
 
 TReportFile::~TReportFile() {
     if (Out.is_open()) {
@@ -23,30 +23,17 @@ TReportFile::~TReportFile() {
 }
 
 std::optional<std::string> TReportFile::Prepare(const std::string& planFile) {
-    std::error_code notThere;
-    if (planFile != "-" && fs::equivalent(planFile, Path, notThere)) {
+    if (planFile != "-" && SameFile(planFile, Path)) {
         return "Zpráva by přepsala plán: " + Shown(Path);
     }
-    std::error_code unknown;
-    const fs::file_status status = fs::status(Path, unknown);
-    if (fs::is_directory(status)) {
+    Place = PlaceFile(Path);
+    if (Place.Directory) {
         return "Zpráva nemůže být složka: " + Shown(Path);
     }
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        Plain = false;
-        Out.open(Path, std::ios::binary);
+    if (Place.Plain) {
+        Out.open(Place.Beside, std::ios::binary | std::ios::trunc);
     } else {
-        // A link stays a link: the report takes the place of the file it points to.
-        std::error_code unresolved;
-        if (fs::is_symlink(fs::symlink_status(Path, unresolved))) {
-            Target = fs::weakly_canonical(Path, unresolved);
-            if (unresolved) {
-                Target = Path;
-            }
-        }
-        Beside = Target;
-        Beside += ".tmp";
-        Out.open(Beside, std::ios::binary | std::ios::trunc);
+        Out.open(Path, std::ios::binary);
     }
     if (!Out) {
         return std::string(MsgReportFailed) + Shown(Path);
@@ -55,10 +42,10 @@ std::optional<std::string> TReportFile::Prepare(const std::string& planFile) {
 }
 
 void TReportFile::AddRow(const TPlanLine& line, const TLineResult& result) {
-    if (!Plain || Failed) {
+    if (!Place.Plain || Failed) {
         return;
     }
-    const std::string row = CsvRow(Separator, line, result);
+    const std::string row = CsvRow(Separator, line, result, TCsvFields::Raw, Form);
     if (Replaced) {
         Out << row << std::flush;
         if (Out.fail()) {
@@ -67,37 +54,31 @@ void TReportFile::AddRow(const TPlanLine& line, const TLineResult& result) {
             Failed = true;
             Out.close();
             std::error_code notCut;
-            fs::resize_file(Target, Whole, notCut);
+            fs::resize_file(Place.Target, Whole, notCut);
         } else {
             Whole += row.size();
         }
         return;
     }
     // The file beside is closed before it takes the report's place: Windows moves no open file.
-    const std::string header = CsvHeader(Separator);
+    const std::string header = CsvHeader(Separator, Form);
     Out << header << row;
-    Out.close();
-    std::error_code notMoved;
-    if (!Out.fail()) {
-        fs::rename(Beside, Target, notMoved);
-    }
-    if (Out.fail() || notMoved) {
+    if (!MoveIntoPlace(Out, Place)) {
         Failed = true;
-        RemoveBeside();
         return;
     }
     Replaced = true;
     Whole = header.size() + row.size();
     Out.clear();
-    Out.open(Target, std::ios::binary | std::ios::app);
+    Out.open(Place.Target, std::ios::binary | std::ios::app);
     Failed = Out.fail();
 }
 
 bool TReportFile::Finish(const std::vector<TPlanLine>& lines,
                          const std::vector<TLineResult>& results) {
     std::ostringstream text;
-    WriteCsvReport(text, Separator, lines, results);
-    if (!Plain) {
+    WriteCsvReport(text, Separator, lines, results, TCsvFields::Raw, Form);
+    if (!Place.Plain) {
         Out << text.str();
         Out.close();
         return !Out.fail();
@@ -111,25 +92,19 @@ bool TReportFile::WriteWhole(const std::string& text) {
         Out.close();
     }
     Out.clear();
-    Out.open(Beside, std::ios::binary | std::ios::trunc);
+    Out.open(Place.Beside, std::ios::binary | std::ios::trunc);
     Out << text;
-    Out.close();
-    std::error_code notMoved;
-    if (!Out.fail()) {
-        fs::rename(Beside, Target, notMoved);
-    }
-    if (Out.fail() || notMoved) {
-        RemoveBeside();
+    if (!MoveIntoPlace(Out, Place)) {
         return false;
     }
-    Beside.clear();
+    Place.Beside.clear();
     return true;
 }
 
 void TReportFile::RemoveBeside() noexcept {
-    if (!Beside.empty()) {
+    if (!Place.Beside.empty()) {
         std::error_code notRemoved;
-        fs::remove(Beside, notRemoved);
+        fs::remove(Place.Beside, notRemoved);
     }
 }
 

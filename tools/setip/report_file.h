@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/setip/file_place.h"
 #include "tools/setip/plan_file.h"
+#include "tools/setip/plan_report.h"
 #include "tools/setip/plan_run.h"
 
 namespace krt40 {
@@ -22,7 +24,7 @@ namespace krt40 {
 // is written once, at the end.
 class TReportFile {
 public:
-    TReportFile(std::string path, char separator);
+    TReportFile(std::string path, char separator, TReportForm form = TReportForm::Plain);
     ~TReportFile();
     TReportFile(const TReportFile&) = delete;
     TReportFile& operator=(const TReportFile&) = delete;
@@ -43,10 +45,8 @@ private:
 
     std::string Path;
     char Separator;
-    // Where a plain report really is, a link followed, and the file beside it.
-    std::filesystem::path Target;
-    std::filesystem::path Beside;
-    bool Plain = true;
+    TReportForm Form;
+    TFilePlace Place;
     bool Replaced = false;
     bool Failed = false;
     // The length of the header and the rows wholly appended so far.

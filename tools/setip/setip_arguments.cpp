@@ -28,10 +28,12 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
     bool optionsEnded = false;
     std::optional<std::string> planFile;
     bool planOnlyOption = false;
+    bool checkOptional = false;
     std::vector<std::string> operands;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue = arg == "--plan" || arg == "--jobs" || arg == "--report";
+        const bool takesValue =
+            arg == "--plan" || arg == "--jobs" || arg == "--report" || arg == "--undo";
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             operands.push_back(arg);
         } else if (arg == "--") {
@@ -44,6 +46,10 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
             return Only(TSetIpMode::Help);
         } else if (arg == "--version") {
             return Only(TSetIpMode::Version);
+        } else if (arg == "--check") {
+            read.Check = TCheckMode::Required;
+        } else if (arg == "--check-optional") {
+            checkOptional = true;
         } else if (arg == "--json") {
             read.Plan.Json = true;
             planOnlyOption = true;
@@ -54,6 +60,8 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
         } else if (arg == "--report") {
             read.Plan.ReportFile = args[++i];
             planOnlyOption = true;
+        } else if (arg == "--undo") {
+            read.Plan.UndoFile = args[++i];
         } else if (arg == "--jobs") {
             const std::string& value = args[++i];
             const char* end = value.data() + value.size();
@@ -68,6 +76,12 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
             return UsageError("Neznámá volba: " + Shown(arg));
         }
     }
+    if (checkOptional) {
+        if (read.Check == TCheckMode::Off) {
+            return UsageError("Volba --check-optional patří k volbě --check.");
+        }
+        read.Check = TCheckMode::Optional;
+    }
     if (read.Plan.Json && read.Plan.ReportFile == "-") {
         return UsageError("Volby --json a --report - obě píší na standardní výstup.");
     }
@@ -79,7 +93,11 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
         read.Plan.PlanFile = *planFile;
         read.Plan.AssumeYes = read.AssumeYes;
         read.Plan.Verbose = read.Verbose;
+        read.Plan.Check = read.Check;
         return read;
+    }
+    if (read.Plan.UndoFile) {
+        return UsageError("Volba --undo patří k volbě --plan.");
     }
     if (planOnlyOption) {
         return UsageError("Volby --jobs, --report a --json patří k volbě --plan.");

@@ -9,14 +9,20 @@
 
 namespace krt40 {
 
+// Whether each new address is probed with ICMP echo before anything is sent and after the
+// exchange, and whether a probe that cannot be made stops the run or is only told.
+enum class TCheckMode { Off, Required, Optional };
+
 struct TPlanOptions {
     // "-" for standard input.
     std::string PlanFile;
     int Jobs = DefaultPlanJobs;
     std::optional<std::string> ReportFile;
     bool Json = false;
+    std::optional<std::string> UndoFile;
     bool AssumeYes = false;
     bool Verbose = false;
+    TCheckMode Check = TCheckMode::Off;
 };
 
 // What the command line asks for; nothing has been done yet.
@@ -29,7 +35,8 @@ struct TSetIpArguments {
     std::string NewAddress;
     bool AssumeYes = false;
     bool Verbose = false;
-    // With --plan; AssumeYes and Verbose are copied in.
+    TCheckMode Check = TCheckMode::Off;
+    // With --plan; AssumeYes, Verbose and Check are copied in.
     TPlanOptions Plan;
     // With a usage error: its one line, terminal-safe, without the hint to --help.
     std::string Error;

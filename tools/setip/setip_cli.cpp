@@ -5,9 +5,11 @@
 
 #include "app/core/set_address_command.h"
 #include "krt40_version.h"
+#include "platform/socket_handles.h"
 #include "tools/setip/consent_question.h"
 #include "tools/setip/exchange_report.h"
 #include "tools/setip/new_address.h"
+#include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_cli.h"
 #include "tools/setip/setip_arguments.h"
 #include "tools/setip/setip_messages.h"
@@ -19,6 +21,8 @@ namespace {
 std::string Usage() {
     return "Použití: krt40-setip [--yes] [-v] ZAŘÍZENÍ NOVÁ\n"
            "        krt40-setip [--yes] [-v] --plan SOUBOR [--jobs N] [--report SOUBOR] [--json]\n"
+           "                    [--undo SOUBOR]\n"
+           "        obojí i s --check [--check-optional]\n"
            "Nastaví zařízení KRT40-VN na adrese ZAŘÍZENÍ (a.b.c.d nebo jméno počítače)\n"
            "novou IP adresu NOVÁ (a.b.c.d). Požadavek jde na UDP port 8738, nejvýše třikrát,\n"
            "a čeká se na potvrzení zařízení.\n"
@@ -26,6 +30,11 @@ std::string Usage() {
            "  -y, --yes            neptá se na potvrzení\n"
            "  -v, --verbose        vypíše požadavek a každý přijatý datagram šestnáctkově\n"
            "                       (s plánem i odeslání, každý řádek s číslem řádku plánu)\n"
+           "      --check          před odesláním ověří pingem (ICMP echo, 3 pokusy za 1 s),\n"
+           "                       že na NOVÉ nic neodpovídá, jinak nic neodešle; po výměně\n"
+           "                       (nejvýše 5 s) zjistí, zda zařízení na NOVÉ odpovídá\n"
+           "      --check-optional s --check pokračuje i tam, kde ping nelze použít\n"
+           "                       (bez ní se pak nic neodešle)\n"
            "      --plan SOUBOR    nastaví zařízení podle plánu, řádek po řádku ZAŘÍZENÍ NOVÁ\n"
            "                       (oddělené mezerami, čárkou nebo středníkem; „-“ je\n"
            "                       standardní vstup); celý plán se zkontroluje dřív, než se\n"
@@ -36,6 +45,8 @@ std::string Usage() {
            "                       na standardní výstup místo tabulky (na terminál bez\n"
            "                       řídicích znaků)\n"
            "      --json           s plánem vypíše výsledky jako JSON, jeden objekt na řádek\n"
+           "      --undo SOUBOR    s plánem zapíše na konci plán zpět: každý potvrzený řádek\n"
+           "                       jako NOVÁ ZAŘÍZENÍ, ostatní jako poznámky\n"
            "  -h, --help           vypíše tuto nápovědu\n"
            "      --version        vypíše verzi\n"
            "\n"
@@ -44,12 +55,16 @@ std::string Usage() {
            "\n"
            "Ctrl+C, SIGTERM a SIGHUP během plánu nezahájí další výměnu; běžící doběhnou.\n"
            "Zařízení, které se nehlásí, mohlo požadavky přijmout (ztratit se mohla jen\n"
-           "potvrzení); počet odeslaných požadavků uvádí v CSV a JSON pole sent.\n"
+           "potvrzení); počet odeslaných požadavků uvádí v CSV a JSON pole sent. S --check\n"
+           "pole at_new uvádí, co na NOVÉ po výměně odpovídá (answers, silent, cannot-probe).\n"
            "\n"
            "Návratové kódy: 0 zařízení potvrdilo (s plánem všechna); 1 bez potvrzení nebo\n"
            "chyba odeslání (s plánem aspoň u jednoho řádku); 2 chybné použití nebo adresa,\n"
-           "s plánem plán odmítnut; 3 odmítnuto; 4 chyba vrstvy soketů; 5 výsledek nelze\n"
-           "zapsat (standardní výstup nebo zpráva), má přednost před ostatními.\n";
+           "s plánem plán odmítnut, s --check NOVÁ obsazená; 3 odmítnuto; 4 chyba vrstvy\n"
+           "soketů, s --check i ping nelze použít; 5 výsledek nelze zapsat (standardní\n"
+           "výstup, zpráva nebo plán zpět), má přednost před ostatními; 6 s --check bez\n"
+           "potvrzení, ale NOVÁ předtím volná teď odpovídá: zařízení se nejspíš změnilo\n"
+           "(s plánem ostatní řádky potvrdily).\n";
 }
 
 // The single device on the terminal: the question asked there unless --yes, the failure's
@@ -85,8 +100,79 @@ int UsageError(TConsole& console, const std::string& message) {
     return ExitUsageOrAddress;
 }
 
-int RunCommandLine(const std::vector<std::string>& args, TConsole& console,
-                   TSocketsLayer& sockets) {
+// Before the question: whether anything answers at the new address already. Nothing when the
+// command may go on, else its exit code, with what was found already told.
+std::optional<int> CheckDeviceBeforeChange(const TSetIpArguments& read, TIPv4Address newAddress,
+                                           TConsole& console, TSocketsLayer& sockets,
+                                           TEchoProbe& echo, TNewAddressBefore& before) {
+    TAddressChange change{0, newAddress};
+    {
+        // Held while the device's name resolves, so that an answer from the device itself at
+        // the address it keeps is told from another host's.
+        const TSocketsStartup startup = TSocketsStartup::Acquire(sockets);
+        if (startup) {
+            change.Device = ParseIPAddress(read.Device, sockets);
+        }
+    }
+    if (console.ErrIsTerminal) {
+        console.Err << "ověřuji, že je nová IP adresa volná (ping)…\n" << std::flush;
+    }
+    const TAddressChange changes[] = {change};
+    const std::string places[] = {std::string()};
+    std::vector<TNewAddressBefore> found;
+    const std::optional<int> refused =
+        CheckBeforeChange(changes, places, read.Check == TCheckMode::Optional, echo, console.Err,
+                          std::string(MsgRefused) + " Nic nebylo odesláno.", found);
+    before = found.empty() ? TNewAddressBefore::Unknown : found.front();
+    return refused;
+}
+
+// After the exchange: what answers at the new address now, told after the command's own
+// result; gives the exit code, which only a most likely change alters.
+int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
+                     const std::optional<TFailureStep>& failure, int sent, int code,
+                     TConsole& console, TEchoProbe& echo) {
+    if (sent == 0) {
+        return code;
+    }
+    if (console.ErrIsTerminal) {
+        console.Err << "ověřuji, zda zařízení odpovídá na nové IP adrese (ping)…\n" << std::flush;
+    }
+    const TIPv4Address addresses[] = {newAddress};
+    const TAtNewAddress atNew = ProbeNewAddresses(addresses, echo).front();
+    const bool acknowledged = !failure;
+    if (MostLikelyChanged(acknowledged, sent, before, atNew)) {
+        console.Err << MostLikelyChangedMessage(newAddress) << '\n';
+        return ExitProbablyChanged;
+    }
+    // Said with the command's own result: on standard output after an acknowledgement, else
+    // on standard error.
+    std::ostream& out = acknowledged ? console.Out : console.Err;
+    const std::string address = FormatIPAddress(newAddress);
+    switch (atNew) {
+        case TAtNewAddress::Answers:
+            out << (acknowledged ? "Zařízení odpovídá na nové IP adrese " + address + "."
+                                 : "Na nové IP adrese " + address +
+                                       " něco odpovídá, před změnou ale nebyla ověřena jako "
+                                       "volná; o změně to nic neříká.");
+            break;
+        case TAtNewAddress::Silent:
+            out << (acknowledged ? "Na nové IP adrese " + address +
+                                       " zatím nic neodpovídá na ping; zařízení změnu potvrdilo "
+                                       "a ne každé na ping odpovídá."
+                                 : "Ani na nové IP adrese " + address + " nic neodpovídá.");
+            break;
+        case TAtNewAddress::NotProbed:
+        case TAtNewAddress::CannotProbe:
+            out << "Odezvu nové IP adresy " << address << " nelze zjistit.";
+            break;
+    }
+    out << '\n';
+    return code;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
+                   TEchoProbe& echo) {
     const TSetIpArguments read = ReadSetIpArguments(args);
     switch (read.Mode) {
         case TSetIpMode::Help:
@@ -98,13 +184,21 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console,
         case TSetIpMode::UsageError:
             return UsageError(console, read.Error);
         case TSetIpMode::Plan:
-            return RunPlanCli(read.Plan, console, sockets);
+            return RunPlanCli(read.Plan, console, sockets, echo);
         case TSetIpMode::SingleDevice:
             break;
     }
     const TNewAddress newAddress = ReadNewAddress(read.NewAddress, TAddressForm::Dotted);
     if (!newAddress.Address) {
         return UsageError(console, newAddress.Fault);
+    }
+    const bool check = read.Check != TCheckMode::Off;
+    TNewAddressBefore before = TNewAddressBefore::Unknown;
+    if (check) {
+        if (const std::optional<int> refused = CheckDeviceBeforeChange(
+                read, *newAddress.Address, console, sockets, echo, before)) {
+            return *refused;
+        }
     }
     TTerminalUi ui(console, read);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
@@ -115,13 +209,19 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console,
     if (!failure) {
         console.Out << AcknowledgedMessage(*newAddress.Address) << '\n';
     }
-    return *outcome.SingleDeviceExit;
+    const int code = *outcome.SingleDeviceExit;
+    if (!check) {
+        return code;
+    }
+    return CheckAfterChange(*newAddress.Address, before, failure, ui.Sent(failure), code, console,
+                            echo);
 }
 
 }  // namespace
 
-int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets) {
-    const int code = RunCommandLine(args, console, sockets);
+int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
+                TEchoProbe& echo) {
+    const int code = RunCommandLine(args, console, sockets, echo);
     // Every write before this one may have failed unseen; a result that never reached its
     // reader is no result.
     console.Out.flush();

@@ -27,7 +27,23 @@ inline constexpr std::string_view MsgSilentMayHaveArrived =
     "U zařízení, která se nehlásí, požadavky odešly a mohly dojít: tato zařízení už mohou mít "
     "novou IP adresu.";
 
+// With --check, after "Zařízení se nehlásí.": the new address was free before the requests and
+// answers now.
+inline std::string MostLikelyChangedMessage(TIPv4Address newAddress) {
+    return "Na nové IP adrese " + FormatIPAddress(newAddress) +
+           " teď něco odpovídá, před změnou neodpovídalo nic: zařízení ji nejspíš převzalo, "
+           "ztratilo se jen potvrzení.";
+}
+inline std::string MostLikelyChangedCount(std::size_t devices) {
+    return "U " + std::to_string(devices) +
+           " zařízení se potvrzení ztratilo, na nových IP adresách ale odpovídají: změnu "
+           "nejspíš provedla.";
+}
+
+inline constexpr std::string_view MsgPlanNotRun = "Plán nebyl proveden, nic nebylo odesláno.";
+
 inline constexpr std::string_view MsgOutputFailed = "Výsledek nelze zapsat na standardní výstup.";
 inline constexpr std::string_view MsgReportFailed = "Zprávu nelze zapsat: ";
+inline constexpr std::string_view MsgUndoFailed = "Plán zpět nelze zapsat: ";
 
 }  // namespace krt40

@@ -19,9 +19,22 @@ enum TSetIpExit : int {
     // The result could not be written: standard output or the report. Before any other code,
     // since a script would otherwise trust a record that is not there.
     ExitOutputFailed = 5,
+    // With --check: no acknowledgement, yet the new address, free before, answers now. A plan
+    // gives it only where every other line was acknowledged.
+    ExitProbablyChanged = 6,
 };
 
-enum class TLineOutcome { Acknowledged, NoReply, SendFailed, SocketsFailed, Failed, NotAttempted };
+// ProbablyChanged is given only by the check after the exchanges, never by a step: not
+// acknowledged, yet the device most likely took its new address.
+enum class TLineOutcome {
+    Acknowledged,
+    NoReply,
+    SendFailed,
+    SocketsFailed,
+    Failed,
+    NotAttempted,
+    ProbablyChanged,
+};
 
 // How one run of the set-address command ends, in each mode.
 struct TOutcomeRow {
@@ -66,6 +79,8 @@ inline constexpr std::array OutcomeTable{
                 ExitNoAcknowledgement},
     TOutcomeRow{std::nullopt, std::nullopt, TLineOutcome::NotAttempted, "not-attempted",
                 ExitNoAcknowledgement},
+    TOutcomeRow{std::nullopt, std::nullopt, TLineOutcome::ProbablyChanged, "probably-changed",
+                ExitProbablyChanged},
 };
 
 // The row of a run that ended with this failed step, or acknowledged.

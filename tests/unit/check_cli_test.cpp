@@ -1,0 +1,431 @@
+// SPDX-License-Identifier: MIT
+// --check and --undo of krt40-setip against the fake sockets layer and a probe in memory: what
+// is probed and when, what refuses a line before anything is sent, what the probe after the
+// exchange makes of a line, and the undo plan's file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "tests/support/setip_cli_fixture.h"
+#include "tools/setip/new_address_check.h"
+
+namespace krt40 {
+namespace {
+
+using TAnswers = std::vector<TEchoAnswer>;
+constexpr TEchoAnswer Answered = TEchoAnswer::Answered;
+constexpr TEchoAnswer Silent = TEchoAnswer::NotAnswered;
+constexpr TEchoAnswer NoProbe = TEchoAnswer::CannotProbe;
+
+constexpr char ClosedReason[] =
+    "Odezvu adres nelze zjistit: systém tomuto programu nedovolí soket ICMP. Povolte skupinu.";
+
+TIPv4Address Dotted(const char* text) {
+    return *ParseDottedForm(text);
+}
+
+TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
+    std::vector<std::string> log;
+    test::TFakeEchoProbe probe(log);
+    probe.Answers = {{"10.1.3.1", {Answered}}, {"10.1.3.3", {NoProbe}}, {"10.1.2.4", {Answered}}};
+    const TAddressChange changes[] = {
+        {Dotted("10.1.2.1"), Dotted("10.1.3.1")},
+        {Dotted("10.1.2.2"), Dotted("10.1.3.2")},
+        {Dotted("10.1.2.3"), Dotted("10.1.3.3")},
+        {Dotted("10.1.2.4"), Dotted("10.1.2.4")},
+    };
+    const TBeforeChange check = CheckNewAddresses(changes, probe);
+    EXPECT_FALSE(check.Closed);
+    EXPECT_EQ(check.Lines, (std::vector{TNewAddressBefore::Taken, TNewAddressBefore::Free,
+                                        TNewAddressBefore::Unknown, TNewAddressBefore::TheDevice}));
+    EXPECT_EQ(check.Reasons[2], probe.CannotProbeReason);
+    EXPECT_EQ(log, std::vector<std::string>{"echo 3/1000 10.1.3.1 10.1.3.2 10.1.3.3 10.1.2.4"})
+        << "every new address side by side, three tries in a second";
+
+    const std::string places[] = {"Řádek 1: ", "Řádek 2: ", "Řádek 5: ", "Řádek 6: "};
+    const struct {
+        const char* Name;
+        std::vector<TNewAddressBefore> Lines;
+        bool GoOnUnchecked;
+        TBeforeDecision Decision;
+        std::vector<std::string> Told;
+    } cases[] = {
+        {"AllFree",
+         {TNewAddressBefore::Free, TNewAddressBefore::TheDevice},
+         false,
+         TBeforeDecision::GoOn,
+         {}},
+        {"TakenWinsOverUnknownAndGoingOn",
+         {TNewAddressBefore::Unknown, TNewAddressBefore::Taken, TNewAddressBefore::Free,
+          TNewAddressBefore::Taken},
+         true,
+         TBeforeDecision::Taken,
+         {"Řádek 1: nelze ověřit, že je nová IP adresa 10.1.3.1 volná. důvod 1",
+          "Řádek 2: nová IP adresa 10.1.3.2 je obsazená: něco na ní odpovídá na ping.",
+          "Řádek 6: nová IP adresa 10.1.2.4 je obsazená: něco na ní odpovídá na ping."}},
+        {"UnknownStops",
+         {TNewAddressBefore::Free, TNewAddressBefore::Unknown},
+         false,
+         TBeforeDecision::CannotCheck,
+         {"Řádek 2: nelze ověřit, že je nová IP adresa 10.1.3.2 volná. důvod 2",
+          "Bez ověření pokračuje jen volba --check-optional."}},
+        {"UnknownIsToldWhenGoingOn",
+         {TNewAddressBefore::Unknown},
+         true,
+         TBeforeDecision::GoOn,
+         {"Řádek 1: nelze ověřit, že je nová IP adresa 10.1.3.1 volná. důvod 1"}},
+    };
+    for (const auto& testCase : cases) {
+        const TBeforeChange given{false, "", testCase.Lines, {"důvod 1", "důvod 2", "", ""}};
+        const TBeforeJudgement judgement =
+            JudgeBeforeChange(given, changes, places, testCase.GoOnUnchecked);
+        EXPECT_EQ(judgement.Decision, testCase.Decision) << testCase.Name;
+        EXPECT_EQ(judgement.Told, testCase.Told) << testCase.Name;
+    }
+}
+
+TEST(NewAddressCheckTest, NoMethodIsToldOnceAndNeverCountsAsFree) {
+    std::vector<std::string> log;
+    test::TFakeEchoProbe probe(log);
+    probe.ClosedReason = ClosedReason;
+    const TAddressChange changes[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")},
+                                      {Dotted("10.1.2.2"), Dotted("10.1.3.2")}};
+    const TBeforeChange check = CheckNewAddresses(changes, probe);
+    EXPECT_TRUE(check.Closed);
+    EXPECT_EQ(check.Lines, std::vector(2, TNewAddressBefore::Unknown));
+    const std::string places[] = {"Řádek 1: ", "Řádek 2: "};
+    for (const bool goOn : {false, true}) {
+        const TBeforeJudgement judgement = JudgeBeforeChange(check, changes, places, goOn);
+        EXPECT_EQ(judgement.Decision, goOn ? TBeforeDecision::GoOn : TBeforeDecision::CannotCheck);
+        ASSERT_EQ(judgement.Told.size(), 2u);
+        EXPECT_EQ(judgement.Told[0], ClosedReason);
+        EXPECT_EQ(judgement.Told[1], goOn ? "Nové IP adresy se neověří (--check-optional)."
+                                          : "Bez ověření nových IP adres pokračuje jen volba "
+                                            "--check-optional.");
+    }
+    EXPECT_EQ(ProbeNewAddresses(std::vector{Dotted("10.1.3.1")}, probe),
+              std::vector{TAtNewAddress::CannotProbe});
+}
+
+TEST(NewAddressCheckTest, MostLikelyChangedOnlyWhenFreeBeforeAndAnsweringAfterRequestsWent) {
+    using B = TNewAddressBefore;
+    using A = TAtNewAddress;
+    const struct {
+        bool Acknowledged;
+        int Sent;
+        B Before;
+        A After;
+        bool Changed;
+    } cases[] = {
+        {false, 3, B::Free, A::Answers, true},     {false, 1, B::Free, A::Answers, true},
+        {true, 1, B::Free, A::Answers, false},     {false, 0, B::Free, A::Answers, false},
+        {false, 3, B::Free, A::Silent, false},     {false, 3, B::Free, A::CannotProbe, false},
+        {false, 3, B::Unknown, A::Answers, false}, {false, 3, B::TheDevice, A::Answers, false},
+        {false, 3, B::Taken, A::Answers, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MostLikelyChanged(c.Acknowledged, c.Sent, c.Before, c.After), c.Changed)
+            << c.Acknowledged << ' ' << c.Sent << ' ' << static_cast<int>(c.Before) << ' '
+            << static_cast<int>(c.After);
+    }
+}
+
+class CheckCliTest : public test::TSetIpCliFixture {
+protected:
+    // Which echo runs and sends happened, in order.
+    std::vector<std::string> EchoesAndSends() const {
+        std::vector<std::string> seen;
+        for (const std::string& entry : Log) {
+            if (entry.rfind("echo", 0) == 0 || entry.rfind("SendTo", 0) == 0) {
+                seen.push_back(entry.rfind("SendTo", 0) == 0 ? "send" : entry);
+            }
+        }
+        return seen;
+    }
+};
+
+TEST_F(CheckCliTest, SingleDeviceIsProbedBeforeAndAfterAndRefusedWhenTaken) {
+    const std::string before = "echo 3/1000 10.1.2.100";
+    const std::string after = "echo 10/5000 10.1.2.100";
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::map<std::string, TAnswers> Answers;
+        bool Closed;
+        int Exit;
+        std::vector<std::string> Seen;
+        std::string Out;
+        std::string Err;
+    } cases[] = {
+        {"FreeThenAnswers",
+         {"-y", "--check", "10.1.2.250", "10.1.2.100"},
+         {{"10.1.2.100", {Silent, Answered}}},
+         false,
+         0,
+         {before, "send", after},
+         "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
+         "Zařízení odpovídá na nové IP adrese 10.1.2.100.\n",
+         ""},
+        {"AcknowledgedButSilentAfterwardsStaysAcknowledged",
+         {"-y", "--check", "10.1.2.250", "10.1.2.100"},
+         {},
+         false,
+         0,
+         {before, "send", after},
+         "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
+         "Na nové IP adrese 10.1.2.100 zatím nic neodpovídá na ping; zařízení změnu potvrdilo a "
+         "ne každé na ping odpovídá.\n",
+         ""},
+        {"TakenSendsNothing",
+         {"-y", "--check", "10.1.2.250", "10.1.2.100"},
+         {{"10.1.2.100", {Answered}}},
+         false,
+         2,
+         {before},
+         "",
+         "Nová IP adresa 10.1.2.100 je obsazená: něco na ní odpovídá na ping.\n"
+         "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
+        {"TakenByTheDeviceItselfIsNoFault",
+         {"-y", "--check", "10.1.2.100", "10.1.2.100"},
+         {{"10.1.2.100", {Answered}}},
+         false,
+         0,
+         {before, "send", after},
+         "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
+         "Zařízení odpovídá na nové IP adrese 10.1.2.100.\n",
+         ""},
+        {"NotProbedStops",
+         {"-y", "--check", "10.1.2.250", "10.1.2.100"},
+         {{"10.1.2.100", {NoProbe}}},
+         false,
+         4,
+         {before},
+         "",
+         "Nelze ověřit, že je nová IP adresa 10.1.2.100 volná. Odezvu adresy nelze zjistit: do "
+         "sítě adresy nevede žádná cesta.\n"
+         "Bez ověření pokračuje jen volba --check-optional.\n"
+         "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
+        {"NotProbedGoesOnWhenAsked",
+         {"-y", "--check", "--check-optional", "10.1.2.250", "10.1.2.100"},
+         {{"10.1.2.100", {NoProbe}}},
+         false,
+         0,
+         {before, "send", after},
+         "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
+         "Odezvu nové IP adresy 10.1.2.100 nelze zjistit.\n",
+         "Nelze ověřit, že je nová IP adresa 10.1.2.100 volná. Odezvu adresy nelze zjistit: do "
+         "sítě adresy nevede žádná cesta.\n"},
+        {"NoMethodStops",
+         {"-y", "--check", "10.1.2.250", "10.1.2.100"},
+         {},
+         true,
+         4,
+         {"echo closed"},
+         "",
+         std::string(ClosedReason) +
+             "\nBez ověření nových IP adres pokračuje jen volba --check-optional.\n"
+             "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
+        {"NoMethodGoesOnWhenAsked",
+         {"-y", "--check-optional", "--check", "10.1.2.250", "10.1.2.100"},
+         {},
+         true,
+         0,
+         {"echo closed", "send", "echo closed"},
+         "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
+         "Odezvu nové IP adresy 10.1.2.100 nelze zjistit.\n",
+         std::string(ClosedReason) + "\nNové IP adresy se neověří (--check-optional).\n"},
+        {"WithoutCheckNothingIsProbed",
+         {"-y", "10.1.2.250", "10.1.2.100"},
+         {{"10.1.2.100", {Answered}}},
+         false,
+         0,
+         {"send"},
+         "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n",
+         ""},
+    };
+    for (const auto& testCase : cases) {
+        Log.clear();
+        Echo.Answers = testCase.Answers;
+        Echo.ClosedReason =
+            testCase.Closed ? std::optional<std::string>(ClosedReason) : std::nullopt;
+        Echo.Runs = 0;
+        EXPECT_EQ(Run(testCase.Args), testCase.Exit) << testCase.Name;
+        EXPECT_EQ(EchoesAndSends(), testCase.Seen) << testCase.Name;
+        EXPECT_EQ(Out.str(), testCase.Out) << testCase.Name;
+        EXPECT_EQ(Err.str(), testCase.Err) << testCase.Name;
+        EXPECT_EQ(Sockets.Startups, 0) << testCase.Name;
+    }
+}
+
+// The acknowledgement lost (the fake device never answers: three sends, 6 s): the new address,
+// free before, answers now, so the device most likely moved; had nothing answered, the command
+// says no more than before.
+TEST_F(CheckCliTest, SingleDeviceSilentButAnsweringAtItsNewAddressHasMostLikelyChanged) {
+    Sockets.ReplyToEachSend.reset();
+    Echo.Answers = {{"10.1.2.100", {Silent, Answered}}};
+    EXPECT_EQ(Run({"-y", "--check", "10.1.2.250", "10.1.2.100"}), ExitProbablyChanged);
+    EXPECT_EQ(EchoesAndSends(), (std::vector<std::string>{"echo 3/1000 10.1.2.100", "send", "send",
+                                                          "send", "echo 10/5000 10.1.2.100"}));
+    EXPECT_EQ(Out.str(), "");
+    EXPECT_EQ(Err.str(),
+              "Zařízení se nehlásí.\n"
+              "Požadavky odešly (3×) a mohly dojít: zařízení už může mít novou IP adresu "
+              "10.1.2.100.\n"
+              "Na nové IP adrese 10.1.2.100 teď něco odpovídá, před změnou neodpovídalo nic: "
+              "zařízení ji nejspíš převzalo, ztratilo se jen potvrzení.\n");
+}
+
+class PlanCheckCliTest : public CheckCliTest {
+protected:
+    const std::filesystem::path Folder =
+        std::filesystem::path(::testing::TempDir()) /
+        ("krt40-check-" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::string Plan = (Folder / "plan.csv").string();
+    const std::string Undo = (Folder / "undo.csv").string();
+
+    void SetUp() override {
+        CheckCliTest::SetUp();
+        std::filesystem::create_directories(Folder);
+        std::ofstream(Plan, std::ios::binary) << "10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n"
+                                                 "10.1.2.5;10.1.3.5\n";
+    }
+    void TearDown() override { std::filesystem::remove_all(Folder); }
+
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Times vary; everything else is fixed.
+    static std::string WithoutTimes(const std::string& text) {
+        return std::regex_replace(
+            std::regex_replace(std::regex_replace(text, std::regex("[0-9]+ ms"), "T ms"),
+                               std::regex(R"("ms":[0-9]+)"), "\"ms\":T"),
+            std::regex(R"(;1;[0-9]+;1)"), ";1;T;1");
+    }
+};
+
+TEST_F(PlanCheckCliTest, EveryTakenLineIsListedAndThePlanIsRefusedWhole) {
+    Echo.Answers = {{"10.1.3.3", {Answered}}, {"10.1.3.5", {Answered}}};
+    EXPECT_EQ(Run({"--yes", "--check", "--jobs", "1", "--plan", Plan, "--undo", Undo}), 2);
+    EXPECT_EQ(EchoesAndSends(), std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5"});
+    EXPECT_EQ(Err.str(),
+              "Řádek 1: nová IP adresa 10.1.3.3 je obsazená: něco na ní odpovídá na ping.\n"
+              "Řádek 3: nová IP adresa 10.1.3.5 je obsazená: něco na ní odpovídá na ping.\n"
+              "Plán nebyl proveden, nic nebylo odesláno.\n");
+    EXPECT_EQ(Out.str(), "");
+    EXPECT_FALSE(std::filesystem::exists(Undo));
+    EXPECT_FALSE(std::filesystem::exists(Undo + ".tmp"));
+
+    Echo.Answers = {{"10.1.3.4", {NoProbe}}};
+    Echo.Runs = 0;
+    Log.clear();
+    EXPECT_EQ(Run({"--yes", "--check", "--jobs", "1", "--plan", Plan}), 4);
+    EXPECT_EQ(EchoesAndSends(), std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5"});
+    EXPECT_EQ(Err.str(),
+              "Řádek 2: nelze ověřit, že je nová IP adresa 10.1.3.4 volná. Odezvu adresy nelze "
+              "zjistit: do sítě adresy nevede žádná cesta.\n"
+              "Bez ověření pokračuje jen volba --check-optional.\n"
+              "Plán nebyl proveden, nic nebylo odesláno.\n");
+
+    Echo.ClosedReason = ClosedReason;
+    Log.clear();
+    EXPECT_EQ(Run({"--yes", "--check", "--jobs", "1", "--plan", Plan}), 4);
+    EXPECT_EQ(EchoesAndSends(), std::vector<std::string>{"echo closed"});
+    EXPECT_EQ(Err.str(), std::string(ClosedReason) +
+                             "\nBez ověření nových IP adres pokračuje jen volba "
+                             "--check-optional.\nPlán nebyl proveden, nic nebylo odesláno.\n");
+    EXPECT_EQ(Sockets.Sends, 0);
+}
+
+// Free before, then one new address answers and one does not: both stay acknowledged, and
+// every form of the results says what answered where; the undo plan puts both back.
+TEST_F(PlanCheckCliTest, ResultsTellWhatAnswersAtEachNewAddress) {
+    Echo.Answers = {{"10.1.3.3", {Silent, Answered}}, {"10.1.3.5", {Silent, NoProbe}}};
+    const std::string report = (Folder / "report.csv").string();
+    EXPECT_EQ(Run({"--yes", "--check", "--jobs", "1", "--plan", Plan, "--report", report, "--undo",
+                   Undo}),
+              0);
+    EXPECT_EQ(EchoesAndSends(),
+              (std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5", "send", "send",
+                                        "send", "echo 10/5000 10.1.3.3 10.1.3.4 10.1.3.5"}));
+    EXPECT_EQ(WithoutTimes(Out.str()),
+              "řádek  zařízení  nová IP adresa  na nové adrese  výsledek\n"
+              "1      10.1.2.3  10.1.3.3        odpovídá        potvrdilo (pokus 1, T ms)\n"
+              "2      10.1.2.4  10.1.3.4        neodpovídá      potvrdilo (pokus 1, T ms)\n"
+              "3      10.1.2.5  10.1.3.5        nelze zjistit   potvrdilo (pokus 1, T ms)\n"
+              "Potvrdilo 3 z 3 zařízení.\n");
+    const std::string message = "Zařízení potvrdilo novou IP adresu ";
+    EXPECT_EQ(WithoutTimes(Read(report)),
+              "line;device;new;result;message;attempts;ms;sent;at_new\n"
+              "1;10.1.2.3;10.1.3.3;acknowledged;" +
+                  message +
+                  "10.1.3.3.;1;T;1;answers\n"
+                  "2;10.1.2.4;10.1.3.4;acknowledged;" +
+                  message +
+                  "10.1.3.4.;1;T;1;silent\n"
+                  "3;10.1.2.5;10.1.3.5;acknowledged;" +
+                  message + "10.1.3.5.;1;T;1;cannot-probe\n");
+    EXPECT_EQ(Read(Undo),
+              "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
+              "# Vrací se 3 z 3 řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
+              "zařízení;nová adresa\n10.1.3.3;10.1.2.3\n10.1.3.4;10.1.2.4\n10.1.3.5;10.1.2.5\n");
+    EXPECT_EQ(Err.str(), "");
+
+    Echo.Runs = 0;
+    EXPECT_EQ(Run({"--yes", "--check", "--json", "--plan", "-"}, "10.1.2.3 10.1.3.3\n"), 0);
+    EXPECT_EQ(WithoutTimes(Out.str()),
+              "{\"line\":1,\"device\":\"10.1.2.3\",\"new\":\"10.1.3.3\",\"result\":"
+              "\"acknowledged\",\"message\":\"" +
+                  message +
+                  "10.1.3.3.\",\"attempts\":1,"
+                  "\"ms\":T,\"sent\":1,\"at_new\":\"answers\"}\n");
+}
+
+// The undo plan's place is checked before the question, as the report's is; a refusal or a
+// "no" leaves a previous undo plan as it was, with nothing beside it.
+TEST_F(PlanCheckCliTest, UndoFileThatCannotBeRefusedBeforeTheQuestion) {
+    std::filesystem::create_directories(Folder / "folder");
+    const std::string report = (Folder / "report.csv").string();
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::string Fault;
+    } cases[] = {
+        {"ThePlan", {"--undo", Plan}, "Plán zpět by přepsal plán: "},
+        {"TheReport", {"--report", report, "--undo", report}, "Plán zpět by přepsal zprávu: "},
+        {"TheReportSpelledOtherwise",
+         {"--report", report, "--undo", (Folder / "." / "report.csv").string()},
+         "Plán zpět by přepsal zprávu: "},
+        {"Folder", {"--undo", (Folder / "folder").string()}, "Plán zpět nemůže být složka: "},
+        {"StandardOutput", {"--undo", "-"}, "Plán zpět potřebuje soubor, „-“ nelze."},
+    };
+    for (const auto& testCase : cases) {
+        std::vector<std::string> args{"--jobs", "1", "--plan", Plan};
+        args.insert(args.end(), testCase.Args.begin(), testCase.Args.end());
+        EXPECT_EQ(Run(args, "ano\n"), 2) << testCase.Name;
+        EXPECT_EQ(Err.str().rfind(testCase.Fault, 0), 0u) << testCase.Name << ": " << Err.str();
+        EXPECT_NE(Err.str().find("\nNic nebylo odesláno.\n"), std::string::npos) << testCase.Name;
+    }
+    EXPECT_EQ(Read(Plan), "10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n10.1.2.5;10.1.3.5\n");
+
+    std::ofstream(Undo, std::ios::binary) << "previous\n";
+    EXPECT_EQ(Run({"--jobs", "1", "--plan", Plan, "--undo", Undo}, "ne\n"), 3);
+    EXPECT_EQ(Read(Undo), "previous\n");
+    EXPECT_FALSE(std::filesystem::exists(Undo + ".tmp"));
+    EXPECT_EQ(Sockets.Sends, 0);
+
+    EXPECT_EQ(Run({"--jobs", "1", "--plan", Plan, "--undo", "/dev/full"}, "ano\n"),
+              ExitOutputFailed);
+    EXPECT_NE(Err.str().find("Plán zpět nelze zapsat: /dev/full\n"), std::string::npos)
+        << Err.str();
+}
+
+}  // namespace
+}  // namespace krt40
