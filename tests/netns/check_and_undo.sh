@@ -8,28 +8,16 @@
 # here and removed on every way out, joined by a veth pair, so nothing leaves this machine's own
 # network.
 set -u
+. "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/emulator.sh"
 . "$(dirname "$0")/../support/netns_pair.sh"
 setip=$1
 emulator=$2
 device=$3
-require_root_and_iproute2
-command -v nft >/dev/null || { echo "needs nft; skipped"; exit 77; }
-work=$(mktemp -d)
-pids=()
-stop_all() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    pids=()
-}
-cleanup() {
-    stop_all
-    remove_netns_pair
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; tail -n 20 "$work"/*.log 2>/dev/null; exit 1; }
+require nft
+use_netns_pair krt40c
+at_exit stop_emulators
 
-make_netns_pair krt40c || fail "cannot make namespaces"
 ip -n "$tool_ns" addr add 10.1.2.1/16 dev "$tool_if"
 ip -n "$device_ns" addr add 10.1.2.250/16 dev "$device_if"
 # Another host on the link: it answers ICMP echo, and nothing listens on 8738 there.
@@ -51,9 +39,8 @@ setip() { ip netns exec "$tool_ns" timeout 60 "$setip" "$@"; }
 start() {
     local name=$1
     shift
-    ip netns exec "$device_ns" timeout 100 "$@" > "$work/$name.log" 2>&1 &
-    pids+=($!)
-    wait_until_listening "$work/$name.log" || fail "$name did not start"
+    start_emulator "$work/$name.log" ip netns exec "$device_ns" timeout 100 "$@" ||
+        fail "$name did not start"
 }
 has_address() { ip -n "$device_ns" -4 -o addr show dev "$device_if" | grep -q " $1/16 "; }
 
@@ -84,7 +71,7 @@ code=$?
 Na nové IP adrese 10.1.2.60 zatím nic neodpovídá na ping; zařízení změnu potvrdilo a ne každé na ping odpovídá." ] ||
     fail "free address: $out"
 [ "$(requests)" = 1 ] || fail "free address: $(requests) requests, expected 1"
-stop_all
+stop_emulators
 echo "taken refused, free sent: ok"
 
 # A device that moves and acknowledges: it answers at its new address.
@@ -94,7 +81,7 @@ code=$?
 [ "$code" = 0 ] || fail "acknowledged move: exit $code: $out"
 [ "$out" = "Zařízení potvrdilo novou IP adresu 10.1.2.70.
 Zařízení odpovídá na nové IP adrese 10.1.2.70." ] || fail "acknowledged move: $out"
-stop_all
+stop_emulators
 
 # The acknowledgement lost: the device has moved, and the command says so, with its own code.
 start lost "$device" --interface "$device_if" --prefix 16 --move --lose-ack
@@ -136,7 +123,7 @@ code=$?
 [ "$code" = 6 ] || fail "lost plan of one: exit $code"
 grep -q '"result":"probably-changed",.*"sent":3,"at_new":"answers"}$' "$work/lost1.json" ||
     fail "lost plan of one: $(cat "$work/lost1.json")"
-stop_all
+stop_emulators
 echo "moving device: answers at its new address; lost acknowledgement: most likely changed: ok"
 
 # Undo round trip with a device that really moves: plan, undo plan, back where it started.
@@ -150,7 +137,7 @@ grep -qx "10.1.2.80,10.1.2.250" "$work/back.csv" || fail "undo plan: $(cat "$wor
 setip --yes --check --plan "$work/back.csv" --undo "$work/again.csv" > /dev/null 2>&1 || fail "undo plan run"
 has_address 10.1.2.250 && ! has_address 10.1.2.80 || fail "the device is not back"
 grep -qx "10.1.2.250,10.1.2.80" "$work/again.csv" || fail "undo of the undo: $(cat "$work/again.csv")"
-stop_all
+stop_emulators
 
 # And against 24 emulators, each device's old and new address served, one of them silent: the
 # undo plan sends each acknowledged device's address back, and leaves the silent one as a
