@@ -6,6 +6,7 @@
 #include "app/core/set_address_command.h"
 #include "protocol/device_exchange.h"
 #include "protocol/messages.h"
+#include "tests/support/scripted_window.h"
 #include "tools/emulator/emulator_thread.h"
 
 namespace krt40 {
@@ -157,27 +158,14 @@ TEST(ExchangeAgainstSilentEmulator, SendsThreeTimesThenGivesUp) {
     EXPECT_NE(emulator.Log().find("[3] 127.0.0.1:"), std::string::npos) << emulator.Log();
 }
 
-// Plays a user who always says yes, waiting the real 100 ms.
-class TYesUi final : public TSetAddressUi {
-public:
-    std::string Device;
-    std::vector<std::string> Messages;
-    void SetButtonEnabled(bool) override {}
-    std::string NewAddressText() override { return "10.1.2.100"; }
-    std::string DeviceAddressText() override { return Device; }
-    bool Confirm(const std::string&) override { return true; }
-    void ShowMessage(const std::string& message) override { Messages.push_back(message); }
-    void WaitBeforePoll() override { Sleep.WaitBeforePoll(); }
-
-private:
-    TSleepingWait Sleep;
-};
-
 TEST(SetAddressCommandOnLoopback, DeviceHostNameResolvesOnceStartedAndNothingStaysHeld) {
     TEmulatorThread emulator("127.0.0.1");
     const int heldByEmulator = SystemSockets().StartupsHeld();
-    TYesUi ui;
-    ui.Device = "localhost";
+    // A user who says yes, waiting the real 100 ms.
+    test::TScriptedWindow ui;
+    ui.DeviceText = "localhost";
+    TSleepingWait sleep;
+    ui.AtWait = [&sleep] { sleep.WaitBeforePoll(); };
     EXPECT_EQ(RunSetAddressCommand(ui), std::nullopt);
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_EQ(SystemSockets().StartupsHeld(), heldByEmulator);

@@ -8,12 +8,14 @@
 
 #include "app/core/set_address_command.h"
 #include "tests/support/fake_sockets.h"
+#include "tests/support/scripted_window.h"
 #include "tools/emulator/emulator_thread.h"
 
 namespace krt40 {
 namespace {
 
 using test::TFakeSockets;
+using test::TScriptedWindow;
 using test::TSocketsCall;
 
 std::set<std::string> OpenDescriptors() {
@@ -25,19 +27,6 @@ std::set<std::string> OpenDescriptors() {
     }
     return descriptors;
 }
-
-// A user who answers as told, with a 1 ms wait so that a thousand runs stay quick.
-class TQuickUi final : public TSetAddressUi {
-public:
-    std::string Device = "10.1.2.250";
-    bool Consent = true;
-    void SetButtonEnabled(bool) override {}
-    std::string NewAddressText() override { return "10.1.2.100"; }
-    std::string DeviceAddressText() override { return Device; }
-    bool Confirm(const std::string&) override { return Consent; }
-    void ShowMessage(const std::string&) override {}
-    void WaitBeforePoll() override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
-};
 
 struct TPath {
     const char* Name;
@@ -106,9 +95,11 @@ TEST(ResourceHygiene, ThousandRunsOfEveryPathLeaveNoDescriptorOrStartupBehind) {
         if (path.Replies) {
             fake.ReplyToEachSend = std::vector<std::uint8_t>{0, 0, 7, 0};
         }
-        TQuickUi ui;
-        ui.Device = path.Device;
+        // A user who answers as told, with a 1 ms wait so that a thousand runs stay quick.
+        TScriptedWindow ui;
+        ui.DeviceText = path.Device;
         ui.Consent = path.Consent;
+        ui.AtWait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
         TSocketsLayer& sockets = path.RealSockets ? SystemSockets() : fake;
         const std::optional<TFailureStep> outcome = RunSetAddressCommand(ui, sockets);
         // A real reply can come late for a 1 ms wait; every other outcome is exact.

@@ -3,68 +3,29 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <stdexcept>
 
 #include "protocol/messages.h"
 #include "tests/support/fake_sockets.h"
+#include "tests/support/scripted_window.h"
 #include "tests/support/sockets_failures.h"
 
 namespace krt40 {
 namespace {
 
 using test::TFakeSockets;
+using test::TScriptedWindow;
 using test::TSocketsCall;
 
 const std::vector<std::uint8_t> Ack = {0x00, 0x00, 0x07, 0x00};
 const std::vector<std::string> OpenCalls = {"Startup", "CreateUdpSocket", "EnableBroadcast",
                                             "Bind 0:0"};
 
-// Plays the user: gives the two texts, answers the question, and writes each call to the log
-// that the fake sockets layer writes to, so the order of both shows in one list.
-class TScriptedUi final : public TSetAddressUi {
-public:
-    explicit TScriptedUi(std::vector<std::string>& log) : Log(log) {}
-
-    std::string DeviceText = "10.1.2.250";
-    std::string NewText = "10.1.2.100";
-    bool Consent = true;
-    std::vector<std::string> Questions;
-    std::vector<std::string> Messages;
-    bool ThrowOnWait = false;
-
-    void SetButtonEnabled(bool enabled) override { Log.push_back(enabled ? "Enable" : "Disable"); }
-    std::string NewAddressText() override {
-        Log.push_back("NewAddressText");
-        return NewText;
-    }
-    std::string DeviceAddressText() override {
-        Log.push_back("DeviceAddressText");
-        return DeviceText;
-    }
-    bool Confirm(const std::string& question) override {
-        Log.push_back("Confirm");
-        Questions.push_back(question);
-        return Consent;
-    }
-    void ShowMessage(const std::string& message) override {
-        Log.push_back("ShowMessage");
-        Messages.push_back(message);
-    }
-    void WaitBeforePoll() override {
-        if (ThrowOnWait) {
-            throw std::runtime_error("vnitřní chyba");
-        }
-    }
-
-private:
-    std::vector<std::string>& Log;
-};
-
 class SetAddressCommandTest : public ::testing::Test {
 protected:
     std::vector<std::string> Log;
     TFakeSockets Sockets{Log};
-    TScriptedUi Ui{Log};
+    TScriptedWindow Ui{Log};
 
     std::optional<TFailureStep> Run() { return RunSetAddressCommand(Ui, Sockets); }
 
@@ -198,7 +159,7 @@ TEST_F(SetAddressCommandTest, QuestionShowsTheAddressAsItWillBeSent) {
 }
 
 TEST_F(SetAddressCommandTest, OtherExceptionIsShownWithItsOwnMessage) {
-    Ui.ThrowOnWait = true;
+    Ui.AtWait = [] { throw std::runtime_error("vnitřní chyba"); };
     EXPECT_EQ(Run(), TFailureStep::Other);
     EXPECT_EQ(Ui.Messages, (std::vector<std::string>{"vnitřní chyba"}));
     EXPECT_EQ(Log[Log.size() - 3], "Cleanup");

@@ -10,55 +10,19 @@
 #include <vector>
 
 #include "tests/support/fake_sockets.h"
+#include "tests/support/scripted_window.h"
 
 namespace krt40 {
 namespace {
 
-// A window whose user asks to close it at one point of the run: at the question, during the
-// wait for the silent device, or at the message; it notes what the command did to it.
-class TClosingUi final : public TCommandWindow {
-public:
-    std::function<void()> AtQuestion = [] {};
-    std::function<void()> AtWait = [] {};
-    std::function<void()> AtMessage = [] {};
-    bool Consent = true;
-    std::optional<TControlRole> Focus = TControlRole::SetButton;
-    int Waits = 0;
-    int Messages = 0;
-    // "enabled", "disabled", "question", "message" and "focus <role>", in order.
-    std::vector<std::string> Events;
-
-    void SetButtonEnabled(bool enabled) override {
-        Events.emplace_back(enabled ? "enabled" : "disabled");
-    }
-    std::string NewAddressText() override { return "10.1.2.100"; }
-    std::string DeviceAddressText() override { return "10.1.2.250"; }
-    bool Confirm(const std::string&) override {
-        Events.emplace_back("question");
-        AtQuestion();
-        return Consent;
-    }
-    void ShowMessage(const std::string&) override {
-        Events.emplace_back("message");
-        ++Messages;
-        AtMessage();
-    }
-    void WaitBeforePoll() override {
-        ++Waits;
-        AtWait();
-    }
-    std::optional<TControlRole> FocusedControl() override { return Focus; }
-    void RestoreFocus(TControlRole control) override {
-        Events.push_back("focus " + std::to_string(static_cast<int>(control)));
-    }
-};
+using test::TScriptedWindow;
 
 // One run's parts: the silent device's sockets layer, the window's side and the window.
 struct TRun {
     std::vector<std::string> Log;
     test::TFakeSockets Sockets{Log};
     TWindowCommand Command;
-    TClosingUi Ui;
+    TScriptedWindow Ui;
     // Each close asked for, with what the window's side answered.
     std::vector<bool> MayClose;
     std::function<void()> Close = [this] { MayClose.push_back(Command.RecordCloseRequest()); };
@@ -76,7 +40,7 @@ TEST(WindowCommand, CloseDuringTheRunIsHeldBackUntilItsEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TRun run;
-        TClosingUi& ui = run.Ui;
+        TScriptedWindow& ui = run.Ui;
         ui.AtWait = [&] {
             if (std::ranges::count(c.ClosesAtWait, ui.Waits) != 0) {
                 run.Close();
@@ -91,7 +55,7 @@ TEST(WindowCommand, CloseDuringTheRunIsHeldBackUntilItsEnd) {
         EXPECT_EQ(ui.Waits, SendAttempts * PollsPerAttempt);
         EXPECT_EQ(run.Sockets.Sends, SendAttempts);
         // Once a close is recorded, the ending application would close the box at once.
-        EXPECT_EQ(ui.Messages, closed ? 0 : 1);
+        EXPECT_EQ(ui.Messages.size(), closed ? 0u : 1u);
     }
 }
 
@@ -110,7 +74,7 @@ TEST(WindowCommand, NoCloseWhileADialogIsOpen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TRun run;
-        TClosingUi& ui = run.Ui;
+        TScriptedWindow& ui = run.Ui;
         ui.Consent = c.Consent;
         (c.AtQuestion ? ui.AtQuestion : ui.AtMessage) = run.Close;
         EXPECT_FALSE(run.Go());
@@ -118,50 +82,50 @@ TEST(WindowCommand, NoCloseWhileADialogIsOpen) {
         EXPECT_EQ(run.MayClose, std::vector<bool>{false});
         EXPECT_EQ(run.Sockets.Sends, c.Sends);
         // The result of the dialog is shown as usual: the refusal, or the silent device.
-        EXPECT_EQ(ui.Messages, 1);
+        EXPECT_EQ(ui.Messages.size(), 1u);
         // The window is idle again and closes at once.
         EXPECT_TRUE(run.Command.RecordCloseRequest());
     }
 }
 
 TEST(WindowCommand, FocusGoesBackWhereTheRunBeganOnceTheButtonIsEnabled) {
-    const auto focus = [](TControlRole role) {
-        return "focus " + std::to_string(static_cast<int>(role));
-    };
     const struct {
         const char* Name;
         std::optional<TControlRole> Focus;
         bool CloseDuringWait;
-        std::vector<std::string> Events;
+        std::vector<std::string> Log;
     } cases[] = {
         {"from the button",
          TControlRole::SetButton,
          false,
-         {"disabled", "question", "message", "enabled", focus(TControlRole::SetButton)}},
+         {"FocusedControl", "Disable", "NewAddressText", "DeviceAddressText", "Confirm",
+          "ShowMessage", "Enable", "RestoreFocus SetButton"}},
         {"from a field",
          TControlRole::DeviceAddress,
          false,
-         {"disabled", "question", "message", "enabled", focus(TControlRole::DeviceAddress)}},
+         {"FocusedControl", "Disable", "NewAddressText", "DeviceAddressText", "Confirm",
+          "ShowMessage", "Enable", "RestoreFocus DeviceAddress"}},
         {"from outside the form",
          std::nullopt,
          false,
-         {"disabled", "question", "message", "enabled"}},
+         {"FocusedControl", "Disable", "NewAddressText", "DeviceAddressText", "Confirm",
+          "ShowMessage", "Enable"}},
         // The window closes: nothing to give the focus to.
         {"closed during the wait",
          TControlRole::NewAddress,
          true,
-         {"disabled", "question", "enabled"}},
+         {"FocusedControl", "Disable", "NewAddressText", "DeviceAddressText", "Confirm", "Enable"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TRun run;
-        TClosingUi& ui = run.Ui;
+        TScriptedWindow& ui = run.Ui;
         ui.Focus = c.Focus;
         if (c.CloseDuringWait) {
             ui.AtWait = run.Close;
         }
         run.Go();
-        EXPECT_EQ(ui.Events, c.Events);
+        EXPECT_EQ(ui.Log, c.Log);
     }
 }
 
