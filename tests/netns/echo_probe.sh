@@ -6,8 +6,7 @@
 # in the tool's namespace counts what goes out, so that every count of tries is seen on the
 # wire. Everything runs in two namespaces made here and removed on every way out.
 set -u
-. "$(dirname "$0")/../support/fixture.sh"
-. "$(dirname "$0")/../support/netns_pair.sh"
+. "$(dirname "$0")/../support/netns_test.sh"
 probe=$1
 require nft setpriv
 use_netns_pair krt40e

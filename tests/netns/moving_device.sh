@@ -5,9 +5,7 @@
 # tells whether the device moved. Everything runs in two namespaces made here and removed on
 # every way out, joined by a veth pair, so nothing leaves this machine's own network.
 set -u
-. "$(dirname "$0")/../support/fixture.sh"
-. "$(dirname "$0")/../support/emulator.sh"
-. "$(dirname "$0")/../support/netns_pair.sh"
+. "$(dirname "$0")/../support/netns_test.sh"
 setip=$1
 device=$2
 probe=$3

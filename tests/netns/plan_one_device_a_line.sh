@@ -6,10 +6,7 @@
 # A good plan to the same devices then reaches each once. Everything runs in two namespaces made
 # here and removed on every way out, joined by a veth pair, so nothing leaves this machine.
 set -u
-. "$(dirname "$0")/../support/fixture.sh"
-. "$(dirname "$0")/../support/emulator.sh"
-. "$(dirname "$0")/../support/netns_pair.sh"
-. "$(dirname "$0")/../support/device_group.sh"
+. "$(dirname "$0")/../support/netns_test.sh"
 setip=$1
 emulator=$2
 use_netns_pair krt40b
