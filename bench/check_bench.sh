@@ -12,35 +12,25 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 setip=$build/tools/setip/krt40-setip
 emulator=$build/tools/emulator/krt40-emulator
-. tests/support/emulator.sh
-. tests/support/netns_pair.sh
-    [ "$(id -u)" = 0 ] && command -v ip >/dev/null || { echo "needs root and iproute2" >&2; exit 2; }
-    [ -x "$setip" ] && [ -x "$emulator" ] || { echo "build $build first" >&2; exit 2; }
-work=$(mktemp -d)
-pids=()
-cleanup() {
-        for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    remove_netns_pair
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+[ "$(id -u)" = 0 ] && command -v ip >/dev/null || { echo "needs root and iproute2" >&2; exit 2; }
+[ -x "$setip" ] && [ -x "$emulator" ] || { echo "build $build first" >&2; exit 2; }
+. tests/support/netns_test.sh
+at_exit remove_netns_pair
+at_exit stop_emulators
+mover_pid=
+at_exit 'stop_process "$mover_pid"'
 
 make_netns_pair krt40k || fail "cannot make namespaces"
 ip -n "$tool_ns" addr add 10.7.255.254/16 dev "$tool_if"
-for i in $(seq 0 255); do echo "addr add 10.7.1.$i/16 dev $device_if"; done |
-    ip -n "$device_ns" -batch - || fail "device addresses"
-ip netns exec "$device_ns" "$emulator" --bind 10.7.1.0 --count 256 > "$work/devices.log" 2>&1 &
-    pids+=($!)
-wait_until_listening "$work/devices.log" || fail "emulators did not start"
+serve_devices "$work/devices.log" 10.7.1.0/16 256
 for i in $(seq 0 255); do echo "10.7.1.$i 10.7.2.$i"; done > "$work/plan.txt"
 new_addresses() {
-        for i in $(seq 0 255); do echo "addr $1 10.7.2.$i/16 dev $device_if"; done |
+    for i in $(seq 0 255); do echo "addr $1 10.7.2.$i/16 dev $device_if"; done |
         ip -n "$device_ns" -batch - || fail "new addresses: $1"
 }
 
 # run NAME ARGS...: the plan's wall time in seconds into NAME, its exit code into NAME_code.
-    run() {
+run() {
     local name=$1
     shift
     local start end
@@ -75,7 +65,7 @@ measure() {
         done
         new_addresses add
     ) &
-    pids+=($!)
+    mover_pid=$!
     run answering_after --yes --check
     [ "$answering_after_code" = 0 ] || fail "answering afterwards: exit $answering_after_code"
     answering=$(grep -c ' odpovídá ' "$work/answering_after.out")

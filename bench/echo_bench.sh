@@ -9,16 +9,11 @@ set -u
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 probe=$build/tests/echo_probe_run
-. tests/support/netns_pair.sh
 [ "$(id -u)" = 0 ] && command -v ip >/dev/null || { echo "needs root and iproute2" >&2; exit 2; }
 [ -x "$probe" ] || { echo "build $build first" >&2; exit 2; }
-work=$(mktemp -d)
-cleanup() {
-    remove_netns_pair
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. tests/support/fixture.sh
+. tests/support/netns_pair.sh
+at_exit remove_netns_pair
 
 make_netns_pair krt40i || fail "cannot make namespaces"
 ip -n "$tool_ns" addr add 10.79.0.1/16 dev "$tool_if"

@@ -10,14 +10,12 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 setip=$build/tools/setip/krt40-setip
 emulator=$build/tools/emulator/krt40-emulator
-. tests/support/emulator.sh
-. tests/support/netns_pair.sh
 if [ "$(id -u)" != 0 ] || ! command -v ip >/dev/null || [ ! -x /usr/bin/time ] || ! command -v bc >/dev/null; then
     echo "needs root, iproute2, GNU time and bc (apt-get install time bc)" >&2
     exit 2
 fi
 [ -x "$setip" ] && [ -x "$emulator" ] || { echo "build $build first" >&2; exit 2; }
-. tests/support/fixture.sh
+. tests/support/netns_test.sh
 at_exit remove_netns_pair
 at_exit stop_emulators
 
