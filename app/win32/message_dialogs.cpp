@@ -128,8 +128,16 @@ private:
                 return FALSE;
             case WM_COMMAND:
                 return self->OnCommand(dialog, LOWORD(wParam));
+            case WM_SYSCOMMAND:
+                // The title bar's close, Alt+F4 and the system menu's Close: the user's answer.
+                if ((wParam & 0xFFF0) == SC_CLOSE) {
+                    ::EndDialog(dialog, self->Content.CloseId);
+                    return TRUE;
+                }
+                return FALSE;
             case WM_CLOSE:
-                ::EndDialog(dialog, self->Content.CloseId);
+                // Posted by another program (taskkill without /F sends it to every window of
+                // the process): the user has not answered, so the dialog stays.
                 return TRUE;
             default:
                 return FALSE;

@@ -10,8 +10,12 @@
 //   window_probe post WHAT posts what the title bar, the taskbar or another program sends:
 //                          minimize (to the window), restore and close-entry (to the taskbar
 //                          entry), activate-entry (the entry brought to the foreground),
-//                          close (WM_CLOSE to the window)
-// One "key=value" line each, UTF-8; exit 1 when there is no such window.
+//                          close (WM_CLOSE to the window), close-all (WM_CLOSE to every
+//                          top-level window of the process, as taskkill without /F does; both
+//                          sent, so that the probe returns once they are handled),
+//                          close-dialog (the title bar's close of the dialog open over it)
+// One "key=value" line each, UTF-8, and "end=" with the exit code last; exit 1 when there is no
+// such window.
 //   window_probe fit QUESTION MESSAGE...
 //                          opens the window's own confirmation with the question and its
 //                          message box with each message, here in this process, and measures
@@ -260,6 +264,28 @@ int ReportShellTaskbar() {
     return 0;
 }
 
+// Sent rather than posted, so that the probe returns once the window has handled it.
+bool Deliver(HWND window, UINT message, WPARAM wParam) {
+    DWORD_PTR result = 0;
+    if (::SendMessageTimeoutW(window, message, wParam, 0, SMTO_ABORTIFHUNG, 5000, &result) == 0 &&
+        ::IsWindow(window)) {
+        Print("post", "unanswered");
+        return false;
+    }
+    return true;
+}
+
+// The visible dialog that the window owns, or nullptr.
+HWND DialogOf(HWND main) {
+    HWND dialog = nullptr;
+    while ((dialog = ::FindWindowExW(nullptr, dialog, L"#32770", nullptr)) != nullptr) {
+        if (::IsWindowVisible(dialog) && ::GetWindow(dialog, GW_OWNER) == main) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
 int Post(HWND main, std::wstring_view what) {
     const HWND entry = TaskbarEntryOf(main);
     if (what == L"minimize") {
@@ -272,7 +298,19 @@ int Post(HWND main, std::wstring_view what) {
     } else if (what == L"close-entry" && entry != nullptr) {
         ::PostMessageW(entry, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (what == L"close") {
-        ::PostMessageW(main, WM_CLOSE, 0, 0);
+        if (!Deliver(main, WM_CLOSE, 0)) {
+            return 1;
+        }
+    } else if (what == L"close-all") {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(main, &process);
+        for (const HWND window : WindowsOfProcess(process)) {
+            if (!Deliver(window, WM_CLOSE, 0)) {
+                return 1;
+            }
+        }
+    } else if (what == L"close-dialog" && DialogOf(main) != nullptr) {
+        ::PostMessageW(DialogOf(main), WM_SYSCOMMAND, SC_CLOSE, 0);
     } else {
         Print("post", "unknown");
         return 1;
@@ -282,12 +320,7 @@ int Post(HWND main, std::wstring_view what) {
 }
 
 int ReportDialog(HWND main) {
-    HWND dialog = nullptr;
-    while ((dialog = ::FindWindowExW(nullptr, dialog, L"#32770", nullptr)) != nullptr) {
-        if (::IsWindowVisible(dialog) && ::GetWindow(dialog, GW_OWNER) == main) {
-            break;
-        }
-    }
+    const HWND dialog = DialogOf(main);
     if (dialog == nullptr) {
         Print("dialog", "none");
         return 1;
@@ -393,7 +426,7 @@ bool MeasureOpenDialog(const char* kind) {
                   std::to_string(client.bottom) + " wrapped=" + std::to_string(needed.right) + "x" +
                   std::to_string(needed.bottom) + " for " + krt40::Utf8FromWide(text));
     }
-    ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+    ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     return true;
 }
 
@@ -420,11 +453,7 @@ int ReportFit(const std::vector<std::wstring>& texts) {
     return 0;
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
-    // As the window itself is (its manifest): sizes in the screen's pixels.
-    ::SetProcessDPIAware();
+int Run(int argc, wchar_t** argv) {
     const std::wstring_view what = argc > 1 ? argv[1] : L"window";
     if (what == L"fit") {
         return ReportFit(std::vector<std::wstring>(argv + 2, argv + argc));
@@ -447,4 +476,15 @@ int wmain(int argc, wchar_t** argv) {
         return Post(main, argv[2]);
     }
     return ReportWindow(main);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    // As the window itself is (its manifest): sizes in the screen's pixels.
+    ::SetProcessDPIAware();
+    const int code = Run(argc, argv);
+    Print("end", std::to_string(code));
+    std::fflush(stdout);
+    return code;
 }

@@ -236,9 +236,12 @@ class Program:
 
 
 def answer(dialog_caption, way):
-    """Answers the open dialog by a key, or by closing it from its title bar."""
+    """Answers the open dialog by a key, by closing it from its title bar, or by the system
+    command that the title bar, Alt+F4 and the system menu send it."""
     if way == "close":
         close_x_window(until(lambda: x_window(dialog_caption), 10, dialog_caption + " window"))
+    elif way == "sc-close":
+        post("close-dialog")
     else:
         keys(way)
 
@@ -409,7 +412,12 @@ def case_refusals():
     with Emulator("127.0.0.3") as device, Program() as window:
         window.focus_to("TxtIP")
         type_text("127.0.0.3")
-        for way, dismiss in (("n", "Return"), ("Escape", "Escape"), ("close", "close")):
+        for way, dismiss in (
+            ("n", "Return"),
+            ("Escape", "Escape"),
+            ("close", "close"),
+            ("sc-close", "sc-close"),
+        ):
             keys("Return")
             expect_confirmation()
             answer("Confirm", way)
@@ -470,7 +478,7 @@ def close_during_wait(address, close):
         keys("Return")
         expect_confirmation()
         keys("Return")
-        time.sleep(1)
+        until(lambda: device.datagrams(), 10, "the first send")
         close(window)
         time.sleep(2)
         check(window.process.poll() is None, "the close cut the wait short")
@@ -539,33 +547,38 @@ def case_taskbar():
 
 
 def case_close_under_dialog():
-    """A WM_CLOSE posted to the window (what taskkill without /F sends) while a dialog is open
-    is refused: the dialog stays, and its result and the message after it are shown."""
+    """A WM_CLOSE to the window, or to every window of the process (what taskkill without /F
+    sends), while a dialog is open is refused: the dialog stays, and its result and the message
+    after it are shown."""
     with Emulator("127.0.0.6") as device, Program() as window:
         window.focus_to("TxtIP")
         type_text("127.0.0.6")
         keys("Return")
         expect_confirmation()
-        post("close")
-        time.sleep(1)
-        check(
-            window.process.poll() is None and dialog()["caption"] == "Confirm",
-            "the confirmation stays",
-        )
+        for close in ("close", "close-all"):
+            post(close)
+            check(
+                window.process.poll() is None and dialog()["caption"] == "Confirm",
+                "the confirmation stays after " + close,
+            )
         # Activating the taskbar entry activates the dialog over the window.
         post("activate-entry")
         until(lambda: taskbar().get("active") == "dialog", 5, "the dialog activated")
         keys("n")
         box = until(dialog, 10, "refusal box")
         check(box["text"] == "IP adresa nebyla nastavena.", "the refusal is shown: %r" % box)
-        post("close")
-        time.sleep(1)
-        check(dialog() is not None and dialog()["caption"] == TITLE, "the box stays")
+        for close in ("close", "close-all"):
+            post(close)
+            box = dialog()
+            check(
+                box is not None and box["caption"] == TITLE,
+                "the box stays after %s: %r" % (close, box),
+            )
         answer(TITLE, "Return")
         keys("Return")
         expect_confirmation()
         post("close")
-        time.sleep(0.5)
+        post("close-all")
         keys("Return")
         until(lambda: len(device.datagrams()) == 1, 10, "the request after Yes")
         until(lambda: probe().get("button") == "enabled", 10, "button enabled after success")
@@ -589,9 +602,12 @@ def probe_in_shell(*what):
     subprocess.run(
         [WINE, "explorer", SHELL_DESKTOP, "cmd", "/c", command], capture_output=True, timeout=30
     )
-    until(lambda: os.path.exists(out) and os.path.getsize(out) > 0, 10, "shell probe output")
-    time.sleep(0.2)
-    lines = open(out, "rb").read().decode("utf-8", "replace").splitlines()
+
+    def written():
+        text = open(out, "rb").read().decode("utf-8", "replace") if os.path.exists(out) else ""
+        return text if "\nend=" in "\n" + text else None
+
+    lines = until(written, 10, "shell probe output").splitlines()
     return dict(line.strip().split("=", 1) for line in lines if "=" in line)
 
 
