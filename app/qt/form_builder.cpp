@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
-#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "app/qt/form_fitting.h"
 
@@ -61,14 +61,6 @@ QWidget* CreateControl(QWidget& form, const TResolvedControl& control) {
 }
 
 }  // namespace
-
-std::optional<TControlRole> TFormControls::RoleOf(const QWidget* widget) const {
-    const auto found = std::ranges::find(Widgets, widget);
-    if (widget == nullptr || found == Widgets.end()) {
-        return std::nullopt;
-    }
-    return Form->Controls[static_cast<std::size_t>(found - Widgets.begin())].Role;
-}
 
 TFormControls BuildForm(QWidget& form, const TResolvedForm& resolved) {
     form.setObjectName(ToQString(resolved.Name));
