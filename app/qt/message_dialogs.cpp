@@ -42,8 +42,6 @@ QMessageBox::StandardButton StandardButtonOf(TDialogAnswer answer) {
             return QMessageBox::Yes;
         case TDialogAnswer::No:
             return QMessageBox::No;
-        case TDialogAnswer::Cancel:
-            return QMessageBox::Cancel;
         case TDialogAnswer::Ok:
             break;
     }
@@ -77,7 +75,8 @@ TDialogAnswer ShowDialog(const TDialogDescription& dialog) {
     box.exec();
     const auto chosen = std::ranges::find(buttons, box.clickedButton(),
                                           &std::pair<QPushButton*, TDialogAnswer>::first);
-    return chosen != buttons.end() ? chosen->second : dialog.Closed;
+    // A close from the title bar is the Esc button's answer.
+    return chosen != buttons.end() ? chosen->second : dialog.Escape;
 }
 
 }  // namespace

@@ -48,11 +48,15 @@ TEST(FormDescription, TabOrderReachesTheButtonAndBothFieldsOnly) {
 TEST(FormDescription, OneDefaultButtonAndTheBannerBeneathEverything) {
     const auto defaults = std::ranges::count_if(Form.Controls, &TControlDescription::Default);
     EXPECT_EQ(defaults, 1);
-    EXPECT_TRUE(Form.Control("ButtonSet").Default);
+    const auto button =
+        std::ranges::find(Form.Controls, TControlRole::SetButton, &TControlDescription::Role);
+    ASSERT_NE(button, Form.Controls.end());
+    EXPECT_EQ(button->Name, "ButtonSet");
+    EXPECT_TRUE(button->Default);
     EXPECT_EQ(Form.Controls.front().Name, "Image1");
     EXPECT_TRUE(Form.Controls.front().AlignClient);
     EXPECT_EQ(std::ranges::count_if(Form.Controls, &TControlDescription::AlignClient), 1);
-    EXPECT_THROW(Form.Control("Button2"), std::out_of_range);
+    EXPECT_EQ(std::ranges::count(Form.Controls, "Button2", &TControlDescription::Name), 0);
 }
 
 TEST(FormDescription, LowerStripLiesInsideTheClientAreaAtTheDesignDensity) {
@@ -202,7 +206,7 @@ TEST(ResolvedForm, EachControlOfTheMainFormAsBothWindowsShowIt) {
         SCOPED_TRACE(c.Name);
         const TResolvedControl& control = resolved.Control(c.Role);
         EXPECT_EQ(control.Name, c.Name);
-        EXPECT_EQ(&Form.Control(c.Role), &Form.Control(c.Name));
+        EXPECT_EQ(Form.Controls[resolved.IndexOf(c.Role)].Name, c.Name);
         EXPECT_EQ(control.TabIndex, c.TabIndex);
         EXPECT_EQ(control.Background, c.Background);
         EXPECT_EQ(control.TextColor, c.TextColor);
@@ -278,7 +282,6 @@ TEST(ResolvedForm, DefaultsComeFromTheFormAndTheTabOrderFromTabOrder) {
     EXPECT_FALSE(parent.FormFont);
 
     EXPECT_THROW(resolved.IndexOf(TControlRole::Banner), std::out_of_range);
-    EXPECT_THROW(form.Control(TControlRole::Banner), std::out_of_range);
 }
 
 TEST(ResolvedForm, EveryRoleOfTheMainFormOnce) {
@@ -299,7 +302,7 @@ TEST(DialogDescription, TheConfirmationAndThePlainMessageBox) {
         std::string Text;
         TDialogIcon Icon;
         std::vector<std::pair<TDialogAnswer, std::string_view>> Buttons;
-        TDialogAnswer Default, Escape, Closed;
+        TDialogAnswer Default, Escape;
     } cases[] = {
         {"confirmation",
          DescribeConfirmation("Opravdu provést změnu IP adresy na 10.1.2.100 ?"),
@@ -308,15 +311,13 @@ TEST(DialogDescription, TheConfirmationAndThePlainMessageBox) {
          TDialogIcon::Question,
          {{Yes, "&Yes"}, {No, "&No"}},
          Yes,
-         No,
-         Cancel},
+         No},
         {"message box",
          DescribeMessage("Adresy", "Zařízení se nehlásí."),
          "Adresy",
          "Zařízení se nehlásí.",
          TDialogIcon::None,
          {{Ok, "OK"}},
-         Ok,
          Ok,
          Ok},
     };
@@ -332,7 +333,6 @@ TEST(DialogDescription, TheConfirmationAndThePlainMessageBox) {
         EXPECT_EQ(buttons, c.Buttons);
         EXPECT_EQ(c.Dialog.Default, c.Default);
         EXPECT_EQ(c.Dialog.Escape, c.Escape);
-        EXPECT_EQ(c.Dialog.Closed, c.Closed);
     }
 }
 
