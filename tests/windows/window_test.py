@@ -649,30 +649,17 @@ def case_shell_taskbar():
         os.remove(renamed)
 
 
-# The longest question, and every message the command can show.
-FIT_TEXTS = [
-    "Opravdu provést změnu IP adresy na 255.255.255.255 ?",
-    "Winsock nelze inicializovat.",
-    "Nelze pridelit socket.",
-    "setsockopt",
-    "bind",
-    "Chybná IP adresa",
-    "IP adresa nebyla nastavena.",
-    "send vrací -2147483648",
-    "Zařízení se nehlásí.",
-]
-
-
 def case_fit():
-    """Each dialog's text control measured against its text, in its own font and flags."""
-    result = subprocess.run([WINE, probe_exe, "fit", *FIT_TEXTS], capture_output=True, timeout=120)
-    lines = [
-        line[4:]
-        for line in result.stdout.decode("utf-8", "replace").splitlines()
-        if line.startswith("fit=")
-    ]
-    check(len(lines) == len(FIT_TEXTS), "one measure per dialog: %r" % lines)
-    for line, text in zip(lines, FIT_TEXTS):
+    """Each dialog's text control measured against its text, in its own font and flags: the
+    longest question and every message the command can show, as the probe composes them from
+    the program's own texts."""
+    result = subprocess.run([WINE, probe_exe, "fit"], capture_output=True, timeout=120)
+    output = result.stdout.decode("utf-8", "replace").splitlines()
+    texts = [line[4:] for line in output if line.startswith("ask=")]
+    lines = [line[4:] for line in output if line.startswith("fit=")]
+    check(len(texts) > 1 and len(lines) == len(texts), "one measure per dialog: %r" % output)
+    check(texts[0].startswith("Opravdu provést změnu IP adresy na "), "the question first")
+    for line, text in zip(lines, texts):
         fields = dict(field.split("=") for field in line.split(" for ")[0].split()[1:])
         text_w, text_h = map(int, fields["text"].split("x"))
         control_w, control_h = map(int, fields["control"].split("x"))
