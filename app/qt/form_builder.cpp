@@ -9,16 +9,13 @@
 #include <utility>
 
 #include "app/qt/form_fitting.h"
+#include "app/qt/text_conversion.h"
 
 namespace krt40 {
 namespace {
 
 QColor ToQColor(TColor color) {
     return QColor(color.Red, color.Green, color.Blue);
-}
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Every state of the widget shows the same colour.

@@ -12,6 +12,7 @@
 
 #include "app/core/dialog_description.h"
 #include "app/qt/application_title.h"
+#include "app/qt/text_conversion.h"
 
 namespace krt40 {
 namespace {
@@ -30,10 +31,6 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
-
-QString ToQString(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The standard button that gives each answer its place in the desktop's button box.
 QMessageBox::StandardButton StandardButtonOf(TDialogAnswer answer) {
@@ -59,8 +56,7 @@ TDialogAnswer ShowDialog(const TDialogDescription& dialog) {
     for (const TDialogButton& described : dialog.Buttons) {
         // A standard button with a plain caption, without the desktop's button icon.
         QPushButton* button = box.addButton(StandardButtonOf(described.Answer));
-        button->setText(QString::fromUtf8(described.Caption.data(),
-                                          static_cast<qsizetype>(described.Caption.size())));
+        button->setText(ToQString(described.Caption));
         button->setIcon({});
         buttons.emplace_back(button, described.Answer);
         if (described.Answer == dialog.Default) {

@@ -4,15 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "app/win32/color_ref.h"
 #include "app/win32/form_fitting.h"
 #include "app/win32/wide_text.h"
 
 namespace krt40 {
 namespace {
-
-COLORREF ToColorRef(TColor color) {
-    return RGB(color.Red, color.Green, color.Blue);
-}
 
 TFont ToFont(const TResolvedFont& font) {
     return FontOfHeight(font.Face, font.Height, font.Bold);
@@ -54,7 +51,7 @@ HWND CreateControl(HWND form, const TResolvedControl& control, int id) {
 // A label keeps its place and takes the size of its text in its font.
 void SizeToText(HWND control, std::string_view text, HFONT font) {
     const std::wstring wide = WideFromUtf8(text);
-    const TScreenDC screen;
+    const TWindowDC screen(nullptr);
     const TSelection selected(screen.Get(), font);
     RECT extent{};
     ::DrawTextW(screen.Get(), wide.c_str(), static_cast<int>(wide.size()), &extent,

@@ -162,7 +162,7 @@ private:
     // Icon and text side by side, the buttons centred below them; then the dialog centred on
     // the screen's work area. Spacing follows the font's height.
     void Layout(HWND dialog) {
-        TScreenDC screen;
+        const TWindowDC screen(nullptr);
         const TSelection selected(screen.Get(), Font.get());
         TEXTMETRICW metrics{};
         ::GetTextMetricsW(screen.Get(), &metrics);

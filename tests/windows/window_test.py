@@ -525,10 +525,15 @@ def case_taskbar():
         check(expect_one_entry(TITLE)["active"] == "window", "the restored window is active")
         xdotool("windowfocus", "--sync", window.window)
         window.focus_to("TxtIP")
-        # Activating the entry (a click on it, Alt+Tab) activates the window, with its focus.
+        keys("End")
+        until(lambda: probe().get("selection") == "10 10 of 10", 5, "the caret at the end")
+        # Activating the entry (a click on it, Alt+Tab) activates the window, with its focus
+        # and the field's caret, as the user left them.
         post("activate-entry")
         until(lambda: taskbar().get("active") == "window", 5, "the window activated")
-        check(probe()["focus"] == "TxtIP", "the focus kept in TxtIP")
+        report = probe()
+        check(report["focus"] == "TxtIP", "the focus kept in TxtIP")
+        check(report.get("selection") == "10 10 of 10", "the caret kept: %r" % report)
         # Close on the taskbar entry closes the idle window.
         post("close-entry")
         check(window.exit_code(10) == 0, "closed from the taskbar entry, exit 0")
