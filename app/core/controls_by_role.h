@@ -12,8 +12,8 @@
 
 namespace krt40 {
 
-// What a toolkit made of a resolved form's controls: one handle for each control, in the
-// description's order (a null one for a control that has no window of its own), found by the
+// What a toolkit made of a resolved form's controls: one handle (a pointer) for each control, in
+// the description's order (a null one for a control that has no window of its own), found by the
 // control's role and back.
 template <typename THandle>
 class TControlsByRole {
@@ -32,7 +32,7 @@ public:
     // The index among the form's controls of a handle of the form; none for any other.
     std::optional<std::size_t> IndexOf(THandle handle) const {
         const auto found = std::ranges::find(Handles, handle);
-        if (handle == THandle{} || found == Handles.end()) {
+        if (handle == nullptr || found == Handles.end()) {
             return std::nullopt;
         }
         return static_cast<std::size_t>(found - Handles.begin());

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/core/controls_by_role.h"
 #include "app/core/dialog_description.h"
 #include "app/core/form_description.h"
 #include "app/core/form_fitting.h"
@@ -291,6 +293,40 @@ TEST(ResolvedForm, EveryRoleOfTheMainFormOnce) {
                   1)
             << role;
     }
+}
+
+// Handles stand in for what a toolkit made; the picture, as in Windows, has none.
+TEST(ControlsByRole, FindsEachHandleByRoleAndBack) {
+    const TResolvedForm resolved = ResolveForm(Form, FittedAsDesigned(Form));
+    std::vector<int> made(resolved.Controls.size());
+    std::vector<const int*> handles;
+    for (const int& handle : made) {
+        handles.push_back(&handle);
+    }
+    const std::size_t banner = resolved.IndexOf(TControlRole::Banner);
+    handles[banner] = nullptr;
+    const TControlsByRole<const int*> controls(resolved, handles);
+    for (std::size_t i = 0; i < resolved.Controls.size(); ++i) {
+        const TControlRole role = resolved.Controls[i].Role;
+        SCOPED_TRACE(resolved.Controls[i].Name);
+        EXPECT_EQ(controls.Get(role), handles[i]);
+        if (i == banner) {
+            EXPECT_EQ(controls.RoleOf(nullptr), std::nullopt);
+        } else {
+            EXPECT_EQ(controls.IndexOf(handles[i]), i);
+            EXPECT_EQ(controls.RoleOf(handles[i]), role);
+        }
+    }
+    const int other = 0;
+    EXPECT_EQ(controls.RoleOf(&other), std::nullopt);
+
+    handles.pop_back();
+    EXPECT_THROW(TControlsByRole<const int*>(resolved, handles), std::invalid_argument);
+    // A form without the role: the lookup raises, as the resolved form's does.
+    TResolvedForm without = resolved;
+    without.Controls.erase(without.Controls.begin() + static_cast<std::ptrdiff_t>(banner));
+    const TControlsByRole<const int*> fewer(without, handles);
+    EXPECT_THROW(fewer.Get(TControlRole::Banner), std::out_of_range);
 }
 
 TEST(DialogDescription, TheConfirmationAndThePlainMessageBox) {
