@@ -13,7 +13,6 @@ TDialogDescription DescribeConfirmation(std::string question) {
         .Buttons = {{TDialogAnswer::Yes, "&Yes"}, {TDialogAnswer::No, "&No"}},
         .Default = TDialogAnswer::Yes,
         .Escape = TDialogAnswer::No,
-        .Closed = TDialogAnswer::Cancel,
     };
 }
 
@@ -25,7 +24,6 @@ TDialogDescription DescribeMessage(std::string applicationTitle, std::string mes
         .Buttons = {{TDialogAnswer::Ok, "OK"}},
         .Default = TDialogAnswer::Ok,
         .Escape = TDialogAnswer::Ok,
-        .Closed = TDialogAnswer::Ok,
     };
 }
 

@@ -9,7 +9,7 @@ namespace krt40 {
 
 enum class TDialogIcon { None, Question };
 
-enum class TDialogAnswer { Yes, No, Ok, Cancel };
+enum class TDialogAnswer { Yes, No, Ok };
 
 struct TDialogButton {
     TDialogAnswer Answer = TDialogAnswer::Ok;
@@ -28,14 +28,12 @@ struct TDialogDescription {
     std::vector<TDialogButton> Buttons;
     // Chosen by Enter, and focused as the dialog opens.
     TDialogAnswer Default = TDialogAnswer::Ok;
-    // Chosen by Esc.
+    // Chosen by Esc, and by closing the dialog: the title bar, Alt+F4, the system menu.
     TDialogAnswer Escape = TDialogAnswer::Ok;
-    // The result of closing the dialog through its title bar.
-    TDialogAnswer Closed = TDialogAnswer::Ok;
 };
 
-// Caption "Confirm", the question icon, "&Yes" (default) and "&No" (Esc); a close from the
-// title bar is Cancel. Only Yes is consent.
+// Caption "Confirm", the question icon, "&Yes" (default) and "&No" (Esc, and closing). Only Yes
+// is consent.
 TDialogDescription DescribeConfirmation(std::string question);
 
 // Caption the application title, no icon, one "OK" that Enter, Esc and closing all choose.

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/core/form_description.h"
 
-#include <algorithm>
 #include <array>
-#include <stdexcept>
-#include <string>
 
 // The table below names only what differs from the defaults; GCC 12 warns about every member
 // left to its default initializer all the same.
@@ -96,22 +93,6 @@ const TFormDescription MainForm{
 };
 
 }  // namespace
-
-const TControlDescription& TFormDescription::Control(std::string_view name) const {
-    const auto found = std::ranges::find(Controls, name, &TControlDescription::Name);
-    if (found == Controls.end()) {
-        throw std::out_of_range("no control " + std::string(name));
-    }
-    return *found;
-}
-
-const TControlDescription& TFormDescription::Control(TControlRole role) const {
-    const auto found = std::ranges::find(Controls, role, &TControlDescription::Role);
-    if (found == Controls.end()) {
-        throw std::out_of_range("no control in the role " + std::to_string(static_cast<int>(role)));
-    }
-    return *found;
-}
 
 const TFormDescription& MainFormDescription() {
     return MainForm;

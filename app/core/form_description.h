@@ -74,10 +74,6 @@ struct TFormDescription {
     int TextHeight = 0;
     // Bottom to top: later controls lie above earlier ones.
     std::span<const TControlDescription> Controls;
-
-    // Raise std::out_of_range when no control has the name or the role.
-    const TControlDescription& Control(std::string_view name) const;
-    const TControlDescription& Control(TControlRole role) const;
 };
 
 // The one window: the banner, the model name, the two address fields and the Set button.

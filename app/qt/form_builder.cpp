@@ -5,20 +5,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
-#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "app/qt/form_fitting.h"
+#include "app/qt/text_conversion.h"
 
 namespace krt40 {
 namespace {
 
 QColor ToQColor(TColor color) {
     return QColor(color.Red, color.Green, color.Blue);
-}
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Every state of the widget shows the same colour.
@@ -61,14 +58,6 @@ QWidget* CreateControl(QWidget& form, const TResolvedControl& control) {
 }
 
 }  // namespace
-
-std::optional<TControlRole> TFormControls::RoleOf(const QWidget* widget) const {
-    const auto found = std::ranges::find(Widgets, widget);
-    if (widget == nullptr || found == Widgets.end()) {
-        return std::nullopt;
-    }
-    return Form->Controls[static_cast<std::size_t>(found - Widgets.begin())].Role;
-}
 
 TFormControls BuildForm(QWidget& form, const TResolvedForm& resolved) {
     form.setObjectName(ToQString(resolved.Name));

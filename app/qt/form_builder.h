@@ -1,32 +1,31 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <optional>
-#include <utility>
-#include <vector>
+#include <QWidget>
+#include <stdexcept>
+#include <string>
 
-#include "app/core/resolved_form.h"
-
-class QWidget;
+#include "app/core/controls_by_role.h"
 
 namespace krt40 {
 
 // The controls that BuildForm made, found by their role.
-class TFormControls {
+class TFormControls : public TControlsByRole<QWidget*> {
 public:
-    TFormControls(const TResolvedForm& form, std::vector<QWidget*> widgets)
-        : Form(&form), Widgets(std::move(widgets)) {}
-    // The control's widget as the class its kind is built with (QLabel, QPushButton, QLineEdit).
+    using TControlsByRole::TControlsByRole;
+
+    // The control's widget as the class its kind is built with (QLabel, QPushButton,
+    // QLineEdit); raises std::logic_error when it is of another class.
     template <typename TWidget>
     TWidget& Get(TControlRole role) const {
-        return static_cast<TWidget&>(*Widgets.at(Form->IndexOf(role)));
+        auto* widget = qobject_cast<TWidget*>(TControlsByRole::Get(role));
+        if (widget == nullptr) {
+            throw std::logic_error("the control " +
+                                   std::string(Resolved().Controls[Resolved().IndexOf(role)].Name) +
+                                   " is no " + TWidget::staticMetaObject.className());
+        }
+        return *widget;
     }
-    // The role of a widget of the form; none for any other.
-    std::optional<TControlRole> RoleOf(const QWidget* widget) const;
-
-private:
-    const TResolvedForm* Form;
-    std::vector<QWidget*> Widgets;
 };
 
 // Gives the form its caption, colour, font and size, and creates its controls as children

@@ -12,6 +12,7 @@
 
 #include "app/core/dialog_description.h"
 #include "app/qt/application_title.h"
+#include "app/qt/text_conversion.h"
 
 namespace krt40 {
 namespace {
@@ -31,10 +32,6 @@ public:
     }
 };
 
-QString ToQString(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 // The standard button that gives each answer its place in the desktop's button box.
 QMessageBox::StandardButton StandardButtonOf(TDialogAnswer answer) {
     switch (answer) {
@@ -42,8 +39,6 @@ QMessageBox::StandardButton StandardButtonOf(TDialogAnswer answer) {
             return QMessageBox::Yes;
         case TDialogAnswer::No:
             return QMessageBox::No;
-        case TDialogAnswer::Cancel:
-            return QMessageBox::Cancel;
         case TDialogAnswer::Ok:
             break;
     }
@@ -61,8 +56,7 @@ TDialogAnswer ShowDialog(const TDialogDescription& dialog) {
     for (const TDialogButton& described : dialog.Buttons) {
         // A standard button with a plain caption, without the desktop's button icon.
         QPushButton* button = box.addButton(StandardButtonOf(described.Answer));
-        button->setText(QString::fromUtf8(described.Caption.data(),
-                                          static_cast<qsizetype>(described.Caption.size())));
+        button->setText(ToQString(described.Caption));
         button->setIcon({});
         buttons.emplace_back(button, described.Answer);
         if (described.Answer == dialog.Default) {
@@ -77,7 +71,8 @@ TDialogAnswer ShowDialog(const TDialogDescription& dialog) {
     box.exec();
     const auto chosen = std::ranges::find(buttons, box.clickedButton(),
                                           &std::pair<QPushButton*, TDialogAnswer>::first);
-    return chosen != buttons.end() ? chosen->second : dialog.Closed;
+    // A close from the title bar is the Esc button's answer.
+    return chosen != buttons.end() ? chosen->second : dialog.Escape;
 }
 
 }  // namespace

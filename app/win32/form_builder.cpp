@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "app/win32/form_builder.h"
 
-#include <algorithm>
 #include <string>
+#include <utility>
 
+#include "app/win32/color_ref.h"
 #include "app/win32/form_fitting.h"
 #include "app/win32/wide_text.h"
 
 namespace krt40 {
 namespace {
-
-COLORREF ToColorRef(TColor color) {
-    return RGB(color.Red, color.Green, color.Blue);
-}
 
 TFont ToFont(const TResolvedFont& font) {
     return FontOfHeight(font.Face, font.Height, font.Bold);
@@ -54,7 +51,7 @@ HWND CreateControl(HWND form, const TResolvedControl& control, int id) {
 // A label keeps its place and takes the size of its text in its font.
 void SizeToText(HWND control, std::string_view text, HFONT font) {
     const std::wstring wide = WideFromUtf8(text);
-    const TScreenDC screen;
+    const TWindowDC screen(nullptr);
     const TSelection selected(screen.Get(), font);
     RECT extent{};
     ::DrawTextW(screen.Get(), wide.c_str(), static_cast<int>(wide.size()), &extent,
@@ -65,27 +62,13 @@ void SizeToText(HWND control, std::string_view text, HFONT font) {
 
 }  // namespace
 
-HWND TFormControls::Get(TControlRole role) const {
-    const auto found = std::ranges::find(
-        Controls, role, [](const TControl& control) { return control.Resolved->Role; });
-    return found != Controls.end() ? found->Window : nullptr;
-}
-
-std::optional<TControlRole> TFormControls::RoleOf(HWND window) const {
-    const auto found = std::ranges::find(Controls, window, &TControl::Window);
-    if (window == nullptr || found == Controls.end()) {
-        return std::nullopt;
-    }
-    return found->Resolved->Role;
-}
-
 std::optional<LRESULT> TFormControls::ColorStatic(HDC dc, HWND window) const {
-    const auto found = std::ranges::find(Controls, window, &TControl::Window);
-    if (found == Controls.end() || (found->Resolved->Kind != TControlKind::Label &&
-                                    found->Resolved->Kind != TControlKind::StaticText)) {
+    const std::optional<std::size_t> index = IndexOf(window);
+    if (!index || (Resolved().Controls[*index].Kind != TControlKind::Label &&
+                   Resolved().Controls[*index].Kind != TControlKind::StaticText)) {
         return std::nullopt;
     }
-    const TResolvedControl& control = *found->Resolved;
+    const TResolvedControl& control = Resolved().Controls[*index];
     ::SetTextColor(
         dc, control.TextColor ? ToColorRef(*control.TextColor) : ::GetSysColor(COLOR_WINDOWTEXT));
     if (!control.Background) {
@@ -94,7 +77,7 @@ std::optional<LRESULT> TFormControls::ColorStatic(HDC dc, HWND window) const {
     }
     ::SetBkColor(dc, ToColorRef(*control.Background));
     ::SetBkMode(dc, OPAQUE);
-    return reinterpret_cast<LRESULT>(found->Background.get());
+    return reinterpret_cast<LRESULT>(Backgrounds[*index].get());
 }
 
 TFormControls BuildForm(HWND form, const TResolvedForm& resolved, int firstControlId) {
@@ -104,14 +87,16 @@ TFormControls BuildForm(HWND form, const TResolvedForm& resolved, int firstContr
     ::SetWindowPos(form, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    TFormControls built;
-    built.Form = &resolved;
-    const HFONT formFont = built.Fonts.emplace_back(ToFont(resolved.Font)).get();
+    std::vector<HWND> windows(resolved.Controls.size());
+    std::vector<TFont> fonts;
+    std::vector<TBrush> backgrounds(resolved.Controls.size());
+    const HFONT formFont = fonts.emplace_back(ToFont(resolved.Font)).get();
     for (const std::size_t i : CreationOrder(resolved)) {
         const TResolvedControl& control = resolved.Controls[i];
         const HWND window = CreateControl(form, control, firstControlId + static_cast<int>(i));
+        windows[i] = window;
         const HFONT font =
-            control.FormFont ? formFont : built.Fonts.emplace_back(ToFont(control.Font)).get();
+            control.FormFont ? formFont : fonts.emplace_back(ToFont(control.Font)).get();
         ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (control.Kind == TControlKind::Edit) {
             // The fields take any text; the command reads it as it stands.
@@ -120,12 +105,11 @@ TFormControls BuildForm(HWND form, const TResolvedForm& resolved, int firstContr
         if (control.AutoSize) {
             SizeToText(window, control.Text, font);
         }
-        TFormControls::TControl& added = built.Controls.emplace_back(&control, window);
         if (control.Background) {
-            added.Background.reset(::CreateSolidBrush(ToColorRef(*control.Background)));
+            backgrounds[i].reset(::CreateSolidBrush(ToColorRef(*control.Background)));
         }
     }
-    return built;
+    return {resolved, std::move(windows), std::move(fonts), std::move(backgrounds)};
 }
 
 }  // namespace krt40

@@ -4,38 +4,33 @@
 #include <windows.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
-#include "app/core/resolved_form.h"
+#include "app/core/controls_by_role.h"
 #include "app/win32/gdi_handles.h"
 
 namespace krt40 {
 
-// The controls that BuildForm made, found by their role, with the fonts and brushes they use.
-class TFormControls {
+// The controls that BuildForm made, found by their role (the picture has no window), with the
+// fonts and brushes they use.
+class TFormControls : public TControlsByRole<HWND> {
 public:
     TFormControls() = default;
-    TFormControls(TFormControls&&) = default;
-    TFormControls& operator=(TFormControls&&) = default;
+    TFormControls(const TResolvedForm& form, std::vector<HWND> windows, std::vector<TFont> fonts,
+                  std::vector<TBrush> backgrounds)
+        : TControlsByRole(form, std::move(windows)),
+          Fonts(std::move(fonts)),
+          Backgrounds(std::move(backgrounds)) {}
 
-    HWND Get(TControlRole role) const;
-    // The role of a window of the form; none for any other.
-    std::optional<TControlRole> RoleOf(HWND window) const;
     // A label's or static text's colours for WM_CTLCOLORSTATIC: its text colour, and its
     // background or none; the brush to fill with. Nothing for windows that are not ours.
     std::optional<LRESULT> ColorStatic(HDC dc, HWND window) const;
 
 private:
-    friend TFormControls BuildForm(HWND form, const TResolvedForm& resolved, int firstControlId);
-    struct TControl {
-        const TResolvedControl* Resolved = nullptr;
-        HWND Window = nullptr;
-        TBrush Background;
-    };
-
-    const TResolvedForm* Form = nullptr;
     std::vector<TFont> Fonts;
-    std::vector<TControl> Controls;
+    // One for each control, in the description's order; empty for those without a background.
+    std::vector<TBrush> Backgrounds;
 };
 
 // Sizes the form's window to the resolved client area and creates its controls as children,

@@ -13,7 +13,7 @@ TFont FontOfHeight(std::string_view face, int fontHeight, bool bold) {
 }
 
 TFittedForm FitFormToDensity(const TFormDescription& description) {
-    const TScreenDC screen;
+    const TWindowDC screen(nullptr);
     const int density = ::GetDeviceCaps(screen.Get(), LOGPIXELSY);
     return FitForm(description, density, [&](int fontHeight) {
         const TFont font = FontOfHeight(description.Font.Face, fontHeight, description.Font.Bold);

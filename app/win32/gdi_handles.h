@@ -19,20 +19,8 @@ using TFont = TGdiObject<HFONT>;
 using TBrush = TGdiObject<HBRUSH>;
 using TBitmap = TGdiObject<HBITMAP>;
 
-// The screen's device context, for measuring before any window exists.
-class TScreenDC {
-public:
-    TScreenDC() : DC(::GetDC(nullptr)) {}
-    ~TScreenDC() { ::ReleaseDC(nullptr, DC); }
-    TScreenDC(const TScreenDC&) = delete;
-    TScreenDC& operator=(const TScreenDC&) = delete;
-    HDC Get() const { return DC; }
-
-private:
-    HDC DC;
-};
-
-// A window's own device context, for measuring as the window draws.
+// A window's own device context, for measuring as the window draws; the screen's for nullptr,
+// for measuring before any window exists.
 class TWindowDC {
 public:
     explicit TWindowDC(HWND window) : Window(window), DC(::GetDC(window)) {}

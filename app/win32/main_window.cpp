@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "app/core/set_address_command.h"
+#include "app/win32/color_ref.h"
 #include "app/win32/form_fitting.h"
 #include "app/win32/message_dialogs.h"
 #include "app/win32/message_loop.h"
@@ -17,10 +19,6 @@ namespace {
 // A fixed single frame with the system menu, minimise and close; no maximise, no resizing.
 constexpr DWORD WindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-
-COLORREF ToColorRef(TColor color) {
-    return RGB(color.Red, color.Green, color.Blue);
-}
 
 std::wstring WindowText(HWND window) {
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
@@ -132,6 +130,7 @@ LRESULT TMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnClose();
             return 0;
         case WM_DESTROY:
+            Owner.SetMainWindow(nullptr);
             ::PostQuitMessage(0);
             return 0;
         default:
@@ -196,7 +195,11 @@ void TMainWindow::OnActivate(bool active) {
     if (target == nullptr || !::IsWindowEnabled(target)) {
         target = ::GetNextDlgTabItem(Handle, nullptr, FALSE);
     }
-    FocusControl(target != nullptr ? target : Handle);
+    if (std::exchange(SelectOnActivation, false)) {
+        FocusControl(target != nullptr ? target : Handle);
+    } else {
+        ::SetFocus(target != nullptr ? target : Handle);
+    }
 }
 
 // The window has no taskbar entry of its own: minimising it minimises the entry, which hides
@@ -225,7 +228,8 @@ std::optional<TControlRole> TMainWindow::FocusedControl() const {
 // When the window is not active, the control gets the focus as the window is activated again.
 void TMainWindow::RestoreFocus(TControlRole role) {
     FocusToRestore = Controls.Get(role);
-    if (::GetActiveWindow() == Handle) {
+    SelectOnActivation = ::GetActiveWindow() != Handle;
+    if (!SelectOnActivation) {
         FocusControl(FocusToRestore);
     }
 }

@@ -78,6 +78,9 @@ private:
     HWND TxtNewIP = nullptr;
     // The control that had the focus when the window was last deactivated.
     HWND FocusToRestore = nullptr;
+    // Whether that control was given back by the command, whose field takes the next key whole;
+    // otherwise the activation keeps the field's caret and selection.
+    bool SelectOnActivation = false;
     TWindowCommand Command;
 };
 

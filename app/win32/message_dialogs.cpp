@@ -37,8 +37,6 @@ WORD IdOf(TDialogAnswer answer) {
             return IDYES;
         case TDialogAnswer::No:
             return IDNO;
-        case TDialogAnswer::Cancel:
-            return IDCANCEL;
         case TDialogAnswer::Ok:
             break;
     }
@@ -51,8 +49,6 @@ TDialogAnswer AnswerOf(WORD id) {
             return TDialogAnswer::Yes;
         case IDNO:
             return TDialogAnswer::No;
-        case IDCANCEL:
-            return TDialogAnswer::Cancel;
         default:
             return TDialogAnswer::Ok;
     }
@@ -70,8 +66,7 @@ struct TDialogContent {
           Text(WideFromUtf8(dialog.Text)),
           QuestionIcon(dialog.Icon == TDialogIcon::Question),
           DefaultId(IdOf(dialog.Default)),
-          EscapeId(IdOf(dialog.Escape)),
-          CloseId(IdOf(dialog.Closed)) {
+          EscapeId(IdOf(dialog.Escape)) {
         for (const TDialogButton& button : dialog.Buttons) {
             Buttons.push_back({IdOf(button.Answer), WideFromUtf8(button.Caption)});
         }
@@ -81,10 +76,9 @@ struct TDialogContent {
     std::wstring Text;
     bool QuestionIcon;
     std::vector<TButtonContent> Buttons;
-    // Enter (the default button), Esc, and the title bar's close.
+    // Enter (the default button); Esc and any close by the user.
     WORD DefaultId;
     WORD EscapeId;
-    WORD CloseId;
 };
 
 // One open dialog: lays out its controls in pixels from its text and font, and ends with the
@@ -109,7 +103,7 @@ public:
         const INT_PTR result =
             ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), dialog.Get(), owner,
                                       &TMessageDialog::DialogProc, reinterpret_cast<LPARAM>(this));
-        return result > 0 ? static_cast<WORD>(result) : Content.CloseId;
+        return result > 0 ? static_cast<WORD>(result) : Content.EscapeId;
     }
 
 private:
@@ -128,8 +122,16 @@ private:
                 return FALSE;
             case WM_COMMAND:
                 return self->OnCommand(dialog, LOWORD(wParam));
+            case WM_SYSCOMMAND:
+                // The title bar's close, Alt+F4 and the system menu's Close: the user's answer.
+                if ((wParam & 0xFFF0) == SC_CLOSE) {
+                    ::EndDialog(dialog, self->Content.EscapeId);
+                    return TRUE;
+                }
+                return FALSE;
             case WM_CLOSE:
-                ::EndDialog(dialog, self->Content.CloseId);
+                // Posted by another program (taskkill without /F sends it to every window of
+                // the process): the user has not answered, so the dialog stays.
                 return TRUE;
             default:
                 return FALSE;
@@ -160,7 +162,7 @@ private:
     // Icon and text side by side, the buttons centred below them; then the dialog centred on
     // the screen's work area. Spacing follows the font's height.
     void Layout(HWND dialog) {
-        TScreenDC screen;
+        const TWindowDC screen(nullptr);
         const TSelection selected(screen.Get(), Font.get());
         TEXTMETRICW metrics{};
         ::GetTextMetricsW(screen.Get(), &metrics);

@@ -21,17 +21,15 @@
 #include "app/qt/application_setup.h"
 #include "app/qt/main_form.h"
 #include "app/qt/message_dialogs.h"
+#include "app/qt/text_conversion.h"
 #include "protocol/ipaddress.h"
 #include "protocol/messages.h"
 
 using krt40::TMainForm;
 using krt40::TMessageDialogs;
+using krt40::ToQString;
 
 namespace {
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Where a control draws its text, as its style lays it out.
 QRect TextRoom(const QWidget& widget) {

@@ -30,9 +30,11 @@ xdotool windowfocus --sync "$window"
 xdotool key Tab ctrl+a
 xdotool type --delay 20 "$device"
 xdotool key Return
-sleep 1
+confirm=$(timeout 10 xdotool search --sync --onlyvisible --name '^Confirm$' | head -n 1)
+[ -n "$confirm" ] || fail "no confirmation"
+xdotool windowfocus --sync "$confirm"
 xdotool key Return
-sleep 1
+wait_until 10 grep -q přijato "$work/emulator.log" || fail "nothing sent after Yes"
 python3 "$here/close_window.py" "$window"
 sleep 2
 kill -0 "$program_pid" 2>/dev/null || fail "the close cut the wait short"

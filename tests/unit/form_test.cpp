@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/core/controls_by_role.h"
 #include "app/core/dialog_description.h"
 #include "app/core/form_description.h"
 #include "app/core/form_fitting.h"
@@ -48,11 +50,15 @@ TEST(FormDescription, TabOrderReachesTheButtonAndBothFieldsOnly) {
 TEST(FormDescription, OneDefaultButtonAndTheBannerBeneathEverything) {
     const auto defaults = std::ranges::count_if(Form.Controls, &TControlDescription::Default);
     EXPECT_EQ(defaults, 1);
-    EXPECT_TRUE(Form.Control("ButtonSet").Default);
+    const auto button =
+        std::ranges::find(Form.Controls, TControlRole::SetButton, &TControlDescription::Role);
+    ASSERT_NE(button, Form.Controls.end());
+    EXPECT_EQ(button->Name, "ButtonSet");
+    EXPECT_TRUE(button->Default);
     EXPECT_EQ(Form.Controls.front().Name, "Image1");
     EXPECT_TRUE(Form.Controls.front().AlignClient);
     EXPECT_EQ(std::ranges::count_if(Form.Controls, &TControlDescription::AlignClient), 1);
-    EXPECT_THROW(Form.Control("Button2"), std::out_of_range);
+    EXPECT_EQ(std::ranges::count(Form.Controls, "Button2", &TControlDescription::Name), 0);
 }
 
 TEST(FormDescription, LowerStripLiesInsideTheClientAreaAtTheDesignDensity) {
@@ -202,7 +208,7 @@ TEST(ResolvedForm, EachControlOfTheMainFormAsBothWindowsShowIt) {
         SCOPED_TRACE(c.Name);
         const TResolvedControl& control = resolved.Control(c.Role);
         EXPECT_EQ(control.Name, c.Name);
-        EXPECT_EQ(&Form.Control(c.Role), &Form.Control(c.Name));
+        EXPECT_EQ(Form.Controls[resolved.IndexOf(c.Role)].Name, c.Name);
         EXPECT_EQ(control.TabIndex, c.TabIndex);
         EXPECT_EQ(control.Background, c.Background);
         EXPECT_EQ(control.TextColor, c.TextColor);
@@ -278,7 +284,6 @@ TEST(ResolvedForm, DefaultsComeFromTheFormAndTheTabOrderFromTabOrder) {
     EXPECT_FALSE(parent.FormFont);
 
     EXPECT_THROW(resolved.IndexOf(TControlRole::Banner), std::out_of_range);
-    EXPECT_THROW(form.Control(TControlRole::Banner), std::out_of_range);
 }
 
 TEST(ResolvedForm, EveryRoleOfTheMainFormOnce) {
@@ -290,6 +295,40 @@ TEST(ResolvedForm, EveryRoleOfTheMainFormOnce) {
     }
 }
 
+// Handles stand in for what a toolkit made; the picture, as in Windows, has none.
+TEST(ControlsByRole, FindsEachHandleByRoleAndBack) {
+    const TResolvedForm resolved = ResolveForm(Form, FittedAsDesigned(Form));
+    std::vector<int> made(resolved.Controls.size());
+    std::vector<const int*> handles;
+    for (const int& handle : made) {
+        handles.push_back(&handle);
+    }
+    const std::size_t banner = resolved.IndexOf(TControlRole::Banner);
+    handles[banner] = nullptr;
+    const TControlsByRole<const int*> controls(resolved, handles);
+    for (std::size_t i = 0; i < resolved.Controls.size(); ++i) {
+        const TControlRole role = resolved.Controls[i].Role;
+        SCOPED_TRACE(resolved.Controls[i].Name);
+        EXPECT_EQ(controls.Get(role), handles[i]);
+        if (i == banner) {
+            EXPECT_EQ(controls.RoleOf(nullptr), std::nullopt);
+        } else {
+            EXPECT_EQ(controls.IndexOf(handles[i]), i);
+            EXPECT_EQ(controls.RoleOf(handles[i]), role);
+        }
+    }
+    const int other = 0;
+    EXPECT_EQ(controls.RoleOf(&other), std::nullopt);
+
+    handles.pop_back();
+    EXPECT_THROW(TControlsByRole<const int*>(resolved, handles), std::invalid_argument);
+    // A form without the role: the lookup raises, as the resolved form's does.
+    TResolvedForm without = resolved;
+    without.Controls.erase(without.Controls.begin() + static_cast<std::ptrdiff_t>(banner));
+    const TControlsByRole<const int*> fewer(without, handles);
+    EXPECT_THROW(fewer.Get(TControlRole::Banner), std::out_of_range);
+}
+
 TEST(DialogDescription, TheConfirmationAndThePlainMessageBox) {
     using enum TDialogAnswer;
     const struct {
@@ -299,7 +338,7 @@ TEST(DialogDescription, TheConfirmationAndThePlainMessageBox) {
         std::string Text;
         TDialogIcon Icon;
         std::vector<std::pair<TDialogAnswer, std::string_view>> Buttons;
-        TDialogAnswer Default, Escape, Closed;
+        TDialogAnswer Default, Escape;
     } cases[] = {
         {"confirmation",
          DescribeConfirmation("Opravdu provést změnu IP adresy na 10.1.2.100 ?"),
@@ -308,15 +347,13 @@ TEST(DialogDescription, TheConfirmationAndThePlainMessageBox) {
          TDialogIcon::Question,
          {{Yes, "&Yes"}, {No, "&No"}},
          Yes,
-         No,
-         Cancel},
+         No},
         {"message box",
          DescribeMessage("Adresy", "Zařízení se nehlásí."),
          "Adresy",
          "Zařízení se nehlásí.",
          TDialogIcon::None,
          {{Ok, "OK"}},
-         Ok,
          Ok,
          Ok},
     };
@@ -332,7 +369,6 @@ TEST(DialogDescription, TheConfirmationAndThePlainMessageBox) {
         EXPECT_EQ(buttons, c.Buttons);
         EXPECT_EQ(c.Dialog.Default, c.Default);
         EXPECT_EQ(c.Dialog.Escape, c.Escape);
-        EXPECT_EQ(c.Dialog.Closed, c.Closed);
     }
 }
 

@@ -10,27 +10,36 @@
 //   window_probe post WHAT posts what the title bar, the taskbar or another program sends:
 //                          minimize (to the window), restore and close-entry (to the taskbar
 //                          entry), activate-entry (the entry brought to the foreground),
-//                          close (WM_CLOSE to the window)
-// One "key=value" line each, UTF-8; exit 1 when there is no such window.
-//   window_probe fit QUESTION MESSAGE...
-//                          opens the window's own confirmation with the question and its
-//                          message box with each message, here in this process, and measures
-//                          each text control against its text in the font and with the flags
-//                          that the control draws with: one "fit=" line per dialog.
+//                          close (WM_CLOSE to the window), close-all (WM_CLOSE to every
+//                          top-level window of the process, as taskkill without /F does; both
+//                          sent, so that the probe returns once they are handled),
+//                          close-dialog (the title bar's close of the dialog open over it)
+// One "key=value" line each, UTF-8, and "end=" with the exit code last; exit 1 when there is no
+// such window.
+//   window_probe fit       opens the window's own confirmation with the longest question and
+//                          its message box with each message the command can show, here in
+//                          this process, and measures each text control against its text in
+//                          the font and with the flags that the control draws with: an "ask="
+//                          line with the text, then a "fit=" line, per dialog.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/core/form_description.h"
+#include "app/core/set_address_command.h"
+#include "app/win32/gdi_handles.h"
 #include "app/win32/main_window.h"
 #include "app/win32/message_dialogs.h"
 #include "app/win32/wide_text.h"
+#include "protocol/ipaddress.h"
+#include "protocol/messages.h"
 
 namespace {
 
@@ -75,22 +84,18 @@ std::vector<std::uint32_t> Capture(int width, int height, const std::function<vo
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
-    const HDC screen = ::GetDC(nullptr);
-    const HDC dc = ::CreateCompatibleDC(screen);
-    const HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    std::vector<std::uint32_t> pixels;
-    if (bitmap != nullptr) {
-        const HGDIOBJ previous = ::SelectObject(dc, bitmap);
-        draw(dc);
-        ::GdiFlush();
-        const auto* first = static_cast<const std::uint32_t*>(bits);
-        pixels.assign(first, first + static_cast<std::size_t>(width) * height);
-        ::SelectObject(dc, previous);
-        ::DeleteObject(bitmap);
+    const krt40::TWindowDC screen(nullptr);
+    const krt40::TMemoryDC dc(screen.Get());
+    const krt40::TBitmap bitmap(
+        ::CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (bitmap == nullptr) {
+        return {};
     }
-    ::DeleteDC(dc);
-    ::ReleaseDC(nullptr, screen);
-    return pixels;
+    const krt40::TSelection selected(dc.Get(), bitmap.get());
+    draw(dc.Get());
+    ::GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    return {first, first + static_cast<std::size_t>(width) * height};
 }
 
 // Wine gives each process handles of its own for the system's icons, so the icon is compared
@@ -101,9 +106,8 @@ bool ShowsQuestionIcon(HWND iconControl) {
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
     const auto shown = Capture(width, height, [&](HDC dc) {
-        const HDC screen = ::GetDC(nullptr);
-        ::BitBlt(dc, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
-        ::ReleaseDC(nullptr, screen);
+        const krt40::TWindowDC screen(nullptr);
+        ::BitBlt(dc, 0, 0, width, height, screen.Get(), place.left, place.top, SRCCOPY);
     });
     const auto question = Capture(width, height, [&](HDC dc) {
         const RECT all{0, 0, width, height};
@@ -260,6 +264,28 @@ int ReportShellTaskbar() {
     return 0;
 }
 
+// Sent rather than posted, so that the probe returns once the window has handled it.
+bool Deliver(HWND window, UINT message, WPARAM wParam) {
+    DWORD_PTR result = 0;
+    if (::SendMessageTimeoutW(window, message, wParam, 0, SMTO_ABORTIFHUNG, 5000, &result) == 0 &&
+        ::IsWindow(window)) {
+        Print("post", "unanswered");
+        return false;
+    }
+    return true;
+}
+
+// The visible dialog that the window owns, or nullptr.
+HWND DialogOf(HWND main) {
+    HWND dialog = nullptr;
+    while ((dialog = ::FindWindowExW(nullptr, dialog, L"#32770", nullptr)) != nullptr) {
+        if (::IsWindowVisible(dialog) && ::GetWindow(dialog, GW_OWNER) == main) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
 int Post(HWND main, std::wstring_view what) {
     const HWND entry = TaskbarEntryOf(main);
     if (what == L"minimize") {
@@ -272,7 +298,19 @@ int Post(HWND main, std::wstring_view what) {
     } else if (what == L"close-entry" && entry != nullptr) {
         ::PostMessageW(entry, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (what == L"close") {
-        ::PostMessageW(main, WM_CLOSE, 0, 0);
+        if (!Deliver(main, WM_CLOSE, 0)) {
+            return 1;
+        }
+    } else if (what == L"close-all") {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(main, &process);
+        for (const HWND window : WindowsOfProcess(process)) {
+            if (!Deliver(window, WM_CLOSE, 0)) {
+                return 1;
+            }
+        }
+    } else if (what == L"close-dialog" && DialogOf(main) != nullptr) {
+        ::PostMessageW(DialogOf(main), WM_SYSCOMMAND, SC_CLOSE, 0);
     } else {
         Print("post", "unknown");
         return 1;
@@ -282,12 +320,7 @@ int Post(HWND main, std::wstring_view what) {
 }
 
 int ReportDialog(HWND main) {
-    HWND dialog = nullptr;
-    while ((dialog = ::FindWindowExW(nullptr, dialog, L"#32770", nullptr)) != nullptr) {
-        if (::IsWindowVisible(dialog) && ::GetWindow(dialog, GW_OWNER) == main) {
-            break;
-        }
-    }
+    const HWND dialog = DialogOf(main);
     if (dialog == nullptr) {
         Print("dialog", "none");
         return 1;
@@ -375,25 +408,23 @@ bool MeasureOpenDialog(const char* kind) {
         const std::wstring text = krt40::WideFromUtf8(TextOf(child));
         RECT client{};
         ::GetClientRect(child, &client);
-        const HDC dc = ::GetDC(child);
-        const HGDIOBJ previous =
-            ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(child, WM_GETFONT, 0, 0)));
+        const krt40::TWindowDC dc(child);
+        const krt40::TSelection selected(
+            dc.Get(), reinterpret_cast<HGDIOBJ>(::SendMessageW(child, WM_GETFONT, 0, 0)));
         RECT needed{0, 0, client.right, 0};
-        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+        ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &needed,
                     DrawFlagsOf(style) | DT_CALCRECT);
         // The same text on one line, whatever the width: how wide it is unbroken.
         RECT unbroken{0, 0, 0, 0};
-        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &unbroken,
+        ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &unbroken,
                     (DrawFlagsOf(style) & ~DT_WORDBREAK) | DT_SINGLELINE | DT_CALCRECT);
-        ::SelectObject(dc, previous);
-        ::ReleaseDC(child, dc);
         Print("fit",
               std::string(kind) + " text=" + std::to_string(unbroken.right) + "x" +
                   std::to_string(needed.bottom) + " control=" + std::to_string(client.right) + "x" +
                   std::to_string(client.bottom) + " wrapped=" + std::to_string(needed.right) + "x" +
                   std::to_string(needed.bottom) + " for " + krt40::Utf8FromWide(text));
     }
-    ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+    ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     return true;
 }
 
@@ -406,11 +437,29 @@ void CALLBACK MeasureOnTimer(HWND, UINT, UINT_PTR timer, DWORD) {
     }
 }
 
-int ReportFit(const std::vector<std::wstring>& texts) {
+// The longest question first, then every message the command can show, the send failure's with
+// the longest number.
+std::vector<std::string> FitTexts() {
+    std::vector<std::string> texts{
+        krt40::ComposeQuestion(krt40::IPv4AddressFromBytes({255, 255, 255, 255}))};
+    for (const std::string_view message :
+         {krt40::MsgSocketsStartup, krt40::MsgSocketCreate, krt40::MsgBroadcast, krt40::MsgBind,
+          krt40::MsgDeviceAddress, krt40::MsgRefused, krt40::MsgNoReply}) {
+        texts.emplace_back(message);
+    }
+    texts.push_back(std::string(krt40::MsgSendPrefix) +
+                    std::to_string(std::numeric_limits<int>::min()));
+    return texts;
+}
+
+int ReportFit() {
+    const std::vector<std::string> texts = FitTexts();
     for (std::size_t i = 0; i < texts.size(); ++i) {
         Measuring = i == 0 ? "confirmation" : "message";
+        Print("ask", texts[i]);
+        std::fflush(stdout);
         ::SetTimer(nullptr, 0, 100, &MeasureOnTimer);
-        const std::string text = krt40::Utf8FromWide(texts[i]);
+        const std::string& text = texts[i];
         if (i == 0) {
             krt40::ConfirmDialog(nullptr, text);
         } else {
@@ -420,14 +469,10 @@ int ReportFit(const std::vector<std::wstring>& texts) {
     return 0;
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
-    // As the window itself is (its manifest): sizes in the screen's pixels.
-    ::SetProcessDPIAware();
+int Run(int argc, wchar_t** argv) {
     const std::wstring_view what = argc > 1 ? argv[1] : L"window";
     if (what == L"fit") {
-        return ReportFit(std::vector<std::wstring>(argv + 2, argv + argc));
+        return ReportFit();
     }
     if (what == L"shell") {
         return ReportShellTaskbar();
@@ -447,4 +492,15 @@ int wmain(int argc, wchar_t** argv) {
         return Post(main, argv[2]);
     }
     return ReportWindow(main);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    // As the window itself is (its manifest): sizes in the screen's pixels.
+    ::SetProcessDPIAware();
+    const int code = Run(argc, argv);
+    Print("end", std::to_string(code));
+    std::fflush(stdout);
+    return code;
 }

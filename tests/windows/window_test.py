@@ -236,9 +236,12 @@ class Program:
 
 
 def answer(dialog_caption, way):
-    """Answers the open dialog by a key, or by closing it from its title bar."""
+    """Answers the open dialog by a key, by closing it from its title bar, or by the system
+    command that the title bar, Alt+F4 and the system menu send it."""
     if way == "close":
         close_x_window(until(lambda: x_window(dialog_caption), 10, dialog_caption + " window"))
+    elif way == "sc-close":
+        post("close-dialog")
     else:
         keys(way)
 
@@ -409,7 +412,12 @@ def case_refusals():
     with Emulator("127.0.0.3") as device, Program() as window:
         window.focus_to("TxtIP")
         type_text("127.0.0.3")
-        for way, dismiss in (("n", "Return"), ("Escape", "Escape"), ("close", "close")):
+        for way, dismiss in (
+            ("n", "Return"),
+            ("Escape", "Escape"),
+            ("close", "close"),
+            ("sc-close", "sc-close"),
+        ):
             keys("Return")
             expect_confirmation()
             answer("Confirm", way)
@@ -470,7 +478,7 @@ def close_during_wait(address, close):
         keys("Return")
         expect_confirmation()
         keys("Return")
-        time.sleep(1)
+        until(lambda: device.datagrams(), 10, "the first send")
         close(window)
         time.sleep(2)
         check(window.process.poll() is None, "the close cut the wait short")
@@ -517,10 +525,15 @@ def case_taskbar():
         check(expect_one_entry(TITLE)["active"] == "window", "the restored window is active")
         xdotool("windowfocus", "--sync", window.window)
         window.focus_to("TxtIP")
-        # Activating the entry (a click on it, Alt+Tab) activates the window, with its focus.
+        keys("End")
+        until(lambda: probe().get("selection") == "10 10 of 10", 5, "the caret at the end")
+        # Activating the entry (a click on it, Alt+Tab) activates the window, with its focus
+        # and the field's caret, as the user left them.
         post("activate-entry")
         until(lambda: taskbar().get("active") == "window", 5, "the window activated")
-        check(probe()["focus"] == "TxtIP", "the focus kept in TxtIP")
+        report = probe()
+        check(report["focus"] == "TxtIP", "the focus kept in TxtIP")
+        check(report.get("selection") == "10 10 of 10", "the caret kept: %r" % report)
         # Close on the taskbar entry closes the idle window.
         post("close-entry")
         check(window.exit_code(10) == 0, "closed from the taskbar entry, exit 0")
@@ -539,33 +552,38 @@ def case_taskbar():
 
 
 def case_close_under_dialog():
-    """A WM_CLOSE posted to the window (what taskkill without /F sends) while a dialog is open
-    is refused: the dialog stays, and its result and the message after it are shown."""
+    """A WM_CLOSE to the window, or to every window of the process (what taskkill without /F
+    sends), while a dialog is open is refused: the dialog stays, and its result and the message
+    after it are shown."""
     with Emulator("127.0.0.6") as device, Program() as window:
         window.focus_to("TxtIP")
         type_text("127.0.0.6")
         keys("Return")
         expect_confirmation()
-        post("close")
-        time.sleep(1)
-        check(
-            window.process.poll() is None and dialog()["caption"] == "Confirm",
-            "the confirmation stays",
-        )
+        for close in ("close", "close-all"):
+            post(close)
+            check(
+                window.process.poll() is None and dialog()["caption"] == "Confirm",
+                "the confirmation stays after " + close,
+            )
         # Activating the taskbar entry activates the dialog over the window.
         post("activate-entry")
         until(lambda: taskbar().get("active") == "dialog", 5, "the dialog activated")
         keys("n")
         box = until(dialog, 10, "refusal box")
         check(box["text"] == "IP adresa nebyla nastavena.", "the refusal is shown: %r" % box)
-        post("close")
-        time.sleep(1)
-        check(dialog() is not None and dialog()["caption"] == TITLE, "the box stays")
+        for close in ("close", "close-all"):
+            post(close)
+            box = dialog()
+            check(
+                box is not None and box["caption"] == TITLE,
+                "the box stays after %s: %r" % (close, box),
+            )
         answer(TITLE, "Return")
         keys("Return")
         expect_confirmation()
         post("close")
-        time.sleep(0.5)
+        post("close-all")
         keys("Return")
         until(lambda: len(device.datagrams()) == 1, 10, "the request after Yes")
         until(lambda: probe().get("button") == "enabled", 10, "button enabled after success")
@@ -589,9 +607,12 @@ def probe_in_shell(*what):
     subprocess.run(
         [WINE, "explorer", SHELL_DESKTOP, "cmd", "/c", command], capture_output=True, timeout=30
     )
-    until(lambda: os.path.exists(out) and os.path.getsize(out) > 0, 10, "shell probe output")
-    time.sleep(0.2)
-    lines = open(out, "rb").read().decode("utf-8", "replace").splitlines()
+
+    def written():
+        text = open(out, "rb").read().decode("utf-8", "replace") if os.path.exists(out) else ""
+        return text if "\nend=" in "\n" + text else None
+
+    lines = until(written, 10, "shell probe output").splitlines()
     return dict(line.strip().split("=", 1) for line in lines if "=" in line)
 
 
@@ -633,30 +654,17 @@ def case_shell_taskbar():
         os.remove(renamed)
 
 
-# The longest question, and every message the command can show.
-FIT_TEXTS = [
-    "Opravdu provést změnu IP adresy na 255.255.255.255 ?",
-    "Winsock nelze inicializovat.",
-    "Nelze pridelit socket.",
-    "setsockopt",
-    "bind",
-    "Chybná IP adresa",
-    "IP adresa nebyla nastavena.",
-    "send vrací -2147483648",
-    "Zařízení se nehlásí.",
-]
-
-
 def case_fit():
-    """Each dialog's text control measured against its text, in its own font and flags."""
-    result = subprocess.run([WINE, probe_exe, "fit", *FIT_TEXTS], capture_output=True, timeout=120)
-    lines = [
-        line[4:]
-        for line in result.stdout.decode("utf-8", "replace").splitlines()
-        if line.startswith("fit=")
-    ]
-    check(len(lines) == len(FIT_TEXTS), "one measure per dialog: %r" % lines)
-    for line, text in zip(lines, FIT_TEXTS):
+    """Each dialog's text control measured against its text, in its own font and flags: the
+    longest question and every message the command can show, as the probe composes them from
+    the program's own texts."""
+    result = subprocess.run([WINE, probe_exe, "fit"], capture_output=True, timeout=120)
+    output = result.stdout.decode("utf-8", "replace").splitlines()
+    texts = [line[4:] for line in output if line.startswith("ask=")]
+    lines = [line[4:] for line in output if line.startswith("fit=")]
+    check(len(texts) > 1 and len(lines) == len(texts), "one measure per dialog: %r" % output)
+    check(texts[0].startswith("Opravdu provést změnu IP adresy na "), "the question first")
+    for line, text in zip(lines, texts):
         fields = dict(field.split("=") for field in line.split(" for ")[0].split()[1:])
         text_w, text_h = map(int, fields["text"].split("x"))
         control_w, control_h = map(int, fields["control"].split("x"))
