@@ -214,7 +214,8 @@ void CheckAcrossLines(const std::vector<TPlanLine>& lines, TFaultList& faults) {
     }
 }
 
-// Gives the named lines their addresses, then keeps only the lines that reach one device each.
+// Gives the named lines their addresses, then keeps only the lines that reach one device each
+// and move it where it can still be reached.
 std::vector<TPlanLine> ConvertDevices(std::vector<TPlanLine> lines, const TNameResolver& resolve,
                                       std::span<const TLocalNetwork> networks, TFaultList& faults) {
     std::set<std::string> names;
@@ -237,11 +238,18 @@ std::vector<TPlanLine> ConvertDevices(std::vector<TPlanLine> lines, const TNameR
             }
             line.Device = address->second;
         }
-        if (auto reason = MultipleDeviceReason(line.Device, DeviceShown(line), networks)) {
-            faults.Add(line.LineNumber, std::move(*reason));
-            continue;
+        // Both are told: a line may be wrong at either end.
+        std::optional<std::string> deviceFault =
+            MultipleDeviceReason(line.Device, DeviceShown(line), networks);
+        std::optional<std::string> newFault = UnreachableNewReason(line.NewAddress, networks);
+        for (std::optional<std::string>* fault : {&deviceFault, &newFault}) {
+            if (*fault) {
+                faults.Add(line.LineNumber, std::move(**fault));
+            }
         }
-        kept.push_back(std::move(line));
+        if (!deviceFault && !newFault) {
+            kept.push_back(std::move(line));
+        }
     }
     return kept;
 }
