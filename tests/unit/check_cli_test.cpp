@@ -37,7 +37,7 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
         {Dotted("10.1.2.3"), Dotted("10.1.3.3")},
         {Dotted("10.1.2.4"), Dotted("10.1.2.4")},
     };
-    const TBeforeChange check = CheckNewAddresses(changes, probe);
+    const TBeforeChange check = CheckNewAddresses(changes, std::vector<TLocalNetwork>{}, probe);
     EXPECT_FALSE(check.Closed);
     EXPECT_EQ(check.Lines, (std::vector{TNewAddressBefore::Taken, TNewAddressBefore::Free,
                                         TNewAddressBefore::Unknown, TNewAddressBefore::TheDevice}));
@@ -87,13 +87,81 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
     }
 }
 
+// A broadcast or a group is answered from other hosts' own addresses, which the probe takes for
+// silence; such an address is never asked about, before or after, and never free.
+TEST(NewAddressCheckTest, AddressesNoSingleHostAnswersForAreNeverProbed) {
+    const std::vector<TLocalNetwork> networks{{Dotted("10.98.0.17"), 24},
+                                              {Dotted("10.99.0.1"), 31}};
+    const struct {
+        const char* Address;
+        std::string Reason;
+    } cases[] = {
+        {"255.255.255.255", "Ping se na ni neposílá: je broadcast všech zařízení v síti."},
+        {"224.0.0.1", "Ping se na ni neposílá: je adresa skupiny (multicast)."},
+        {"239.255.255.250", "Ping se na ni neposílá: je adresa skupiny (multicast)."},
+        {"240.0.0.1",
+         "Ping se na ni neposílá: je z vyhrazeného rozsahu 240.0.0.0/4, kde žádné zařízení není."},
+        {"0.1.2.3", "Ping se na ni neposílá: je z rozsahu 0.0.0.0/8, kde žádné zařízení není."},
+        {"10.98.0.255",
+         "Ping se na ni neposílá: je broadcast podsítě 10.98.0.0/24 tohoto počítače."},
+        {"10.98.0.0",
+         "Ping se na ni neposílá: je adresa podsítě 10.98.0.0/24 tohoto počítače, ne zařízení."},
+        {"10.99.0.0", ""},
+        {"223.255.255.255", ""},
+    };
+    std::vector<std::string> log;
+    test::TFakeEchoProbe probe(log);
+    std::vector<TAddressChange> changes;
+    std::vector<TIPv4Address> addresses;
+    for (const auto& testCase : cases) {
+        // Were they asked about, all would read as taken, and as answering after the change.
+        probe.Answers[testCase.Address] = {Answered};
+        changes.push_back({Dotted("10.1.2.1"), Dotted(testCase.Address)});
+        addresses.push_back(Dotted(testCase.Address));
+    }
+    const TBeforeChange check = CheckNewAddresses(changes, networks, probe);
+    const std::vector<TAtNewAddress> after = ProbeNewAddresses(addresses, probe, networks);
+    EXPECT_FALSE(check.Closed);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const bool probed = cases[i].Reason.empty();
+        EXPECT_EQ(check.Lines[i], probed ? TNewAddressBefore::Taken : TNewAddressBefore::Unknown)
+            << cases[i].Address;
+        EXPECT_EQ(check.Reasons[i], cases[i].Reason) << cases[i].Address;
+        EXPECT_EQ(after[i], probed ? TAtNewAddress::Answers : TAtNewAddress::CannotProbe)
+            << cases[i].Address;
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"echo 3/1000 10.99.0.0 223.255.255.255",
+                                             "echo 10/5000 10.99.0.0 223.255.255.255"}));
+
+    // Nothing left to ask: the probe is not run at all, and that is no closed method.
+    log.clear();
+    const TAddressChange group[] = {{Dotted("10.1.2.1"), Dotted("224.0.0.1")}};
+    probe.ClosedReason = ClosedReason;
+    const TBeforeChange none = CheckNewAddresses(group, networks, probe);
+    EXPECT_FALSE(none.Closed);
+    EXPECT_EQ(none.Lines, std::vector{TNewAddressBefore::Unknown});
+    EXPECT_EQ(log, std::vector<std::string>{});
+
+    // Without the machine's subnets a subnet's broadcast cannot be told: nothing is asked.
+    probe.ClosedReason.reset();
+    const TAddressChange plain[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")}};
+    const TBeforeChange unknown = CheckNewAddresses(plain, std::nullopt, probe);
+    EXPECT_EQ(unknown.Lines, std::vector{TNewAddressBefore::Unknown});
+    EXPECT_EQ(unknown.Reasons[0],
+              "Podsítě tohoto počítače nelze zjistit, a tak ani to, zda adresa není broadcastem "
+              "některé z nich; ping se na ni neposílá.");
+    EXPECT_EQ(ProbeNewAddresses(std::vector{Dotted("10.1.3.1")}, probe, std::nullopt),
+              std::vector{TAtNewAddress::CannotProbe});
+    EXPECT_EQ(log, std::vector<std::string>{});
+}
+
 TEST(NewAddressCheckTest, NoMethodIsToldOnceAndNeverCountsAsFree) {
     std::vector<std::string> log;
     test::TFakeEchoProbe probe(log);
     probe.ClosedReason = ClosedReason;
     const TAddressChange changes[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")},
                                       {Dotted("10.1.2.2"), Dotted("10.1.3.2")}};
-    const TBeforeChange check = CheckNewAddresses(changes, probe);
+    const TBeforeChange check = CheckNewAddresses(changes, std::vector<TLocalNetwork>{}, probe);
     EXPECT_TRUE(check.Closed);
     EXPECT_EQ(check.Lines, std::vector(2, TNewAddressBefore::Unknown));
     const std::string places[] = {"Řádek 1: ", "Řádek 2: "};
@@ -237,6 +305,50 @@ TEST_F(CheckCliTest, SingleDeviceIsProbedBeforeAndAfterAndRefusedWhenTaken) {
          "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
          "Odezvu nové IP adresy 10.1.2.100 nelze zjistit.\n",
          std::string(ClosedReason) + "\nNové IP adresy se neověří (--check-optional).\n"},
+        // Answered from other hosts' own addresses, a group or broadcast would read as free.
+        {"GroupIsNeverProbed",
+         {"-y", "--check", "10.1.2.250", "224.0.0.1"},
+         {{"224.0.0.1", {Answered}}},
+         false,
+         4,
+         {},
+         "",
+         "Nelze ověřit, že je nová IP adresa 224.0.0.1 volná. Ping se na ni neposílá: je adresa "
+         "skupiny (multicast).\n"
+         "Bez ověření pokračuje jen volba --check-optional.\n"
+         "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
+        {"SubnetBroadcastIsNeverProbedBeforeOrAfter",
+         {"-y", "--check", "--check-optional", "127.0.0.2", "127.255.255.255"},
+         {{"127.255.255.255", {Answered}}},
+         false,
+         0,
+         {"send"},
+         "Zařízení potvrdilo novou IP adresu 127.255.255.255.\n"
+         "Odezvu nové IP adresy 127.255.255.255 nelze zjistit.\n",
+         "Nelze ověřit, že je nová IP adresa 127.255.255.255 volná. Ping se na ni neposílá: je "
+         "broadcast podsítě 127.0.0.0/8 tohoto počítače.\n"},
+        {"LimitedBroadcastIsNeverProbed",
+         {"-y", "--check", "10.1.2.250", "255.255.255.255"},
+         {{"255.255.255.255", {Answered}}},
+         false,
+         4,
+         {},
+         "",
+         "Nelze ověřit, že je nová IP adresa 255.255.255.255 volná. Ping se na ni neposílá: je "
+         "broadcast všech zařízení v síti.\n"
+         "Bez ověření pokračuje jen volba --check-optional.\n"
+         "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
+        {"ReservedIsNeverProbed",
+         {"-y", "--check", "10.1.2.250", "240.0.0.1"},
+         {{"240.0.0.1", {Answered}}},
+         false,
+         4,
+         {},
+         "",
+         "Nelze ověřit, že je nová IP adresa 240.0.0.1 volná. Ping se na ni neposílá: je z "
+         "vyhrazeného rozsahu 240.0.0.0/4, kde žádné zařízení není.\n"
+         "Bez ověření pokračuje jen volba --check-optional.\n"
+         "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
         {"WithoutCheckNothingIsProbed",
          {"-y", "10.1.2.250", "10.1.2.100"},
          {{"10.1.2.100", {Answered}}},
@@ -246,6 +358,7 @@ TEST_F(CheckCliTest, SingleDeviceIsProbedBeforeAndAfterAndRefusedWhenTaken) {
          "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n",
          ""},
     };
+    Sockets.Networks = std::vector<TLocalNetwork>{{Dotted("127.0.0.1"), 8}};
     for (const auto& testCase : cases) {
         Log.clear();
         Echo.Answers = testCase.Answers;

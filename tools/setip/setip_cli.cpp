@@ -102,9 +102,10 @@ int UsageError(TConsole& console, const std::string& message) {
 
 // Before the question: whether anything answers at the new address already. Nothing when the
 // command may go on, else its exit code, with what was found already told.
-std::optional<int> CheckDeviceBeforeChange(const TSetIpArguments& read, TIPv4Address newAddress,
-                                           TConsole& console, TSocketsLayer& sockets,
-                                           TEchoProbe& echo, TNewAddressBefore& before) {
+std::optional<int> CheckDeviceBeforeChange(
+    const TSetIpArguments& read, TIPv4Address newAddress,
+    const std::optional<std::vector<TLocalNetwork>>& networks, TConsole& console,
+    TSocketsLayer& sockets, TEchoProbe& echo, TNewAddressBefore& before) {
     TAddressChange change{0, newAddress};
     {
         // Held while the device's name resolves, so that an answer from the device itself at
@@ -121,8 +122,8 @@ std::optional<int> CheckDeviceBeforeChange(const TSetIpArguments& read, TIPv4Add
     const std::string places[] = {std::string()};
     std::vector<TNewAddressBefore> found;
     const std::optional<int> refused =
-        CheckBeforeChange(changes, places, read.Check == TCheckMode::Optional, echo, console.Err,
-                          std::string(MsgRefused) + " Nic nebylo odesláno.", found);
+        CheckBeforeChange(changes, places, networks, read.Check == TCheckMode::Optional, echo,
+                          console.Err, std::string(MsgRefused) + " Nic nebylo odesláno.", found);
     before = found.empty() ? TNewAddressBefore::Unknown : found.front();
     return refused;
 }
@@ -131,7 +132,8 @@ std::optional<int> CheckDeviceBeforeChange(const TSetIpArguments& read, TIPv4Add
 // result; gives the exit code, which only a most likely change alters.
 int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
                      const std::optional<TFailureStep>& failure, int sent, int code,
-                     TConsole& console, TEchoProbe& echo) {
+                     const std::optional<std::vector<TLocalNetwork>>& networks, TConsole& console,
+                     TEchoProbe& echo) {
     if (sent == 0) {
         return code;
     }
@@ -139,7 +141,7 @@ int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
         console.Err << "ověřuji, zda zařízení odpovídá na nové IP adrese (ping)…\n" << std::flush;
     }
     const TIPv4Address addresses[] = {newAddress};
-    const TAtNewAddress atNew = ProbeNewAddresses(addresses, echo).front();
+    const TAtNewAddress atNew = ProbeNewAddresses(addresses, echo, networks).front();
     const bool acknowledged = !failure;
     if (MostLikelyChanged(acknowledged, sent, before, atNew)) {
         console.Err << MostLikelyChangedMessage(newAddress) << '\n';
@@ -194,9 +196,12 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     }
     const bool check = read.Check != TCheckMode::Off;
     TNewAddressBefore before = TNewAddressBefore::Unknown;
+    // A broadcast or group at the new address is not pinged, and these tell a subnet's.
+    const std::optional<std::vector<TLocalNetwork>> networks =
+        check ? sockets.LocalNetworks() : std::nullopt;
     if (check) {
         if (const std::optional<int> refused = CheckDeviceBeforeChange(
-                read, *newAddress.Address, console, sockets, echo, before)) {
+                read, *newAddress.Address, networks, console, sockets, echo, before)) {
             return *refused;
         }
     }
@@ -213,8 +218,8 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     if (!check) {
         return code;
     }
-    return CheckAfterChange(*newAddress.Address, before, failure, ui.Sent(failure), code, console,
-                            echo);
+    return CheckAfterChange(*newAddress.Address, before, failure, ui.Sent(failure), code, networks,
+                            console, echo);
 }
 
 }  // namespace
