@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tests/support/setip_cli_fixture.h"
+#include "tests/support/sockets_failures.h"
 #include "tools/setip/new_address_check.h"
 
 namespace krt40 {
@@ -371,6 +372,75 @@ TEST_F(CheckCliTest, SingleDeviceIsProbedBeforeAndAfterAndRefusedWhenTaken) {
         EXPECT_EQ(Err.str(), testCase.Err) << testCase.Name;
         EXPECT_EQ(Sockets.Startups, 0) << testCase.Name;
     }
+}
+
+// A DEVICE that cannot be used ends the command before the new address is probed, with what
+// the command says without --check; every other failure of the sockets layer comes after the
+// probe, as the command's own, and is told the same way too.
+TEST_F(CheckCliTest, UnusableDeviceEndsAsWithoutTheCheckBeforeAnyProbe) {
+    struct TCase {
+        std::string Name;
+        std::string Device;
+        bool Probed;
+    };
+    std::vector<TCase> cases{{"UnknownHost", "nosuchhost.invalid", false},
+                             {"Zero", "0.0.0.0", false}};
+    for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
+        cases.push_back({failure.Name, "10.1.2.250", failure.Step != TFailureStep::SocketsStartup});
+    }
+    const auto failureNamed = [](const std::string& name) -> const test::TSocketsFailure* {
+        for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
+            if (failure.Name == name) {
+                return &failure;
+            }
+        }
+        return nullptr;
+    };
+    for (const TCase& testCase : cases) {
+        if (const test::TSocketsFailure* failure = failureNamed(testCase.Name)) {
+            failure->MakeFail(Sockets);
+        } else {
+            Sockets.Failing.clear();
+            Sockets.SendResult.reset();
+        }
+        const int plainExit = Run({"-y", testCase.Device, "127.0.0.77"});
+        const std::string plainErr = Err.str();
+        Log.clear();
+        Echo.Runs = 0;
+        // Where the device cannot be used, a probe would have found the address taken.
+        Echo.Answers.clear();
+        if (!testCase.Probed) {
+            Echo.Answers["127.0.0.77"] = {Answered};
+        }
+        EXPECT_EQ(Run({"-y", "--check", testCase.Device, "127.0.0.77"}), plainExit)
+            << testCase.Name;
+        const std::vector<std::string> seen = EchoesAndSends();
+        if (testCase.Probed) {
+            ASSERT_FALSE(seen.empty()) << testCase.Name;
+            EXPECT_EQ(seen.front(), "echo 3/1000 127.0.0.77") << testCase.Name;
+        } else {
+            EXPECT_EQ(seen, std::vector<std::string>{}) << testCase.Name;
+        }
+        // What the probe after a send finds follows the command's own message.
+        EXPECT_EQ(Err.str().substr(0, plainErr.size()), plainErr) << testCase.Name;
+        EXPECT_EQ(Sockets.Startups, 0) << testCase.Name;
+        EXPECT_EQ(Sockets.OpenSockets, 0) << testCase.Name;
+    }
+    Sockets.Failing.clear();
+    Sockets.SendResult.reset();
+}
+
+// The device's name is looked up once, before the probe, and the request goes where it led.
+TEST_F(CheckCliTest, DeviceNameResolvesOnceAndTheRequestGoesThere) {
+    Sockets.Hosts = {{"zarizeni.hala2", Dotted("10.1.2.250")}};
+    Echo.Answers = {{"10.1.2.250", {Answered}}};
+    EXPECT_EQ(Run({"-y", "--check", "zarizeni.hala2", "10.1.2.250"}), 0) << Err.str();
+    EXPECT_EQ(Sockets.LookedUp, std::vector<std::string>{"zarizeni.hala2"});
+    EXPECT_EQ(Sockets.SentTo, (std::vector<TSocketAddress>{{Dotted("10.1.2.250"), 8738}}))
+        << "the device itself answers at its own address";
+    EXPECT_EQ(Out.str(),
+              "Zařízení potvrdilo novou IP adresu 10.1.2.250.\n"
+              "Zařízení odpovídá na nové IP adrese 10.1.2.250.\n");
 }
 
 // The acknowledgement lost (the fake device never answers: three sends, 6 s): the new address,
