@@ -527,6 +527,49 @@ TEST_F(PlanCheckCliTest, EveryTakenLineIsListedAndThePlanIsRefusedWhole) {
     EXPECT_EQ(Sockets.Sends, 0);
 }
 
+// Many taken or unprobed addresses cost the same few lines as the plan's own faults: the first
+// twenty in line order, then a count of the rest.
+TEST_F(PlanCheckCliTest, WhatTheCheckFindsIsCappedAsThePlansFaultsAre) {
+    const struct {
+        const char* Name;
+        TEchoAnswer Answer;
+        int Exit;
+        std::string Line;
+        std::string Ending;
+    } cases[] = {
+        {"AllTaken", Answered, 2, "je obsazená: něco na ní odpovídá na ping.", ""},
+        {"NoneProbed", NoProbe, 4,
+         "volná. Odezvu adresy nelze zjistit: do sítě adresy nevede žádná cesta.",
+         "Bez ověření pokračuje jen volba --check-optional.\n"},
+    };
+    std::string plan = "ZARIZENI;NOVA\n";
+    for (int i = 1; i <= 64; ++i) {
+        plan += "10.1.2." + std::to_string(i) + ";10.1.3." + std::to_string(i) + "\n";
+    }
+    std::ofstream(Plan, std::ios::binary) << plan;
+    for (const auto& testCase : cases) {
+        Echo.Answers.clear();
+        for (int i = 1; i <= 64; ++i) {
+            Echo.Answers["10.1.3." + std::to_string(i)] = {testCase.Answer};
+        }
+        Echo.Runs = 0;
+        std::string expected;
+        for (int i = 1; i <= 20; ++i) {
+            const std::string address = "10.1.3." + std::to_string(i);
+            expected += "Řádek " + std::to_string(i + 1) + ": " +
+                        (testCase.Answer == Answered
+                             ? "nová IP adresa " + address + " "
+                             : "nelze ověřit, že je nová IP adresa " + address + " ") +
+                        testCase.Line + "\n";
+        }
+        expected += "… a ještě 44 další chyby.\n" + testCase.Ending +
+                    "Plán nebyl proveden, nic nebylo odesláno.\n";
+        EXPECT_EQ(Run({"--yes", "--check", "--plan", Plan}), testCase.Exit) << testCase.Name;
+        EXPECT_EQ(Err.str(), expected) << testCase.Name;
+    }
+    EXPECT_EQ(Sockets.Sends, 0);
+}
+
 // Free before, then one new address answers and one does not: both stay acknowledged, and
 // every form of the results says what answered where; the undo plan puts both back.
 TEST_F(PlanCheckCliTest, ResultsTellWhatAnswersAtEachNewAddress) {

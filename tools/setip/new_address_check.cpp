@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/setip/new_address_check.h"
 
+#include "tools/setip/fault_list.h"
 #include "tools/setip/plan_address.h"
 #include "tools/setip/setip_outcomes.h"
 
@@ -126,20 +127,24 @@ TBeforeJudgement JudgeBeforeChange(const TBeforeChange& check,
     }
     bool taken = false;
     bool unknown = false;
+    // A plan whose every new address is taken is told in as few lines as its faults are.
+    TFaultList told;
     for (std::size_t i = 0; i < changes.size() && i < check.Lines.size(); ++i) {
         const std::string address = FormatIPAddress(changes[i].NewAddress);
         const std::string& place = i < places.size() ? places[i] : std::string();
         if (check.Lines[i] == TNewAddressBefore::Taken) {
             taken = true;
-            judgement.Told.push_back(Sentence(
-                place, "nová IP adresa " + address + " je obsazená: něco na ní odpovídá na ping."));
+            told.AddTold(i, Sentence(place, "nová IP adresa " + address +
+                                                " je obsazená: něco na ní odpovídá na ping."));
         } else if (check.Lines[i] == TNewAddressBefore::Unknown) {
             unknown = true;
-            judgement.Told.push_back(
+            told.AddTold(
+                i,
                 Sentence(place, "nelze ověřit, že je nová IP adresa " + address + " volná. " +
                                     (i < check.Reasons.size() ? check.Reasons[i] : std::string())));
         }
     }
+    judgement.Told = told.Lines();
     if (taken) {
         judgement.Decision = TBeforeDecision::Taken;
     } else if (unknown && !goOnUnchecked) {

@@ -59,7 +59,8 @@ struct TBeforeJudgement {
     std::vector<std::string> Told;
 };
 
-// Each change is named by its place (e.g. "Řádek 3: "), empty for the single device.
+// Each change is named by its place (e.g. "Řádek 3: "), empty for the single device; the first
+// MaxPlanFaultsListed lines are told, then a count of the rest.
 TBeforeJudgement JudgeBeforeChange(const TBeforeChange& check,
                                    std::span<const TAddressChange> changes,
                                    std::span<const std::string> places, bool goOnUnchecked);
