@@ -269,9 +269,11 @@ private:
                         "Odezvu adresy nelze zjistit: systém nepřijal žádný dotaz k odeslání.";
                 } else if (!target.AnySent) {
                     // Silence where nothing went out would read as a free address.
-                    Results[index] = {TEchoAnswer::CannotProbe, 0, {},
-                                      "Odezvu adresy nelze zjistit: " +
-                                          SystemErrorText(target.Unsent) + "."};
+                    Results[index] = {
+                        TEchoAnswer::CannotProbe,
+                        0,
+                        {},
+                        "Odezvu adresy nelze zjistit: " + SystemErrorText(target.Unsent) + "."};
                 }
             }
         }
