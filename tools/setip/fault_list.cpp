@@ -19,7 +19,7 @@ std::string MoreFaults(std::size_t more) {
 
 }  // namespace
 
-void TFaultList::Add(std::size_t lineNumber, std::string text) {
+void TFaultList::Add(std::size_t lineNumber, const std::string& text) {
     AddTold(lineNumber, "Řádek " + std::to_string(lineNumber) + ": " + text);
 }
 

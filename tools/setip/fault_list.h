@@ -16,7 +16,7 @@ inline constexpr std::size_t MaxPlanFaultsListed = 20;
 class TFaultList {
 public:
     // A fault of the plan's line, told as "Řádek N: text".
-    void Add(std::size_t lineNumber, std::string text);
+    void Add(std::size_t lineNumber, const std::string& text);
     // A fault told as it is given, at this place in the order.
     void AddTold(std::size_t place, std::string told);
 

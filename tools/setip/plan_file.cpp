@@ -187,12 +187,12 @@ std::vector<TPlanLine> ConvertDevices(std::vector<TPlanLine> lines, const TNameR
             line.Device = address->second;
         }
         // Both are told: a line may be wrong at either end.
-        std::optional<std::string> deviceFault =
+        const std::optional<std::string> deviceFault =
             MultipleDeviceReason(line.Device, DeviceShown(line), networks);
-        std::optional<std::string> newFault = UnreachableNewReason(line.NewAddress, networks);
-        for (std::optional<std::string>* fault : {&deviceFault, &newFault}) {
+        const std::optional<std::string> newFault = UnreachableNewReason(line.NewAddress, networks);
+        for (const std::optional<std::string>* fault : {&deviceFault, &newFault}) {
             if (*fault) {
-                faults.Add(line.LineNumber, std::move(**fault));
+                faults.Add(line.LineNumber, **fault);
             }
         }
         if (!deviceFault && !newFault) {
