@@ -66,6 +66,8 @@ std::string SystemErrorText(int error) {
             return "systému došla paměť";
         case ENETUNREACH:
             return "do sítě adresy nevede žádná cesta";
+        case EHOSTUNREACH:
+            return "adresa je nedosažitelná (cesta k ní je zakázaná nebo soused neodpovídá)";
         case EACCES:
         case EPERM:
             return "systém odeslání nedovolil (všesměrová adresa nebo pravidlo firewallu)";
@@ -150,6 +152,9 @@ struct TTarget {
     std::uint32_t Address = 0;
     std::size_t Socket = 0;
     bool Done = false;
+    // Whether the system took any of its requests, and why it refused the last it did not.
+    bool AnySent = false;
+    int Unsent = 0;
     TClock::time_point Began;
     TClock::time_point FirstSent;
     TClock::time_point NextSend;
@@ -233,7 +238,8 @@ private:
                 Blocked[target.Socket] = true;
                 continue;
             }
-            // A neighbour that never answered is unreachable; the try was made all the same.
+            // A neighbour that never answered is unreachable; the try was made all the same,
+            // but a target none of whose requests was taken has not been probed.
             if (error != 0 && error != EHOSTUNREACH) {
                 target.Done = true;
                 result.Answer = TEchoAnswer::CannotProbe;
@@ -243,6 +249,8 @@ private:
             if (result.Tries == 0) {
                 target.FirstSent = now;
             }
+            target.AnySent = target.AnySent || error == 0;
+            target.Unsent = error;
             ++result.Tries;
             target.NextSend = target.FirstSent + Interval * result.Tries;
             Sent[Sequence] = index;
@@ -259,6 +267,13 @@ private:
                     Results[index].Answer = TEchoAnswer::CannotProbe;
                     Results[index].Reason =
                         "Odezvu adresy nelze zjistit: systém nepřijal žádný dotaz k odeslání.";
+                } else if (!target.AnySent) {
+                    // Silence where nothing went out would read as a free address.
+                    Results[index] = {
+                        TEchoAnswer::CannotProbe,
+                        0,
+                        {},
+                        "Odezvu adresy nelze zjistit: " + SystemErrorText(target.Unsent) + "."};
                 }
             }
         }

@@ -45,10 +45,13 @@ private:
     HANDLE Handle;
 };
 
+// Windows itself asks no rights for ICMP echo, so a refusal comes from what stands between:
+// Wine without a socket to use, or a firewall; running as administrator would change nothing.
 constexpr char NoMethodReason[] =
-    "Odezvu adres nelze zjistit: systém tomuto programu nedovolí odesílat dotazy ICMP. Spusťte "
-    "program jako správce; pod Wine v Linuxu povolte skupinu, např. sysctl -w "
-    "net.ipv4.ping_group_range=\"0 2147483647\", nebo dejte Wine oprávnění CAP_NET_RAW.";
+    "Odezvu adres nelze zjistit: systém odmítl dotaz ICMP i na vlastní adresu 127.0.0.1, "
+    "ačkoli Windows k němu žádná zvláštní práva nechtějí (nejspíš ho blokuje firewall). Pod "
+    "Wine v Linuxu povolte skupinu, např. sysctl -w net.ipv4.ping_group_range=\"0 "
+    "2147483647\", nebo dejte Wine oprávnění CAP_NET_RAW.";
 
 std::string ReasonFor(DWORD error) {
     switch (error) {

@@ -12,6 +12,8 @@ require nft setpriv
 use_netns_pair krt40e
 ip -n "$tool_ns" addr add 10.77.0.1/24 dev "$tool_if"
 ip -n "$tool_ns" addr add 10.76.0.1/16 dev "$tool_if"
+# Every send to 10.9.0.0/24 is refused at once as unreachable: nothing goes out.
+ip -n "$tool_ns" route add unreachable 10.9.0.0/24
 ip -n "$device_ns" addr add 10.77.0.3/24 dev "$device_if"
 ip -n "$device_ns" addr add 10.77.0.4/24 dev "$device_if"
 # hold_back_two: 10.77.0.3 lets its next two echo requests (44 bytes each) fall.
@@ -72,24 +74,25 @@ while read -r range who method; do
     [ "$who" = root-without-raw ] && prefix=("${without_raw[@]}")
     before=$(counters)
     run "${prefix[@]}" -- 3 1000 127.0.0.1 10.77.0.2 127.0.0.7 10.77.0.1 10.77.0.4 10.77.0.3 \
-        127.0.0.1 10.77.0.255 10.78.0.1
+        127.0.0.1 10.77.0.255 10.78.0.1 10.9.0.1
     head -n 1 "$work/probe.log" | grep -q "^method $method " || fail "$range/$who: method: $(head -n 1 "$work/probe.log")"
     read -r before2 before3 before_all _ <<< "$before"
     read -r after2 after3 after_all _ <<< "$(counters)"
     if [ "$method" = none ]; then
         grep -q "net.ipv4.ping_group_range" "$work/probe.log" || fail "$range/$who: no advice"
-        [ "$(grep -c ' cannot-probe 0 Odezvu adres nelze zjistit: systém tomuto programu nedovolí' "$work/probe.log")" = 9 ] ||
+        [ "$(grep -c ' cannot-probe 0 Odezvu adres nelze zjistit: systém tomuto programu nedovolí' "$work/probe.log")" = 10 ] ||
             fail "$range/$who: every address should be refused alike"
         [ "$after_all" = "$before_all" ] || fail "$range/$who: sent $((after_all - before_all)) requests without a method"
         echo "$range as $who: $method, nothing sent"
         continue
     fi
     # In the order given, a repeated address answered twice.
-    [ "$(sed -n '2,10p' "$work/probe.log" | cut -d' ' -f1-3 | tr '\n' '/')" = \
-      "127.0.0.1 answered 1/10.77.0.2 not-answered 3/127.0.0.7 answered 1/10.77.0.1 answered 1/10.77.0.4 answered 1/10.77.0.3 answered 3/127.0.0.1 answered 1/10.77.0.255 cannot-probe 0/10.78.0.1 cannot-probe 0/" ] ||
+    [ "$(sed -n '2,11p' "$work/probe.log" | cut -d' ' -f1-3 | tr '\n' '/')" = \
+      "127.0.0.1 answered 1/10.77.0.2 not-answered 3/127.0.0.7 answered 1/10.77.0.1 answered 1/10.77.0.4 answered 1/10.77.0.3 answered 3/127.0.0.1 answered 1/10.77.0.255 cannot-probe 0/10.78.0.1 cannot-probe 0/10.9.0.1 cannot-probe 0/" ] ||
         fail "$range/$who: results"
     expect_line "10.77.0.255 cannot-probe 0 Odezvu adresy nelze zjistit: systém odeslání nedovolil (všesměrová adresa nebo pravidlo firewallu)."
     expect_line "10.78.0.1 cannot-probe 0 Odezvu adresy nelze zjistit: do sítě adresy nevede žádná cesta."
+    expect_line "10.9.0.1 cannot-probe 0 Odezvu adresy nelze zjistit: adresa je nedosažitelná (cesta k ní je zakázaná nebo soused neodpovídá)."
     [ $((after2 - before2)) = 3 ] || fail "$range/$who: $((after2 - before2)) requests to 10.77.0.2 on the wire, expected 3"
     [ $((after3 - before3)) = 3 ] || fail "$range/$who: $((after3 - before3)) requests to 10.77.0.3 on the wire, expected 3"
     # 3 + 3, and one each to 10.77.0.4 and to our own 10.77.0.1.

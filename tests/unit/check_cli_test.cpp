@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tests/support/setip_cli_fixture.h"
+#include "tests/support/sockets_failures.h"
 #include "tools/setip/new_address_check.h"
 
 namespace krt40 {
@@ -37,7 +38,7 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
         {Dotted("10.1.2.3"), Dotted("10.1.3.3")},
         {Dotted("10.1.2.4"), Dotted("10.1.2.4")},
     };
-    const TBeforeChange check = CheckNewAddresses(changes, probe);
+    const TBeforeChange check = CheckNewAddresses(changes, std::vector<TLocalNetwork>{}, probe);
     EXPECT_FALSE(check.Closed);
     EXPECT_EQ(check.Lines, (std::vector{TNewAddressBefore::Taken, TNewAddressBefore::Free,
                                         TNewAddressBefore::Unknown, TNewAddressBefore::TheDevice}));
@@ -87,13 +88,81 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
     }
 }
 
+// A broadcast or a group is answered from other hosts' own addresses, which the probe takes for
+// silence; such an address is never asked about, before or after, and never free.
+TEST(NewAddressCheckTest, AddressesNoSingleHostAnswersForAreNeverProbed) {
+    const std::vector<TLocalNetwork> networks{{Dotted("10.98.0.17"), 24},
+                                              {Dotted("10.99.0.1"), 31}};
+    const struct {
+        const char* Address;
+        std::string Reason;
+    } cases[] = {
+        {"255.255.255.255", "Ping se na ni neposílá: je broadcast všech zařízení v síti."},
+        {"224.0.0.1", "Ping se na ni neposílá: je adresa skupiny (multicast)."},
+        {"239.255.255.250", "Ping se na ni neposílá: je adresa skupiny (multicast)."},
+        {"240.0.0.1",
+         "Ping se na ni neposílá: je z vyhrazeného rozsahu 240.0.0.0/4, kde žádné zařízení není."},
+        {"0.1.2.3", "Ping se na ni neposílá: je z rozsahu 0.0.0.0/8, kde žádné zařízení není."},
+        {"10.98.0.255",
+         "Ping se na ni neposílá: je broadcast podsítě 10.98.0.0/24 tohoto počítače."},
+        {"10.98.0.0",
+         "Ping se na ni neposílá: je adresa podsítě 10.98.0.0/24 tohoto počítače, ne zařízení."},
+        {"10.99.0.0", ""},
+        {"223.255.255.255", ""},
+    };
+    std::vector<std::string> log;
+    test::TFakeEchoProbe probe(log);
+    std::vector<TAddressChange> changes;
+    std::vector<TIPv4Address> addresses;
+    for (const auto& testCase : cases) {
+        // Were they asked about, all would read as taken, and as answering after the change.
+        probe.Answers[testCase.Address] = {Answered};
+        changes.push_back({Dotted("10.1.2.1"), Dotted(testCase.Address)});
+        addresses.push_back(Dotted(testCase.Address));
+    }
+    const TBeforeChange check = CheckNewAddresses(changes, networks, probe);
+    const std::vector<TAtNewAddress> after = ProbeNewAddresses(addresses, probe, networks);
+    EXPECT_FALSE(check.Closed);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const bool probed = cases[i].Reason.empty();
+        EXPECT_EQ(check.Lines[i], probed ? TNewAddressBefore::Taken : TNewAddressBefore::Unknown)
+            << cases[i].Address;
+        EXPECT_EQ(check.Reasons[i], cases[i].Reason) << cases[i].Address;
+        EXPECT_EQ(after[i], probed ? TAtNewAddress::Answers : TAtNewAddress::CannotProbe)
+            << cases[i].Address;
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"echo 3/1000 10.99.0.0 223.255.255.255",
+                                             "echo 10/5000 10.99.0.0 223.255.255.255"}));
+
+    // Nothing left to ask: the probe is not run at all, and that is no closed method.
+    log.clear();
+    const TAddressChange group[] = {{Dotted("10.1.2.1"), Dotted("224.0.0.1")}};
+    probe.ClosedReason = ClosedReason;
+    const TBeforeChange none = CheckNewAddresses(group, networks, probe);
+    EXPECT_FALSE(none.Closed);
+    EXPECT_EQ(none.Lines, std::vector{TNewAddressBefore::Unknown});
+    EXPECT_EQ(log, std::vector<std::string>{});
+
+    // Without the machine's subnets a subnet's broadcast cannot be told: nothing is asked.
+    probe.ClosedReason.reset();
+    const TAddressChange plain[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")}};
+    const TBeforeChange unknown = CheckNewAddresses(plain, std::nullopt, probe);
+    EXPECT_EQ(unknown.Lines, std::vector{TNewAddressBefore::Unknown});
+    EXPECT_EQ(unknown.Reasons[0],
+              "Podsítě tohoto počítače nelze zjistit, a tak ani to, zda adresa není broadcastem "
+              "některé z nich; ping se na ni neposílá.");
+    EXPECT_EQ(ProbeNewAddresses(std::vector{Dotted("10.1.3.1")}, probe, std::nullopt),
+              std::vector{TAtNewAddress::CannotProbe});
+    EXPECT_EQ(log, std::vector<std::string>{});
+}
+
 TEST(NewAddressCheckTest, NoMethodIsToldOnceAndNeverCountsAsFree) {
     std::vector<std::string> log;
     test::TFakeEchoProbe probe(log);
     probe.ClosedReason = ClosedReason;
     const TAddressChange changes[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")},
                                       {Dotted("10.1.2.2"), Dotted("10.1.3.2")}};
-    const TBeforeChange check = CheckNewAddresses(changes, probe);
+    const TBeforeChange check = CheckNewAddresses(changes, std::vector<TLocalNetwork>{}, probe);
     EXPECT_TRUE(check.Closed);
     EXPECT_EQ(check.Lines, std::vector(2, TNewAddressBefore::Unknown));
     const std::string places[] = {"Řádek 1: ", "Řádek 2: "};
@@ -237,6 +306,50 @@ TEST_F(CheckCliTest, SingleDeviceIsProbedBeforeAndAfterAndRefusedWhenTaken) {
          "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
          "Odezvu nové IP adresy 10.1.2.100 nelze zjistit.\n",
          std::string(ClosedReason) + "\nNové IP adresy se neověří (--check-optional).\n"},
+        // Answered from other hosts' own addresses, a group or broadcast would read as free.
+        {"GroupIsNeverProbed",
+         {"-y", "--check", "10.1.2.250", "224.0.0.1"},
+         {{"224.0.0.1", {Answered}}},
+         false,
+         4,
+         {},
+         "",
+         "Nelze ověřit, že je nová IP adresa 224.0.0.1 volná. Ping se na ni neposílá: je adresa "
+         "skupiny (multicast).\n"
+         "Bez ověření pokračuje jen volba --check-optional.\n"
+         "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
+        {"SubnetBroadcastIsNeverProbedBeforeOrAfter",
+         {"-y", "--check", "--check-optional", "127.0.0.2", "127.255.255.255"},
+         {{"127.255.255.255", {Answered}}},
+         false,
+         0,
+         {"send"},
+         "Zařízení potvrdilo novou IP adresu 127.255.255.255.\n"
+         "Odezvu nové IP adresy 127.255.255.255 nelze zjistit.\n",
+         "Nelze ověřit, že je nová IP adresa 127.255.255.255 volná. Ping se na ni neposílá: je "
+         "broadcast podsítě 127.0.0.0/8 tohoto počítače.\n"},
+        {"LimitedBroadcastIsNeverProbed",
+         {"-y", "--check", "10.1.2.250", "255.255.255.255"},
+         {{"255.255.255.255", {Answered}}},
+         false,
+         4,
+         {},
+         "",
+         "Nelze ověřit, že je nová IP adresa 255.255.255.255 volná. Ping se na ni neposílá: je "
+         "broadcast všech zařízení v síti.\n"
+         "Bez ověření pokračuje jen volba --check-optional.\n"
+         "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
+        {"ReservedIsNeverProbed",
+         {"-y", "--check", "10.1.2.250", "240.0.0.1"},
+         {{"240.0.0.1", {Answered}}},
+         false,
+         4,
+         {},
+         "",
+         "Nelze ověřit, že je nová IP adresa 240.0.0.1 volná. Ping se na ni neposílá: je z "
+         "vyhrazeného rozsahu 240.0.0.0/4, kde žádné zařízení není.\n"
+         "Bez ověření pokračuje jen volba --check-optional.\n"
+         "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
         {"WithoutCheckNothingIsProbed",
          {"-y", "10.1.2.250", "10.1.2.100"},
          {{"10.1.2.100", {Answered}}},
@@ -246,6 +359,7 @@ TEST_F(CheckCliTest, SingleDeviceIsProbedBeforeAndAfterAndRefusedWhenTaken) {
          "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n",
          ""},
     };
+    Sockets.Networks = std::vector<TLocalNetwork>{{Dotted("127.0.0.1"), 8}};
     for (const auto& testCase : cases) {
         Log.clear();
         Echo.Answers = testCase.Answers;
@@ -258,6 +372,75 @@ TEST_F(CheckCliTest, SingleDeviceIsProbedBeforeAndAfterAndRefusedWhenTaken) {
         EXPECT_EQ(Err.str(), testCase.Err) << testCase.Name;
         EXPECT_EQ(Sockets.Startups, 0) << testCase.Name;
     }
+}
+
+// A DEVICE that cannot be used ends the command before the new address is probed, with what
+// the command says without --check; every other failure of the sockets layer comes after the
+// probe, as the command's own, and is told the same way too.
+TEST_F(CheckCliTest, UnusableDeviceEndsAsWithoutTheCheckBeforeAnyProbe) {
+    struct TCase {
+        std::string Name;
+        std::string Device;
+        bool Probed;
+    };
+    std::vector<TCase> cases{{"UnknownHost", "nosuchhost.invalid", false},
+                             {"Zero", "0.0.0.0", false}};
+    for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
+        cases.push_back({failure.Name, "10.1.2.250", failure.Step != TFailureStep::SocketsStartup});
+    }
+    const auto failureNamed = [](const std::string& name) -> const test::TSocketsFailure* {
+        for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
+            if (failure.Name == name) {
+                return &failure;
+            }
+        }
+        return nullptr;
+    };
+    for (const TCase& testCase : cases) {
+        if (const test::TSocketsFailure* failure = failureNamed(testCase.Name)) {
+            failure->MakeFail(Sockets);
+        } else {
+            Sockets.Failing.clear();
+            Sockets.SendResult.reset();
+        }
+        const int plainExit = Run({"-y", testCase.Device, "127.0.0.77"});
+        const std::string plainErr = Err.str();
+        Log.clear();
+        Echo.Runs = 0;
+        // Where the device cannot be used, a probe would have found the address taken.
+        Echo.Answers.clear();
+        if (!testCase.Probed) {
+            Echo.Answers["127.0.0.77"] = {Answered};
+        }
+        EXPECT_EQ(Run({"-y", "--check", testCase.Device, "127.0.0.77"}), plainExit)
+            << testCase.Name;
+        const std::vector<std::string> seen = EchoesAndSends();
+        if (testCase.Probed) {
+            ASSERT_FALSE(seen.empty()) << testCase.Name;
+            EXPECT_EQ(seen.front(), "echo 3/1000 127.0.0.77") << testCase.Name;
+        } else {
+            EXPECT_EQ(seen, std::vector<std::string>{}) << testCase.Name;
+        }
+        // What the probe after a send finds follows the command's own message.
+        EXPECT_EQ(Err.str().substr(0, plainErr.size()), plainErr) << testCase.Name;
+        EXPECT_EQ(Sockets.Startups, 0) << testCase.Name;
+        EXPECT_EQ(Sockets.OpenSockets, 0) << testCase.Name;
+    }
+    Sockets.Failing.clear();
+    Sockets.SendResult.reset();
+}
+
+// The device's name is looked up once, before the probe, and the request goes where it led.
+TEST_F(CheckCliTest, DeviceNameResolvesOnceAndTheRequestGoesThere) {
+    Sockets.Hosts = {{"zarizeni.hala2", Dotted("10.1.2.250")}};
+    Echo.Answers = {{"10.1.2.250", {Answered}}};
+    EXPECT_EQ(Run({"-y", "--check", "zarizeni.hala2", "10.1.2.250"}), 0) << Err.str();
+    EXPECT_EQ(Sockets.LookedUp, std::vector<std::string>{"zarizeni.hala2"});
+    EXPECT_EQ(Sockets.SentTo, (std::vector<TSocketAddress>{{Dotted("10.1.2.250"), 8738}}))
+        << "the device itself answers at its own address";
+    EXPECT_EQ(Out.str(),
+              "Zařízení potvrdilo novou IP adresu 10.1.2.250.\n"
+              "Zařízení odpovídá na nové IP adrese 10.1.2.250.\n");
 }
 
 // The acknowledgement lost (the fake device never answers: three sends, 6 s): the new address,
@@ -341,6 +524,49 @@ TEST_F(PlanCheckCliTest, EveryTakenLineIsListedAndThePlanIsRefusedWhole) {
     EXPECT_EQ(Err.str(), std::string(ClosedReason) +
                              "\nBez ověření nových IP adres pokračuje jen volba "
                              "--check-optional.\nPlán nebyl proveden, nic nebylo odesláno.\n");
+    EXPECT_EQ(Sockets.Sends, 0);
+}
+
+// Many taken or unprobed addresses cost the same few lines as the plan's own faults: the first
+// twenty in line order, then a count of the rest.
+TEST_F(PlanCheckCliTest, WhatTheCheckFindsIsCappedAsThePlansFaultsAre) {
+    const struct {
+        const char* Name;
+        TEchoAnswer Answer;
+        int Exit;
+        std::string Line;
+        std::string Ending;
+    } cases[] = {
+        {"AllTaken", Answered, 2, "je obsazená: něco na ní odpovídá na ping.", ""},
+        {"NoneProbed", NoProbe, 4,
+         "volná. Odezvu adresy nelze zjistit: do sítě adresy nevede žádná cesta.",
+         "Bez ověření pokračuje jen volba --check-optional.\n"},
+    };
+    std::string plan = "ZARIZENI;NOVA\n";
+    for (int i = 1; i <= 64; ++i) {
+        plan += "10.1.2." + std::to_string(i) + ";10.1.3." + std::to_string(i) + "\n";
+    }
+    std::ofstream(Plan, std::ios::binary) << plan;
+    for (const auto& testCase : cases) {
+        Echo.Answers.clear();
+        for (int i = 1; i <= 64; ++i) {
+            Echo.Answers["10.1.3." + std::to_string(i)] = {testCase.Answer};
+        }
+        Echo.Runs = 0;
+        std::string expected;
+        for (int i = 1; i <= 20; ++i) {
+            const std::string address = "10.1.3." + std::to_string(i);
+            expected += "Řádek " + std::to_string(i + 1) + ": " +
+                        (testCase.Answer == Answered
+                             ? "nová IP adresa " + address + " "
+                             : "nelze ověřit, že je nová IP adresa " + address + " ") +
+                        testCase.Line + "\n";
+        }
+        expected += "… a ještě 44 další chyby.\n" + testCase.Ending +
+                    "Plán nebyl proveden, nic nebylo odesláno.\n";
+        EXPECT_EQ(Run({"--yes", "--check", "--plan", Plan}), testCase.Exit) << testCase.Name;
+        EXPECT_EQ(Err.str(), expected) << testCase.Name;
+    }
     EXPECT_EQ(Sockets.Sends, 0);
 }
 

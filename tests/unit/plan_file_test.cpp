@@ -220,6 +220,45 @@ const TPlanCase PlanCases[] = {
       "oslovilo by všechna zařízení v ní."},
      ',',
      HallNetworks},
+    // A device moved to any of these would answer nowhere: the plan stops before it is sent.
+    {"NewAddressWhereNoDeviceCanBeReached",
+     "10.1.2.1 255.255.255.255\n10.1.2.2 224.0.0.1\n10.1.2.3 239.255.255.255\n"
+     "10.1.2.4 240.0.0.1\n10.1.2.5 0.0.0.0\n10.1.2.6 0.1.2.3\n10.1.2.7 223.255.255.255\n"
+     "10.1.2.8 010.98.000.255\n10.1.2.9 10.98.0.0\n10.1.2.10 10.97.0.7\n10.1.2.11 10.99.0.0\n"
+     "10.1.2.12 10.96.0.7\n10.1.2.13 127.255.255.255\n10.1.2.14 10.98.0.254\n",
+     {{7, "10.1.2.7", "223.255.255.255"},
+      {11, "10.1.2.11", "10.99.0.0"},
+      {12, "10.1.2.12", "10.96.0.7"},
+      {14, "10.1.2.14", "10.98.0.254"}},
+     {"Řádek 1: NOVÁ 255.255.255.255 je broadcast všech zařízení v síti; zařízení by na ní "
+      "nebylo k zastižení.",
+      "Řádek 2: NOVÁ 224.0.0.1 je adresa skupiny (multicast); zařízení by na ní nebylo k "
+      "zastižení.",
+      "Řádek 3: NOVÁ 239.255.255.255 je adresa skupiny (multicast); zařízení by na ní nebylo k "
+      "zastižení.",
+      "Řádek 4: NOVÁ 240.0.0.1 je z vyhrazeného rozsahu 240.0.0.0/4, kde žádné zařízení není; "
+      "zařízení by na ní nebylo k zastižení.",
+      "Řádek 5: Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: 0.0.0.0",
+      "Řádek 6: NOVÁ 0.1.2.3 je z rozsahu 0.0.0.0/8, kde žádné zařízení není; zařízení by na ní "
+      "nebylo k zastižení.",
+      "Řádek 8: NOVÁ 10.98.0.255 je broadcast podsítě 10.98.0.0/24 tohoto počítače; zařízení "
+      "by na ní nebylo k zastižení.",
+      "Řádek 9: NOVÁ 10.98.0.0 je adresa podsítě 10.98.0.0/24 tohoto počítače, ne zařízení; "
+      "zařízení by na ní nebylo k zastižení.",
+      "Řádek 10: NOVÁ 10.97.0.7 je broadcast podsítě 10.97.0.4/30 tohoto počítače; zařízení "
+      "by na ní nebylo k zastižení.",
+      "Řádek 13: NOVÁ 127.255.255.255 je broadcast podsítě 127.0.0.0/8 tohoto počítače; "
+      "zařízení by na ní nebylo k zastižení."},
+     ',',
+     HallNetworks},
+    // One fault a line each, both ends told; the line goes no further.
+    {"DeviceAndNewAddressBothWrong",
+     "224.0.0.1 255.255.255.255\n",
+     {},
+     {"Řádek 1: ZAŘÍZENÍ 224.0.0.1 je adresa skupiny (multicast) a oslovilo by všechna "
+      "zařízení v ní.",
+      "Řádek 1: NOVÁ 255.255.255.255 je broadcast všech zařízení v síti; zařízení by na ní "
+      "nebylo k zastižení."}},
     {"PaddedDeviceShownWithWhereItGoes",
      "010.98.000.255 10.1.3.1\n",
      {},
@@ -462,6 +501,18 @@ TEST_F(PlanReadingCliTest, RefusedBeforeAnythingIsSent) {
          std::vector<TLocalNetwork>{{Address(10, 98, 0, 17), 24}}, 2,
          "Řádek 2: ZAŘÍZENÍ 10.98.0.255 je broadcast podsítě 10.98.0.0/24 tohoto počítače a "
          "oslovilo by všechna zařízení v ní.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
+        {"NewAddressIsAGroup", "127.0.0.2,224.0.0.1\n",
+         std::vector<TLocalNetwork>{{Address(127, 0, 0, 1), 8}}, 2,
+         "Řádek 1: NOVÁ 224.0.0.1 je adresa skupiny (multicast); zařízení by na ní nebylo k "
+         "zastižení.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
+        {"NewAddressIsTheLimitedBroadcast", "127.0.0.2,255.255.255.255\n",
+         std::vector<TLocalNetwork>{{Address(127, 0, 0, 1), 8}}, 2,
+         "Řádek 1: NOVÁ 255.255.255.255 je broadcast všech zařízení v síti; zařízení by na ní "
+         "nebylo k zastižení.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
+        {"NewAddressIsTheSubnetsBroadcast", "127.0.0.2,127.255.255.255\n",
+         std::vector<TLocalNetwork>{{Address(127, 0, 0, 1), 8}}, 2,
+         "Řádek 1: NOVÁ 127.255.255.255 je broadcast podsítě 127.0.0.0/8 tohoto počítače; "
+         "zařízení by na ní nebylo k zastižení.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
         {"SubnetsUnknown", "10.1.2.3 10.1.3.3\n", std::nullopt, 4,
          "Podsítě tohoto počítače nelze zjistit, plán nelze zkontrolovat. Nic nebylo "
          "odesláno.\n"},
@@ -470,10 +521,18 @@ TEST_F(PlanReadingCliTest, RefusedBeforeAnythingIsSent) {
     };
     for (const auto& testCase : cases) {
         Sockets.Networks = testCase.Networks;
-        EXPECT_EQ(Run({"--yes", "--plan", "-"}, testCase.Plan), testCase.Exit) << testCase.Name;
-        EXPECT_EQ(Err.str(), testCase.Err) << testCase.Name;
-        EXPECT_EQ(Out.str(), "") << testCase.Name;
+        // The check comes after the reading: a refused plan is not probed either.
+        for (const char* check : {"--yes", "--check"}) {
+            EXPECT_EQ(Run({"--yes", check, "--plan", "-"}, testCase.Plan), testCase.Exit)
+                << testCase.Name << ' ' << check;
+            EXPECT_EQ(Err.str(), testCase.Err) << testCase.Name << ' ' << check;
+            EXPECT_EQ(Out.str(), "") << testCase.Name << ' ' << check;
+        }
     }
+    EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
+                            [](const std::string& call) { return call.starts_with("echo"); }),
+              0)
+        << "nothing probed";
     EXPECT_EQ(Sockets.Sends, 0);
     EXPECT_EQ(Sockets.Startups, 0);
     EXPECT_EQ(Sockets.OpenSockets, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/echo_probe.h"
+#include "platform/sockets.h"
 #include "protocol/ipaddress.h"
 
 namespace krt40 {
@@ -40,8 +41,12 @@ struct TBeforeChange {
     std::vector<std::string> Reasons;
 };
 
-// Probes every new address side by side with BeforeChangeSchedule.
-TBeforeChange CheckNewAddresses(std::span<const TAddressChange> changes, TEchoProbe& probe);
+// Probes every new address side by side with BeforeChangeSchedule. An address no single host
+// answers for (a broadcast, a group, 0.0.0.0/8, 240.0.0.0/4, a subnet of networks) is never
+// handed to the probe: it is Unknown, with why; so is every address when networks are unknown.
+TBeforeChange CheckNewAddresses(std::span<const TAddressChange> changes,
+                                const std::optional<std::vector<TLocalNetwork>>& networks,
+                                TEchoProbe& probe);
 
 // What the check before the change means for the run, and what is told of it, one Czech line
 // each: every taken address, every address that could not be probed, the reason once where no
@@ -54,7 +59,8 @@ struct TBeforeJudgement {
     std::vector<std::string> Told;
 };
 
-// Each change is named by its place (e.g. "Řádek 3: "), empty for the single device.
+// Each change is named by its place (e.g. "Řádek 3: "), empty for the single device; the first
+// MaxPlanFaultsListed lines are told, then a count of the rest.
 TBeforeJudgement JudgeBeforeChange(const TBeforeChange& check,
                                    std::span<const TAddressChange> changes,
                                    std::span<const std::string> places, bool goOnUnchecked);
@@ -63,17 +69,22 @@ TBeforeJudgement JudgeBeforeChange(const TBeforeChange& check,
 // refusal the ending after it. Gives the refusal's exit code (2 for a taken address, 4 where the
 // check could not be made), nothing when the run may go on; before gets each change's state.
 std::optional<int> CheckBeforeChange(std::span<const TAddressChange> changes,
-                                     std::span<const std::string> places, bool goOnUnchecked,
-                                     TEchoProbe& probe, std::ostream& err, std::string_view ending,
+                                     std::span<const std::string> places,
+                                     const std::optional<std::vector<TLocalNetwork>>& networks,
+                                     bool goOnUnchecked, TEchoProbe& probe, std::ostream& err,
+                                     std::string_view ending,
                                      std::vector<TNewAddressBefore>& before);
 
 // What answered at a new address after the exchange. NotProbed where nothing was sent, so that
 // the device cannot have moved.
 enum class TAtNewAddress { NotProbed, Answers, Silent, CannotProbe };
 
-// Probes the addresses side by side with AfterChangeSchedule; one verdict each, in order.
-std::vector<TAtNewAddress> ProbeNewAddresses(std::span<const TIPv4Address> addresses,
-                                             TEchoProbe& probe);
+// Probes the addresses side by side with AfterChangeSchedule; one verdict each, in order. The
+// addresses CheckNewAddresses does not probe are CannotProbe here too. A plan gives no networks:
+// its reader has refused such new addresses already.
+std::vector<TAtNewAddress> ProbeNewAddresses(
+    std::span<const TIPv4Address> addresses, TEchoProbe& probe,
+    const std::optional<std::vector<TLocalNetwork>>& networks = std::vector<TLocalNetwork>{});
 
 // A change that was not acknowledged, although its requests went out, whose new address was
 // free before and answers now: the device has most likely taken it and only its

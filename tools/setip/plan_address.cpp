@@ -56,21 +56,20 @@ bool LooksNumeric(std::string_view text) {
     return hasDigitOrColon && std::all_of(text.begin(), text.end(), isNumberCharacter);
 }
 
-std::optional<std::string> MultipleDeviceReason(TIPv4Address device, const std::string& shown,
-                                                std::span<const TLocalNetwork> networks) {
-    const std::uint32_t value = Numeric(device);
-    const std::string subject = "ZAŘÍZENÍ " + shown;
+std::optional<TRangeFault> FindRangeFault(TIPv4Address address,
+                                          std::span<const TLocalNetwork> networks) {
+    const std::uint32_t value = Numeric(address);
     if (value == LimitedBroadcast) {
-        return subject + " by v plánu oslovilo všechna zařízení v síti.";
+        return TRangeFault{TRangeKind::LimitedBroadcast, {}};
     }
     if (InRange(value, 0x00000000, 8)) {
-        return subject + " je z rozsahu 0.0.0.0/8, kde žádné zařízení není.";
+        return TRangeFault{TRangeKind::ThisNetwork, {}};
     }
     if (InRange(value, 0xE0000000, 4)) {
-        return subject + " je adresa skupiny (multicast) a oslovilo by všechna zařízení v ní.";
+        return TRangeFault{TRangeKind::Group, {}};
     }
     if (InRange(value, 0xF0000000, 4)) {
-        return subject + " je z vyhrazeného rozsahu 240.0.0.0/4, kde žádné zařízení není.";
+        return TRangeFault{TRangeKind::Reserved, {}};
     }
     for (const TLocalNetwork& network : networks) {
         // A /31 holds two hosts and a /32 one: neither has a network or broadcast address.
@@ -79,18 +78,68 @@ std::optional<std::string> MultipleDeviceReason(TIPv4Address device, const std::
         }
         const std::uint32_t mask = MaskOf(network.PrefixLength);
         const std::uint32_t start = Numeric(network.Address) & mask;
-        const std::string subnet =
+        std::string subnet =
             FormatIPAddress(FromNumeric(start)) + '/' + std::to_string(network.PrefixLength);
         if (value == (start | ~mask)) {
-            return subject + " je broadcast podsítě " + subnet +
-                   " tohoto počítače a oslovilo by všechna zařízení v ní.";
+            return TRangeFault{TRangeKind::SubnetBroadcast, std::move(subnet)};
         }
         if (value == start) {
-            return subject + " je adresa podsítě " + subnet +
-                   " tohoto počítače, ne zařízení; mohla by oslovit všechna zařízení v ní.";
+            return TRangeFault{TRangeKind::SubnetAddress, std::move(subnet)};
         }
     }
     return std::nullopt;
+}
+
+std::string RangeFaultText(const TRangeFault& fault) {
+    switch (fault.Kind) {
+        case TRangeKind::LimitedBroadcast:
+            return "broadcast všech zařízení v síti";
+        case TRangeKind::ThisNetwork:
+            return "z rozsahu 0.0.0.0/8, kde žádné zařízení není";
+        case TRangeKind::Group:
+            return "adresa skupiny (multicast)";
+        case TRangeKind::Reserved:
+            return "z vyhrazeného rozsahu 240.0.0.0/4, kde žádné zařízení není";
+        case TRangeKind::SubnetBroadcast:
+            return "broadcast podsítě " + fault.Subnet + " tohoto počítače";
+        case TRangeKind::SubnetAddress:
+            return "adresa podsítě " + fault.Subnet + " tohoto počítače, ne zařízení";
+    }
+    return {};
+}
+
+std::optional<std::string> MultipleDeviceReason(TIPv4Address device, const std::string& shown,
+                                                std::span<const TLocalNetwork> networks) {
+    const std::optional<TRangeFault> fault = FindRangeFault(device, networks);
+    if (!fault) {
+        return std::nullopt;
+    }
+    const std::string subject = "ZAŘÍZENÍ " + shown;
+    switch (fault->Kind) {
+        case TRangeKind::LimitedBroadcast:
+            return subject + " by v plánu oslovilo všechna zařízení v síti.";
+        case TRangeKind::Group:
+        case TRangeKind::SubnetBroadcast:
+            return subject + " je " + RangeFaultText(*fault) +
+                   " a oslovilo by všechna zařízení v ní.";
+        case TRangeKind::SubnetAddress:
+            return subject + " je " + RangeFaultText(*fault) +
+                   "; mohla by oslovit všechna zařízení v ní.";
+        case TRangeKind::ThisNetwork:
+        case TRangeKind::Reserved:
+            break;
+    }
+    return subject + " je " + RangeFaultText(*fault) + ".";
+}
+
+std::optional<std::string> UnreachableNewReason(TIPv4Address address,
+                                                std::span<const TLocalNetwork> networks) {
+    const std::optional<TRangeFault> fault = FindRangeFault(address, networks);
+    if (!fault) {
+        return std::nullopt;
+    }
+    return "NOVÁ " + FormatIPAddress(address) + " je " + RangeFaultText(*fault) +
+           "; zařízení by na ní nebylo k zastižení.";
 }
 
 }  // namespace krt40

@@ -21,9 +21,38 @@ std::optional<TIPv4Address> ParsePlanAddress(std::string_view text);
 // IPv6 forms its own way.
 bool LooksNumeric(std::string_view text);
 
+// Addresses no single device can hold: the limited broadcast, 0.0.0.0/8, groups (224.0.0.0/4),
+// 240.0.0.0/4, and the network and broadcast address of the machine's own subnets.
+enum class TRangeKind {
+    LimitedBroadcast,
+    ThisNetwork,
+    Group,
+    Reserved,
+    SubnetBroadcast,
+    SubnetAddress
+};
+
+struct TRangeFault {
+    TRangeKind Kind = TRangeKind::LimitedBroadcast;
+    // The subnet, as a.b.c.d/n, for the two kinds that belong to one.
+    std::string Subnet;
+};
+
+// Which of them the address is, given the machine's own subnets; nothing for a device's address.
+std::optional<TRangeFault> FindRangeFault(TIPv4Address address,
+                                          std::span<const TLocalNetwork> networks);
+
+// What the address is, in Czech, to follow "je": "adresa skupiny (multicast)".
+std::string RangeFaultText(const TRangeFault& fault);
+
 // Why a line's request to this address would reach other devices than one, or none, given the
 // machine's own subnets; nothing when it reaches one. shown names the device in the message.
 std::optional<std::string> MultipleDeviceReason(TIPv4Address device, const std::string& shown,
+                                                std::span<const TLocalNetwork> networks);
+
+// Why a device moved to this new address could not be reached there, given the machine's own
+// subnets; nothing for an address a device can hold.
+std::optional<std::string> UnreachableNewReason(TIPv4Address address,
                                                 std::span<const TLocalNetwork> networks);
 
 }  // namespace krt40

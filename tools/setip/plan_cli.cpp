@@ -146,8 +146,10 @@ int ExitCodeOf(const std::vector<TLineResult>& results) {
 // Before anything is sent: every new address probed at once. Nothing when the run may go on,
 // else the exit code, with what was found already told.
 std::optional<int> CheckPlanBeforeChange(const TPlanOptions& options,
-                                         const std::vector<TPlanLine>& lines, TConsole& console,
-                                         TEchoProbe& echo, std::vector<TNewAddressBefore>& before) {
+                                         const std::vector<TPlanLine>& lines,
+                                         const std::vector<TLocalNetwork>& networks,
+                                         TConsole& console, TEchoProbe& echo,
+                                         std::vector<TNewAddressBefore>& before) {
     std::vector<TAddressChange> changes;
     std::vector<std::string> places;
     for (const TPlanLine& line : lines) {
@@ -157,7 +159,7 @@ std::optional<int> CheckPlanBeforeChange(const TPlanOptions& options,
     if (console.ErrIsTerminal) {
         console.Err << "ověřuji, že jsou nové IP adresy volné (ping)…\n" << std::flush;
     }
-    return CheckBeforeChange(changes, places, options.Check == TCheckMode::Optional, echo,
+    return CheckBeforeChange(changes, places, networks, options.Check == TCheckMode::Optional, echo,
                              console.Err, MsgPlanNotRun, before);
 }
 
@@ -267,7 +269,7 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     std::vector<TNewAddressBefore> before(plan.Lines.size(), TNewAddressBefore::Unknown);
     if (check) {
         if (const std::optional<int> refused =
-                CheckPlanBeforeChange(options, plan.Lines, console, echo, before)) {
+                CheckPlanBeforeChange(options, plan.Lines, *networks, console, echo, before)) {
             return *refused;
         }
     }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "protocol/messages.h"
+#include "tools/setip/fault_list.h"
 #include "tools/setip/new_address.h"
 #include "tools/setip/plan_address.h"
 #include "tools/setip/shown_text.h"
@@ -30,59 +31,6 @@ constexpr std::string_view MsgUtf16 =
 constexpr std::string_view MsgHeaderWithDigits =
     "je-li to řádek s názvy sloupců, čte se jako zařízení, protože obsahuje číslici; odstraňte "
     "ji, nebo řádek začněte znakem #.";
-
-struct TFault {
-    std::size_t LineNumber;
-    std::string Text;
-};
-
-// The first faults by line number, in line order (those of one line in the order found), and
-// a count of all: a plan of junk costs the same few lines as a plan with one fault too many.
-class TFaultList {
-public:
-    void Add(std::size_t lineNumber, std::string text) {
-        ++Count;
-        const auto place =
-            std::upper_bound(Listed.begin(), Listed.end(), lineNumber,
-                             [](std::size_t line, const TFault& f) { return line < f.LineNumber; });
-        if (place == Listed.end() && Listed.size() >= MaxPlanFaultsListed) {
-            return;
-        }
-        Listed.insert(place, {lineNumber, std::move(text)});
-        if (Listed.size() > MaxPlanFaultsListed) {
-            Listed.pop_back();
-        }
-    }
-
-    bool Empty() const { return Count == 0; }
-
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        for (const TFault& fault : Listed) {
-            lines.push_back("Řádek " + std::to_string(fault.LineNumber) + ": " + fault.Text);
-        }
-        if (Count > Listed.size()) {
-            lines.push_back(MoreFaults(Count - Listed.size()));
-        }
-        return lines;
-    }
-
-private:
-    static std::string MoreFaults(std::size_t more) {
-        const std::size_t lastTwo = more % 100;
-        const std::size_t last = more % 10;
-        const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
-        const std::string count = std::to_string(more);
-        if (more == 1) {
-            return "… a ještě 1 další chyba.";
-        }
-        return few ? "… a ještě " + count + " další chyby."
-                   : "… a ještě " + count + " dalších chyb.";
-    }
-
-    std::vector<TFault> Listed;
-    std::size_t Count = 0;
-};
 
 // UTF-16 text of Latin letters and digits has a zero byte in every other place; a UTF-8 plan
 // has none, bar a stray one.
@@ -214,7 +162,8 @@ void CheckAcrossLines(const std::vector<TPlanLine>& lines, TFaultList& faults) {
     }
 }
 
-// Gives the named lines their addresses, then keeps only the lines that reach one device each.
+// Gives the named lines their addresses, then keeps only the lines that reach one device each
+// and move it where it can still be reached.
 std::vector<TPlanLine> ConvertDevices(std::vector<TPlanLine> lines, const TNameResolver& resolve,
                                       std::span<const TLocalNetwork> networks, TFaultList& faults) {
     std::set<std::string> names;
@@ -237,11 +186,18 @@ std::vector<TPlanLine> ConvertDevices(std::vector<TPlanLine> lines, const TNameR
             }
             line.Device = address->second;
         }
-        if (auto reason = MultipleDeviceReason(line.Device, DeviceShown(line), networks)) {
-            faults.Add(line.LineNumber, std::move(*reason));
-            continue;
+        // Both are told: a line may be wrong at either end.
+        const std::optional<std::string> deviceFault =
+            MultipleDeviceReason(line.Device, DeviceShown(line), networks);
+        const std::optional<std::string> newFault = UnreachableNewReason(line.NewAddress, networks);
+        for (const std::optional<std::string>* fault : {&deviceFault, &newFault}) {
+            if (*fault) {
+                faults.Add(line.LineNumber, **fault);
+            }
         }
-        kept.push_back(std::move(line));
+        if (!deviceFault && !newFault) {
+            kept.push_back(std::move(line));
+        }
     }
     return kept;
 }

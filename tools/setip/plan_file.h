@@ -12,15 +12,15 @@
 
 #include "platform/sockets.h"
 #include "protocol/ipaddress.h"
+#include "tools/setip/fault_list.h"
 
 namespace krt40 {
 
-// The largest plan read, in bytes and in device lines, and how many faults are listed before the
-// rest is only counted: a plan is a list a person keeps, not a stream.
+// The largest plan read, in bytes and in device lines: a plan is a list a person keeps, not a
+// stream.
 inline constexpr std::size_t MaxPlanMebibytes = 4;
 inline constexpr std::size_t MaxPlanBytes = MaxPlanMebibytes * 1024 * 1024;
 inline constexpr std::size_t MaxPlanDevices = 65536;
-inline constexpr std::size_t MaxPlanFaultsListed = 20;
 
 // One device of a re-addressing plan, as written and as converted.
 struct TPlanLine {

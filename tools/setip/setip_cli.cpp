@@ -6,6 +6,7 @@
 #include "app/core/set_address_command.h"
 #include "krt40_version.h"
 #include "platform/socket_handles.h"
+#include "protocol/messages.h"
 #include "tools/setip/consent_question.h"
 #include "tools/setip/exchange_report.h"
 #include "tools/setip/new_address.h"
@@ -71,11 +72,13 @@ std::string Usage() {
 // message on standard error.
 class TTerminalUi final : public TExchangeReportUi {
 public:
-    TTerminalUi(TConsole& console, const TSetIpArguments& read)
+    // device, when given, is where the request goes: DEVICE as converted once already.
+    TTerminalUi(TConsole& console, const TSetIpArguments& read,
+                std::optional<TIPv4Address> device = std::nullopt)
         : TExchangeReportUi({.Sends = console.ErrIsTerminal, .Dumps = read.Verbose},
                             [&console](const std::string& lines) { console.Err << lines; }),
           Console(console),
-          Device(read.Device),
+          Device(device ? FormatIPAddress(*device) : read.Device),
           NewAddress(read.NewAddress),
           AssumeYes(read.AssumeYes) {}
 
@@ -100,20 +103,28 @@ int UsageError(TConsole& console, const std::string& message) {
     return ExitUsageOrAddress;
 }
 
+// DEVICE converted once, with the sockets layer started so that a name resolves; else the
+// step the command would have failed at, so that --check ends as the command does without it.
+struct TDeviceConverted {
+    TIPv4Address Address = 0;
+    std::optional<TFailureStep> Failure;
+};
+
+TDeviceConverted ConvertDevice(const std::string& device, TSocketsLayer& sockets) {
+    const TSocketsStartup startup = TSocketsStartup::Acquire(sockets);
+    if (!startup) {
+        return {0, TFailureStep::SocketsStartup};
+    }
+    const TIPv4Address address = ParseIPAddress(device, sockets);
+    return {address, address == 0 ? std::optional(TFailureStep::DeviceAddress) : std::nullopt};
+}
+
 // Before the question: whether anything answers at the new address already. Nothing when the
 // command may go on, else its exit code, with what was found already told.
-std::optional<int> CheckDeviceBeforeChange(const TSetIpArguments& read, TIPv4Address newAddress,
-                                           TConsole& console, TSocketsLayer& sockets,
-                                           TEchoProbe& echo, TNewAddressBefore& before) {
-    TAddressChange change{0, newAddress};
-    {
-        // Held while the device's name resolves, so that an answer from the device itself at
-        // the address it keeps is told from another host's.
-        const TSocketsStartup startup = TSocketsStartup::Acquire(sockets);
-        if (startup) {
-            change.Device = ParseIPAddress(read.Device, sockets);
-        }
-    }
+std::optional<int> CheckDeviceBeforeChange(
+    const TSetIpArguments& read, TAddressChange change,
+    const std::optional<std::vector<TLocalNetwork>>& networks, TConsole& console, TEchoProbe& echo,
+    TNewAddressBefore& before) {
     if (console.ErrIsTerminal) {
         console.Err << "ověřuji, že je nová IP adresa volná (ping)…\n" << std::flush;
     }
@@ -121,8 +132,8 @@ std::optional<int> CheckDeviceBeforeChange(const TSetIpArguments& read, TIPv4Add
     const std::string places[] = {std::string()};
     std::vector<TNewAddressBefore> found;
     const std::optional<int> refused =
-        CheckBeforeChange(changes, places, read.Check == TCheckMode::Optional, echo, console.Err,
-                          std::string(MsgRefused) + " Nic nebylo odesláno.", found);
+        CheckBeforeChange(changes, places, networks, read.Check == TCheckMode::Optional, echo,
+                          console.Err, std::string(MsgRefused) + " Nic nebylo odesláno.", found);
     before = found.empty() ? TNewAddressBefore::Unknown : found.front();
     return refused;
 }
@@ -131,7 +142,8 @@ std::optional<int> CheckDeviceBeforeChange(const TSetIpArguments& read, TIPv4Add
 // result; gives the exit code, which only a most likely change alters.
 int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
                      const std::optional<TFailureStep>& failure, int sent, int code,
-                     TConsole& console, TEchoProbe& echo) {
+                     const std::optional<std::vector<TLocalNetwork>>& networks, TConsole& console,
+                     TEchoProbe& echo) {
     if (sent == 0) {
         return code;
     }
@@ -139,7 +151,7 @@ int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
         console.Err << "ověřuji, zda zařízení odpovídá na nové IP adrese (ping)…\n" << std::flush;
     }
     const TIPv4Address addresses[] = {newAddress};
-    const TAtNewAddress atNew = ProbeNewAddresses(addresses, echo).front();
+    const TAtNewAddress atNew = ProbeNewAddresses(addresses, echo, networks).front();
     const bool acknowledged = !failure;
     if (MostLikelyChanged(acknowledged, sent, before, atNew)) {
         console.Err << MostLikelyChangedMessage(newAddress) << '\n';
@@ -194,13 +206,26 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     }
     const bool check = read.Check != TCheckMode::Off;
     TNewAddressBefore before = TNewAddressBefore::Unknown;
+    // A broadcast or group at the new address is not pinged, and these tell a subnet's.
+    const std::optional<std::vector<TLocalNetwork>> networks =
+        check ? sockets.LocalNetworks() : std::nullopt;
+    std::optional<TIPv4Address> device;
     if (check) {
+        // A device that cannot be used ends the command before anything is probed.
+        const TDeviceConverted converted = ConvertDevice(read.Device, sockets);
+        if (converted.Failure) {
+            console.Err << (*converted.Failure == TFailureStep::SocketsStartup ? MsgSocketsStartup
+                                                                               : MsgDeviceAddress)
+                        << '\n';
+            return *OutcomeOfRun(converted.Failure).SingleDeviceExit;
+        }
+        device = converted.Address;
         if (const std::optional<int> refused = CheckDeviceBeforeChange(
-                read, *newAddress.Address, console, sockets, echo, before)) {
+                read, {converted.Address, *newAddress.Address}, networks, console, echo, before)) {
             return *refused;
         }
     }
-    TTerminalUi ui(console, read);
+    TTerminalUi ui(console, read, device);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
     const TOutcomeRow& outcome = OutcomeOfRun(failure);
     if (MayHaveArrived(outcome.Line, ui.Sent(failure))) {
@@ -213,8 +238,8 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     if (!check) {
         return code;
     }
-    return CheckAfterChange(*newAddress.Address, before, failure, ui.Sent(failure), code, console,
-                            echo);
+    return CheckAfterChange(*newAddress.Address, before, failure, ui.Sent(failure), code, networks,
+                            console, echo);
 }
 
 }  // namespace
