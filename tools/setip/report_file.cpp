@@ -19,7 +19,7 @@ TReportFile::~TReportFile() {
     if (Out.is_open()) {
         Out.close();
     }
-    RemoveBeside();
+    RemoveBeside(Place);
 }
 
 std::optional<std::string> TReportFile::Prepare(const std::string& planFile) {
@@ -30,12 +30,17 @@ std::optional<std::string> TReportFile::Prepare(const std::string& planFile) {
     if (Place.Directory) {
         return "Zpráva nemůže být složka: " + Shown(Path);
     }
+    // A plain report's folder must take a file beside it; the file is made for good only as the
+    // first line ends, so that a process killed before then leaves nothing behind.
+    bool ready = false;
     if (Place.Plain) {
-        Out.open(Place.Beside, std::ios::binary | std::ios::trunc);
+        ready = MakeBeside(Place);
+        RemoveBeside(Place);
     } else {
         Out.open(Path, std::ios::binary);
+        ready = Out.is_open() && Out.good();
     }
-    if (!Out) {
+    if (!ready) {
         return std::string(MsgReportFailed) + Shown(Path);
     }
     return std::nullopt;
@@ -62,6 +67,11 @@ void TReportFile::AddRow(const TPlanLine& line, const TLineResult& result) {
     }
     // The file beside is closed before it takes the report's place: Windows moves no open file.
     const std::string header = CsvHeader(Separator, Form);
+    if (!MakeBeside(Place)) {
+        Failed = true;
+        return;
+    }
+    Out.open(Place.Beside, std::ios::binary | std::ios::trunc);
     Out << header << row;
     if (!MoveIntoPlace(Out, Place)) {
         Failed = true;
@@ -92,20 +102,12 @@ bool TReportFile::WriteWhole(const std::string& text) {
         Out.close();
     }
     Out.clear();
-    Out.open(Place.Beside, std::ios::binary | std::ios::trunc);
-    Out << text;
-    if (!MoveIntoPlace(Out, Place)) {
+    if (Place.Beside.empty() && !MakeBeside(Place)) {
         return false;
     }
-    Place.Beside.clear();
-    return true;
-}
-
-void TReportFile::RemoveBeside() noexcept {
-    if (!Place.Beside.empty()) {
-        std::error_code notRemoved;
-        fs::remove(Place.Beside, notRemoved);
-    }
+    Out.open(Place.Beside, std::ios::binary | std::ios::trunc);
+    Out << text;
+    return MoveIntoPlace(Out, Place);
 }
 
 }  // namespace krt40
