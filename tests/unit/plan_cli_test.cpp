@@ -3,6 +3,12 @@
 // serves one thread); side by side it runs against emulators in the net and netns tests.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -515,6 +521,46 @@ TEST_F(PlanCliTest, KilledRunLeavesNothingBesideItsOutputs) {
     EXPECT_EQ(FilesBesideThePlan(), outputs);
     EXPECT_EQ(ReadFile(undo).rfind("# Plán zpět", 0), 0U);
 }
+
+#ifndef _WIN32
+// A named pipe that no one reads is refused before the question, where opening it would wait for
+// ever; one with a reader gets the whole report, or the undo plan.
+TEST_F(PlanCliTest, PipeThatNoOneReadsIsRefusedBeforeTheQuestion) {
+    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n");
+    const std::string pipe = (Folder / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto shown = [](const std::string& text) {
+        return text.size() > 40 ? text.substr(0, 40) + "…" : text;
+    };
+    const struct {
+        const char* Name;
+        const char* Option;
+        std::string Err;
+        const char* Starts;
+    } cases[] = {
+        {"Report", "--report", "Zpráva by šla do roury, kterou nikdo nečte: ", "line,device,"},
+        {"Undo", "--undo", "Plán zpět by šel do roury, kterou nikdo nečte: ", "# Plán zpět"},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Run({"--plan", plan, testCase.Option, pipe}, "ano\n"), 2) << testCase.Name;
+        EXPECT_EQ(Err.str(), testCase.Err + shown(pipe) + "\nNic nebylo odesláno.\n")
+            << testCase.Name;
+        EXPECT_EQ(Sockets.Sends, 0) << testCase.Name;
+
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        EXPECT_EQ(Run({"--yes", "--plan", plan, testCase.Option, pipe}), 0)
+            << testCase.Name << ": " << Err.str();
+        std::string got(4096, '\0');
+        const ssize_t size = ::read(reader, got.data(), got.size());
+        ::close(reader);
+        got.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+        EXPECT_EQ(got.rfind(testCase.Starts, 0), 0U) << testCase.Name << ": " << got;
+        Sockets.Sends = 0;
+    }
+    ExpectNothingHeld();
+}
+#endif
 
 // What the report holds as each request goes out: the previous report until a line has ended,
 // then the header and a whole row for each line ended; at the end every line in plan order.

@@ -21,4 +21,8 @@ unsigned long ProcessNumber() {
     return static_cast<unsigned long>(::_getpid());
 }
 
+TPipeWriterHold::TPipeWriterHold(const std::filesystem::path&) {}
+
+TPipeWriterHold::~TPipeWriterHold() = default;
+
 }  // namespace krt40

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "tools/setip/new_file.h"
 #include "tools/setip/plan_report.h"
 #include "tools/setip/setip_messages.h"
 #include "tools/setip/shown_text.h"
@@ -37,6 +38,10 @@ std::optional<std::string> TReportFile::Prepare(const std::string& planFile) {
         ready = MakeBeside(Place);
         RemoveBeside(Place);
     } else {
+        const TPipeWriterHold hold(Place.Target);
+        if (hold.NoReader()) {
+            return "Zpráva by šla do roury, kterou nikdo nečte: " + Shown(Path);
+        }
         Out.open(Path, std::ios::binary);
         ready = Out.is_open() && Out.good();
     }

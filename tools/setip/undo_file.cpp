@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/setip/undo_file.h"
 
+#include "tools/setip/new_file.h"
 #include "tools/setip/setip_messages.h"
 #include "tools/setip/shown_text.h"
 
@@ -37,6 +38,10 @@ std::optional<std::string> TUndoFile::Prepare(const std::string& planFile,
         ready = MakeBeside(Place);
         RemoveBeside(Place);
     } else {
+        const TPipeWriterHold hold(Place.Target);
+        if (hold.NoReader()) {
+            return "Plán zpět by šel do roury, kterou nikdo nečte: " + Shown(Path);
+        }
         Out.open(Place.Target, std::ios::binary | std::ios::trunc);
         ready = Out.is_open() && Out.good();
     }
