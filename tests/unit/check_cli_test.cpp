@@ -281,22 +281,6 @@ TEST_F(CheckCliTest, SingleDeviceSilentButAnsweringAtItsNewAddressHasMostLikelyC
               "zařízení ji nejspíš převzalo, ztratilo se jen potvrzení.\n");
 }
 
-// The fake sockets layer with something done at each send, before it goes out.
-class TInterruptOnSend final : public test::TForwardingSockets {
-public:
-    TInterruptOnSend(TSocketsLayer& inner, std::function<void()> onSend)
-        : TForwardingSockets(inner), OnSend(std::move(onSend)) {}
-
-    std::ptrdiff_t SendTo(TSocketHandle socket, std::span<const std::uint8_t> datagram,
-                          const TSocketAddress& destination) override {
-        OnSend();
-        return TForwardingSockets::SendTo(socket, datagram, destination);
-    }
-
-private:
-    std::function<void()> OnSend;
-};
-
 class PlanCheckCliTest : public CheckCliTest {
 protected:
     const std::filesystem::path Folder =
@@ -408,11 +392,13 @@ TEST_F(PlanCheckCliTest, ResultsTellWhatAnswersAtEachNewAddress) {
 }
 
 // Ctrl+C during the exchanges: the exchange running ends, the probe after them asks nothing
-// more, every line says its new address could not be told, and that is said once.
+// more, every line says its new address could not be told, and that is said once. Windows
+// tells a console program of Ctrl+C otherwise than by a signal.
+#ifndef _WIN32
 TEST_F(PlanCheckCliTest, InterruptEndsTheProbeAfterTheExchanges) {
     Echo.Answers = {{"10.1.3.3", {Silent, Answered}}, {"10.1.3.4", {Silent, Answered}}};
     int sends = 0;
-    TInterruptOnSend interrupting(Sockets, [&] {
+    test::TSendWatch interrupting(Sockets, [&] {
         if (++sends == 2) {
             std::raise(SIGINT);
         }
@@ -442,6 +428,7 @@ TEST_F(PlanCheckCliTest, InterruptEndsTheProbeAfterTheExchanges) {
               "Přerušeno: ověřování nových IP adres skončilo; co se nestihlo, je uvedeno jako "
               "nelze zjistit.\n");
 }
+#endif
 
 // The undo plan's place is checked before the question, as the report's is; a refusal or a
 // "no" leaves a previous undo plan as it was, with nothing beside it.

@@ -78,22 +78,6 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// The fake sockets layer with a look taken at each send, before it goes out.
-class TSendWatch final : public test::TForwardingSockets {
-public:
-    TSendWatch(TSocketsLayer& inner, std::function<void()> onSend)
-        : TForwardingSockets(inner), OnSend(std::move(onSend)) {}
-
-    std::ptrdiff_t SendTo(TSocketHandle socket, std::span<const std::uint8_t> datagram,
-                          const TSocketAddress& destination) override {
-        OnSend();
-        return TForwardingSockets::SendTo(socket, datagram, destination);
-    }
-
-private:
-    std::function<void()> OnSend;
-};
-
 // A stream whose every write fails, or one that takes writes and fails to hand them on, as
 // standard output buffered before a full disk or a closed descriptor does.
 class TFailingBuffer final : public std::streambuf {
@@ -509,7 +493,7 @@ TEST_F(PlanCliTest, KilledRunLeavesNothingBesideItsOutputs) {
     std::ofstream(Report, std::ios::binary) << "previous\n";
     std::ofstream(undo, std::ios::binary) << "previous\n";
     std::vector<std::vector<std::string>> seen;
-    TSendWatch watch(Sockets, [&] { seen.push_back(FilesBesideThePlan()); });
+    test::TSendWatch watch(Sockets, [&] { seen.push_back(FilesBesideThePlan()); });
     In.str("");
     EXPECT_EQ(
         RunSetIpCli({"--yes", "--jobs", "1", "--plan", plan, "--report", Report, "--undo", undo},
@@ -568,7 +552,7 @@ TEST_F(PlanCliTest, ReportGainsEachRowAsItsLineEnds) {
     const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n10.1.2.4 10.1.3.4\n10.1.2.5 10.1.3.5\n");
     std::ofstream(Report, std::ios::binary) << "previous\n";
     std::vector<std::string> seen;
-    TSendWatch watch(Sockets, [&] { seen.push_back(WithoutTimes(ReadReport())); });
+    test::TSendWatch watch(Sockets, [&] { seen.push_back(WithoutTimes(ReadReport())); });
     In.str("");
     const int exit =
         RunSetIpCli({"--yes", "--jobs", "1", "--plan", plan, "--report", Report}, Console, watch);

@@ -62,6 +62,20 @@ void RemoveBeside(TFilePlace& place) noexcept {
     }
 }
 
+TPlaceReady PreparePlace(TFilePlace& place, std::ofstream& out) {
+    if (place.Plain) {
+        const bool made = MakeBeside(place);
+        RemoveBeside(place);
+        return made ? TPlaceReady::Ready : TPlaceReady::Failed;
+    }
+    const TPipeWriterHold hold(place.Target);
+    if (hold.NoReader()) {
+        return TPlaceReady::NoReader;
+    }
+    out.open(place.Target, std::ios::binary | std::ios::trunc);
+    return out.is_open() && out.good() ? TPlaceReady::Ready : TPlaceReady::Failed;
+}
+
 bool SameFile(const std::string& first, const std::string& second) {
     std::error_code notThere;
     if (fs::equivalent(first, second, notThere)) {

@@ -29,6 +29,14 @@ bool MakeBeside(TFilePlace& place);
 // Removes the file beside, if this run still has one.
 void RemoveBeside(TFilePlace& place) noexcept;
 
+enum class TPlaceReady { Ready, NoReader, Failed };
+
+// Before the question. A plain file's folder must take a file beside it, made and removed at
+// once, so that a process killed before the writing leaves nothing behind; anything else is
+// opened into out now, unless it is a named pipe that no one reads, which would keep the open
+// waiting for ever.
+TPlaceReady PreparePlace(TFilePlace& place, std::ofstream& out);
+
 // Whether two paths name one file: the same file where both exist, else the same place once
 // links and dots are resolved.
 bool SameFile(const std::string& first, const std::string& second);

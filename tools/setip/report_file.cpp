@@ -4,7 +4,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "tools/setip/new_file.h"
 #include "tools/setip/plan_report.h"
 #include "tools/setip/setip_messages.h"
 #include "tools/setip/shown_text.h"
@@ -31,24 +30,15 @@ std::optional<std::string> TReportFile::Prepare(const std::string& planFile) {
     if (Place.Directory) {
         return "Zpráva nemůže být složka: " + Shown(Path);
     }
-    // A plain report's folder must take a file beside it; the file is made for good only as the
-    // first line ends, so that a process killed before then leaves nothing behind.
-    bool ready = false;
-    if (Place.Plain) {
-        ready = MakeBeside(Place);
-        RemoveBeside(Place);
-    } else {
-        const TPipeWriterHold hold(Place.Target);
-        if (hold.NoReader()) {
+    switch (PreparePlace(Place, Out)) {
+        case TPlaceReady::Ready:
+            return std::nullopt;
+        case TPlaceReady::NoReader:
             return "Zpráva by šla do roury, kterou nikdo nečte: " + Shown(Path);
-        }
-        Out.open(Path, std::ios::binary);
-        ready = Out.is_open() && Out.good();
+        case TPlaceReady::Failed:
+            break;
     }
-    if (!ready) {
-        return std::string(MsgReportFailed) + Shown(Path);
-    }
-    return std::nullopt;
+    return std::string(MsgReportFailed) + Shown(Path);
 }
 
 void TReportFile::AddRow(const TPlanLine& line, const TLineResult& result) {

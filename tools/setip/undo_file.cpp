@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tools/setip/undo_file.h"
 
-#include "tools/setip/new_file.h"
 #include "tools/setip/setip_messages.h"
 #include "tools/setip/shown_text.h"
 
@@ -31,24 +30,15 @@ std::optional<std::string> TUndoFile::Prepare(const std::string& planFile,
     if (Place.Directory) {
         return "Plán zpět nemůže být složka: " + Shown(Path);
     }
-    // The folder must take a file beside the plan; it is made for good only at the end, so that
-    // a process killed before then leaves nothing behind.
-    bool ready = false;
-    if (Place.Plain) {
-        ready = MakeBeside(Place);
-        RemoveBeside(Place);
-    } else {
-        const TPipeWriterHold hold(Place.Target);
-        if (hold.NoReader()) {
+    switch (PreparePlace(Place, Out)) {
+        case TPlaceReady::Ready:
+            return std::nullopt;
+        case TPlaceReady::NoReader:
             return "Plán zpět by šel do roury, kterou nikdo nečte: " + Shown(Path);
-        }
-        Out.open(Place.Target, std::ios::binary | std::ios::trunc);
-        ready = Out.is_open() && Out.good();
+        case TPlaceReady::Failed:
+            break;
     }
-    if (!ready) {
-        return std::string(MsgUndoFailed) + Shown(Path);
-    }
-    return std::nullopt;
+    return std::string(MsgUndoFailed) + Shown(Path);
 }
 
 bool TUndoFile::Write(const std::string& text) {
