@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace krt40 {
@@ -36,10 +38,20 @@ struct TEchoResult {
 
 // Each address gets up to Tries echo requests, evenly spread over Timeout, and is done at its
 // first answer or once Timeout has passed since its turn began.
+// When StopRequested (not owned) is given and gives true between waits, the run ends early: every
+// address without a result yet is CannotProbe with EchoStoppedReason.
 struct TEchoSchedule {
     int Tries = 3;
     std::chrono::milliseconds Timeout{1000};
+    const std::function<bool()>* StopRequested = nullptr;
 };
+
+inline constexpr std::string_view EchoStoppedReason = "Odezva adresy se neověřila: přerušeno.";
+
+// Whether the schedule's run is to end early.
+inline bool EchoStopRequested(const TEchoSchedule& schedule) {
+    return schedule.StopRequested != nullptr && (*schedule.StopRequested)();
+}
 
 inline constexpr TEchoSchedule DefaultEchoSchedule{};
 

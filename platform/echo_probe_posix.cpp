@@ -168,6 +168,7 @@ public:
     TEchoRun(const TEchoSockets& sockets, std::span<const std::uint32_t> addresses,
              const TEchoSchedule& schedule)
         : Sockets(sockets),
+          Schedule(schedule),
           Tries(std::max(schedule.Tries, 1)),
           Timeout(std::max(schedule.Timeout, std::chrono::milliseconds(1))),
           Interval(Timeout / Tries),
@@ -190,6 +191,10 @@ public:
 
     std::vector<TEchoResult> Run() {
         while (true) {
+            if (EchoStopRequested(Schedule)) {
+                EndStopped();
+                break;
+            }
             const TClock::time_point now = TClock::now();
             StartWaiting(now);
             SendDue(now);
@@ -255,6 +260,15 @@ private:
             target.NextSend = target.FirstSent + Interval * result.Tries;
             Sent[Sequence] = index;
             ++Sequence;
+        }
+    }
+
+    void EndStopped() {
+        for (std::size_t index = 0; index < Targets.size(); ++index) {
+            if (!Targets[index].Done) {
+                Results[index].Answer = TEchoAnswer::CannotProbe;
+                Results[index].Reason = EchoStoppedReason;
+            }
         }
     }
 
@@ -354,6 +368,7 @@ private:
     }
 
     const TEchoSockets& Sockets;
+    const TEchoSchedule& Schedule;
     const int Tries;
     const std::chrono::milliseconds Timeout;
     const TClock::duration Interval;

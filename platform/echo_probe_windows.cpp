@@ -102,12 +102,17 @@ TEchoSent SendEcho(const TIcmpHandle& icmp, std::uint32_t address,
 }
 
 // One address on the calling thread: the tries evenly spread over the time-out.
-TEchoResult ProbeOne(const TIcmpHandle& icmp, std::uint32_t address, int tries,
-                     std::chrono::milliseconds timeout) {
+TEchoResult ProbeOne(const TIcmpHandle& icmp, std::uint32_t address, const TEchoSchedule& schedule,
+                     int tries, std::chrono::milliseconds timeout) {
     TEchoResult result{TEchoAnswer::NotAnswered, 0, {}, {}};
     const auto interval = timeout / tries;
     const TClock::time_point first = TClock::now();
     for (int attempt = 1; attempt <= tries; ++attempt) {
+        if (EchoStopRequested(schedule)) {
+            result.Answer = TEchoAnswer::CannotProbe;
+            result.Reason = EchoStoppedReason;
+            return result;
+        }
         const TClock::time_point end = first + interval * attempt;
         const TEchoSent sent = SendEcho(
             icmp, address, std::chrono::ceil<std::chrono::milliseconds>(end - TClock::now()));
@@ -161,7 +166,7 @@ public:
             const TIcmpHandle icmp;
             for (std::size_t i = next.fetch_add(1); i < addresses.size(); i = next.fetch_add(1)) {
                 run.Results[i] =
-                    icmp ? ProbeOne(icmp, addresses[i], tries, timeout)
+                    icmp ? ProbeOne(icmp, addresses[i], schedule, tries, timeout)
                          : TEchoResult{
                                TEchoAnswer::CannotProbe,
                                0,

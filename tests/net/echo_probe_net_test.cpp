@@ -3,6 +3,7 @@
 // addresses that do not answer are tested in namespaces by tests/netns/echo_probe.sh.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/echo_probe.h"
@@ -47,6 +48,30 @@ TEST(EchoProbeNetTest, ManyAddressesSideBySideInTheOrderGiven) {
         EXPECT_EQ(run.Results[i].Answer, TEchoAnswer::Answered) << FormatIPAddress(addresses[i]);
         EXPECT_EQ(run.Results[i].Tries, 1) << FormatIPAddress(addresses[i]);
     }
+}
+
+// A stop asked for before anything went out: no address is told as answering or silent, each
+// says why, and the request is looked at.
+TEST(EchoProbeNetTest, StopLeavesEveryAddressNotProbed) {
+    const std::vector<std::uint32_t> addresses{Loopback(1), Loopback(2), Loopback(3)};
+    int asked = 0;
+    const std::function<bool()> stop = [&asked] {
+        ++asked;
+        return true;
+    };
+    TEchoSchedule schedule{.Tries = 10, .Timeout = std::chrono::milliseconds(60000)};
+    schedule.StopRequested = &stop;
+    const TEchoProbeRun run = SystemEchoProbe().ProbeEchoes(addresses, schedule);
+    if (run.Method == TEchoMethod::None) {
+        GTEST_SKIP() << run.Reason;
+    }
+    ASSERT_EQ(run.Results.size(), addresses.size());
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        EXPECT_EQ(run.Results[i].Answer, TEchoAnswer::CannotProbe) << i;
+        EXPECT_EQ(run.Results[i].Tries, 0) << i;
+        EXPECT_EQ(run.Results[i].Reason, EchoStoppedReason) << i;
+    }
+    EXPECT_GT(asked, 0);
 }
 
 TEST(EchoProbeNetTest, EmptyListSendsNothing) {

@@ -105,6 +105,28 @@ done
 grep -qx "U zařízení, která se nehlásí, požadavky odešly a mohly dojít: tato zařízení už mohou mít novou IP adresu." \
     "$work/hangup.out" || fail "no word on the silent devices: $(cat "$work/hangup.out")"
 
+# Both outputs to a pipe whose reader went away, as `2>&1 | tee` when SSH drops, and then a
+# hang-up: SIGPIPE, left to kill as it does by default, ends nothing; the plan ends in order,
+# the report is whole, and the result that reached no reader is exit 5.
+plan 3 8 25 > "$work/silent.csv"
+python3 -c 'import os, signal, sys
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+r, w = os.pipe(); os.close(r); os.dup2(w, 1); os.dup2(w, 2); os.close(w)
+os.execvp(sys.argv[1], sys.argv[1:])' \
+    ip netns exec "$tool_ns" "$setip" --yes -v --jobs 2 --plan "$work/silent.csv" \
+    --report "$work/broken-pipe.csv" &
+setip_pid=$!
+wait_until 10 two_exchanges 10.25.
+kill -HUP "$setip_pid"
+wait_for_exit "$setip_pid" 10 || fail "plan with a broken pipe still running after 10 s"
+setip_pid=
+[ "$exit_code" = 5 ] || fail "plan with a broken pipe: exit $exit_code"
+for i in $(seq 8); do
+    if [ "$i" -le 2 ]; then expected="no-reply,Zařízení se nehlásí.,3,6[0-9]*,3"; else expected="not-attempted,nezahájeno,0,,0"; fi
+    sed -n "$((i + 1))p" "$work/broken-pipe.csv" | grep -qx "$((i + 1)),$(device 3 "$i"),10.25.0.$i,$expected" ||
+        fail "plan with a broken pipe, line $i: $(sed -n "$((i + 1))p" "$work/broken-pipe.csv")"
+done
+
 # 256 exchanges at once under a limit of 24 descriptors: a soft limit is raised, a hard one
 # means fewer at once; no line fails either way.
 plan 4 256 23 > "$work/quick.csv"

@@ -27,6 +27,11 @@ TEchoProbeRun TFakeEchoProbe::ProbeEchoes(std::span<const std::uint32_t> address
                 std::min<std::size_t>(static_cast<std::size_t>(Runs), listed->second.size() - 1);
             answer = listed->second[turn];
         }
+        if (EchoStopRequested(schedule)) {
+            run.Results.push_back(
+                {TEchoAnswer::CannotProbe, 0, {}, std::string(EchoStoppedReason)});
+            continue;
+        }
         switch (answer) {
             case TEchoAnswer::Answered:
                 run.Results.push_back({answer, 1, std::chrono::milliseconds(2), {}});

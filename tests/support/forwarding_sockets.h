@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "platform/sockets.h"
 
 namespace krt40::test {
@@ -40,6 +43,23 @@ public:
 
 private:
     TSocketsLayer& Inner;
+};
+
+// A sockets layer with something done at each send, before it goes out: a look taken, a signal
+// raised.
+class TSendWatch final : public TForwardingSockets {
+public:
+    TSendWatch(TSocketsLayer& inner, std::function<void()> onSend)
+        : TForwardingSockets(inner), OnSend(std::move(onSend)) {}
+
+    std::ptrdiff_t SendTo(TSocketHandle socket, std::span<const std::uint8_t> datagram,
+                          const TSocketAddress& destination) override {
+        OnSend();
+        return TForwardingSockets::SendTo(socket, datagram, destination);
+    }
+
+private:
+    std::function<void()> OnSend;
 };
 
 }  // namespace krt40::test

@@ -4,11 +4,14 @@
 // exchange makes of a line, and the undo plan's file.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
+#include "tests/support/forwarding_sockets.h"
 #include "tests/support/setip_cli_fixture.h"
 #include "tests/support/sockets_failures.h"
 #include "tools/setip/new_address_check.h"
@@ -613,6 +616,45 @@ TEST_F(PlanCheckCliTest, ResultsTellWhatAnswersAtEachNewAddress) {
                   "10.1.3.3.\",\"attempts\":1,"
                   "\"ms\":T,\"sent\":1,\"at_new\":\"answers\"}\n");
 }
+
+// Ctrl+C during the exchanges: the exchange running ends, the probe after them asks nothing
+// more, every line says its new address could not be told, and that is said once. Windows
+// tells a console program of Ctrl+C otherwise than by a signal.
+#ifndef _WIN32
+TEST_F(PlanCheckCliTest, InterruptEndsTheProbeAfterTheExchanges) {
+    Echo.Answers = {{"10.1.3.3", {Silent, Answered}}, {"10.1.3.4", {Silent, Answered}}};
+    int sends = 0;
+    test::TSendWatch interrupting(Sockets, [&] {
+        if (++sends == 2) {
+            std::raise(SIGINT);
+        }
+    });
+    In.str("");
+    Out.str("");
+    Err.str("");
+    const int exit =
+        RunSetIpCli({"--yes", "--check", "--jobs", "1", "--plan", Plan, "--report", "-"}, Console,
+                    interrupting, Echo);
+    EXPECT_EQ(exit, 1) << Err.str();
+    EXPECT_EQ(EchoesAndSends(),
+              (std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5", "send", "send",
+                                        "echo 10/5000 10.1.3.3 10.1.3.4"}));
+    const std::string message = "Zařízení potvrdilo novou IP adresu ";
+    EXPECT_EQ(WithoutTimes(Out.str()),
+              "line;device;new;result;message;attempts;ms;sent;at_new\n"
+              "1;10.1.2.3;10.1.3.3;acknowledged;" +
+                  message +
+                  "10.1.3.3.;1;T;1;cannot-probe\n"
+                  "2;10.1.2.4;10.1.3.4;acknowledged;" +
+                  message +
+                  "10.1.3.4.;1;T;1;cannot-probe\n"
+                  "3;10.1.2.5;10.1.3.5;not-attempted;nezahájeno;0;;0;\n");
+    EXPECT_EQ(Err.str(),
+              "Přerušeno: další zařízení se nezahájí; běžící výměny (1) doběhnou.\n"
+              "Přerušeno: ověřování nových IP adres skončilo; co se nestihlo, je uvedeno jako "
+              "nelze zjistit.\n");
+}
+#endif
 
 // The undo plan's place is checked before the question, as the report's is; a refusal or a
 // "no" leaves a previous undo plan as it was, with nothing beside it.

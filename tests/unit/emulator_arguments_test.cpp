@@ -39,7 +39,7 @@ TEST(EmulatorArgumentsTest, DefaultsListenOnEveryAddressAtTheDevicePort) {
 TEST(EmulatorArgumentsTest, RefusesBadInputWithAMessage) {
     const struct {
         std::vector<std::string> Args;
-        const char* Error;
+        std::string Error;
     } cases[] = {
         {{"--nope"}, "Neznámá volba: --nope"},
         {{"--port"}, "Volba --port potřebuje hodnotu."},
@@ -52,6 +52,13 @@ TEST(EmulatorArgumentsTest, RefusesBadInputWithAMessage) {
         {{"--count", "2"}, "Volba --count potřebuje --bind s adresou, od níž se vejde N adres."},
         {{"--bind", "255.255.255.254", "--count", "3"},
          "Volba --count potřebuje --bind s adresou, od níž se vejde N adres."},
+        // What the user typed cannot steer the terminal, and stays one line.
+        {{"--n\x1b]0;x\x07"}, "Neznámá volba: --n?]0;x?"},
+        {{"--bind", "1.2.3\n\x9b"}, "Adresa pro --bind musí být ve tvaru a.b.c.d: 1.2.3??"},
+        {{"--delay", "5\r"}, "Volba --delay potřebuje nezáporné celé číslo: 5?"},
+        {{"--port", "7\x7f"}, "Volba --port potřebuje nezáporné celé číslo: 7?"},
+        {{"--count", std::string(50, '9')},
+         "Volba --count potřebuje nezáporné celé číslo: " + std::string(40, '9') + "…"},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(ReadEmulatorArguments(testCase.Args).Error, testCase.Error);

@@ -3,6 +3,12 @@
 // serves one thread); side by side it runs against emulators in the net and netns tests.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -71,22 +77,6 @@ std::string ReadFile(const std::filesystem::path& path) {
     text << in.rdbuf();
     return text.str();
 }
-
-// The fake sockets layer with a look taken at each send, before it goes out.
-class TSendWatch final : public test::TForwardingSockets {
-public:
-    TSendWatch(TSocketsLayer& inner, std::function<void()> onSend)
-        : TForwardingSockets(inner), OnSend(std::move(onSend)) {}
-
-    std::ptrdiff_t SendTo(TSocketHandle socket, std::span<const std::uint8_t> datagram,
-                          const TSocketAddress& destination) override {
-        OnSend();
-        return TForwardingSockets::SendTo(socket, datagram, destination);
-    }
-
-private:
-    std::function<void()> OnSend;
-};
 
 // A stream whose every write fails, or one that takes writes and fails to hand them on, as
 // standard output buffered before a full disk or a closed descriptor does.
@@ -388,13 +378,181 @@ TEST_F(PlanCliTest, ReportThatCannotBeRefusedBeforeTheQuestion) {
     ExpectNothingHeld();
 }
 
+// The files written beside the report and the undo plan until they take their places are this
+// run's own: a plan, a report or a file of the user's named like one of them is neither
+// overwritten nor removed, whether the question is answered yes or no.
+TEST_F(PlanCliTest, FilesBesideTheOutputsNeverTakeAnotherFile) {
+    const std::string planText = "10.1.2.3;10.1.3.3\n";
+    const std::string mine = "mine\n";
+    // What each file holds: the plan, the user's own, a report, an undo plan.
+    const auto kind = [&](const std::string& text) -> std::string {
+        if (text == planText) {
+            return "plan";
+        }
+        if (text == mine) {
+            return "mine";
+        }
+        if (text.starts_with("line;device;new;")) {
+            return "report";
+        }
+        if (text.starts_with("# Plán zpět")) {
+            return "undo";
+        }
+        return "other: " + text;
+    };
+    using TKinds = std::map<std::string, std::string>;
+    const struct {
+        const char* Name;
+        std::string PlanName;
+        std::vector<std::string> Args;
+        std::string Answer;
+        int Exit;
+        TKinds After;
+    } cases[] = {
+        {"PlanBesideTheReportDeclined",
+         "r.csv.tmp",
+         {"--report", "r.csv"},
+         "ne\n",
+         3,
+         {{"r.csv.tmp", "plan"}}},
+        {"PlanBesideTheReport",
+         "r.csv.tmp",
+         {"--report", "r.csv"},
+         "ano\n",
+         0,
+         {{"r.csv.tmp", "plan"}, {"r.csv", "report"}}},
+        {"PlanBesideTheUndoPlanDeclined",
+         "u.csv.tmp",
+         {"--undo", "u.csv"},
+         "ne\n",
+         3,
+         {{"u.csv.tmp", "plan"}}},
+        {"PlanBesideTheUndoPlan",
+         "u.csv.tmp",
+         {"--undo", "u.csv"},
+         "ano\n",
+         0,
+         {{"u.csv.tmp", "plan"}, {"u.csv", "undo"}}},
+        {"UsersFileBesideTheReportDeclined",
+         "plan.csv",
+         {"--report", "mine.csv"},
+         "ne\n",
+         3,
+         {{"plan.csv", "plan"}, {"mine.csv.tmp", "mine"}}},
+        {"UsersFileBesideTheReport",
+         "plan.csv",
+         {"--report", "mine.csv"},
+         "ano\n",
+         0,
+         {{"plan.csv", "plan"}, {"mine.csv.tmp", "mine"}, {"mine.csv", "report"}}},
+        {"UsersFileBesideTheUndoPlan",
+         "plan.csv",
+         {"--undo", "mine.csv"},
+         "ano\n",
+         0,
+         {{"plan.csv", "plan"}, {"mine.csv.tmp", "mine"}, {"mine.csv", "undo"}}},
+        {"ReportBesideTheUndoPlan",
+         "plan.csv",
+         {"--report", "a.csv.tmp", "--undo", "a.csv"},
+         "ano\n",
+         0,
+         {{"plan.csv", "plan"}, {"a.csv.tmp", "report"}, {"a.csv", "undo"}}},
+        {"UndoPlanBesideTheReport",
+         "plan.csv",
+         {"--undo", "a.csv.tmp", "--report", "a.csv"},
+         "ano\n",
+         0,
+         {{"plan.csv", "plan"}, {"a.csv.tmp", "undo"}, {"a.csv", "report"}}},
+    };
+    for (const auto& testCase : cases) {
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder);
+        std::ofstream(Folder / testCase.PlanName, std::ios::binary) << planText;
+        std::ofstream(Folder / "mine.csv.tmp", std::ios::binary) << mine;
+        std::vector<std::string> args{"--jobs", "1", "--plan",
+                                      (Folder / testCase.PlanName).string()};
+        for (std::size_t i = 0; i < testCase.Args.size(); ++i) {
+            args.push_back(i % 2 == 0 ? testCase.Args[i] : (Folder / testCase.Args[i]).string());
+        }
+        EXPECT_EQ(Run(args, testCase.Answer), testCase.Exit) << testCase.Name << ": " << Err.str();
+        TKinds after;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+            after[entry.path().filename().string()] = kind(ReadFile(entry.path()));
+        }
+        TKinds expected = testCase.After;
+        expected.emplace("mine.csv.tmp", "mine");
+        EXPECT_EQ(after, expected) << testCase.Name;
+    }
+}
+
+// A run killed at any send leaves the previous report and undo plan whole and nothing beside
+// them: the files beside are made only to be written and moved into place at once.
+TEST_F(PlanCliTest, KilledRunLeavesNothingBesideItsOutputs) {
+    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n10.1.2.4 10.1.3.4\n");
+    const std::string undo = (Folder / "undo.csv").string();
+    std::ofstream(Report, std::ios::binary) << "previous\n";
+    std::ofstream(undo, std::ios::binary) << "previous\n";
+    std::vector<std::vector<std::string>> seen;
+    test::TSendWatch watch(Sockets, [&] { seen.push_back(FilesBesideThePlan()); });
+    In.str("");
+    EXPECT_EQ(
+        RunSetIpCli({"--yes", "--jobs", "1", "--plan", plan, "--report", Report, "--undo", undo},
+                    Console, watch),
+        0)
+        << Err.str();
+    const std::vector<std::string> outputs{"report.csv", "undo.csv"};
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{outputs, outputs}));
+    EXPECT_EQ(FilesBesideThePlan(), outputs);
+    EXPECT_EQ(ReadFile(undo).rfind("# Plán zpět", 0), 0U);
+}
+
+#ifndef _WIN32
+// A named pipe that no one reads is refused before the question, where opening it would wait for
+// ever; one with a reader gets the whole report, or the undo plan.
+TEST_F(PlanCliTest, PipeThatNoOneReadsIsRefusedBeforeTheQuestion) {
+    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n");
+    const std::string pipe = (Folder / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto shown = [](const std::string& text) {
+        return text.size() > 40 ? text.substr(0, 40) + "…" : text;
+    };
+    const struct {
+        const char* Name;
+        const char* Option;
+        std::string Err;
+        const char* Starts;
+    } cases[] = {
+        {"Report", "--report", "Zpráva by šla do roury, kterou nikdo nečte: ", "line,device,"},
+        {"Undo", "--undo", "Plán zpět by šel do roury, kterou nikdo nečte: ", "# Plán zpět"},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Run({"--plan", plan, testCase.Option, pipe}, "ano\n"), 2) << testCase.Name;
+        EXPECT_EQ(Err.str(), testCase.Err + shown(pipe) + "\nNic nebylo odesláno.\n")
+            << testCase.Name;
+        EXPECT_EQ(Sockets.Sends, 0) << testCase.Name;
+
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        EXPECT_EQ(Run({"--yes", "--plan", plan, testCase.Option, pipe}), 0)
+            << testCase.Name << ": " << Err.str();
+        std::string got(4096, '\0');
+        const ssize_t size = ::read(reader, got.data(), got.size());
+        ::close(reader);
+        got.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+        EXPECT_EQ(got.rfind(testCase.Starts, 0), 0U) << testCase.Name << ": " << got;
+        Sockets.Sends = 0;
+    }
+    ExpectNothingHeld();
+}
+#endif
+
 // What the report holds as each request goes out: the previous report until a line has ended,
 // then the header and a whole row for each line ended; at the end every line in plan order.
 TEST_F(PlanCliTest, ReportGainsEachRowAsItsLineEnds) {
     const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n10.1.2.4 10.1.3.4\n10.1.2.5 10.1.3.5\n");
     std::ofstream(Report, std::ios::binary) << "previous\n";
     std::vector<std::string> seen;
-    TSendWatch watch(Sockets, [&] { seen.push_back(WithoutTimes(ReadReport())); });
+    test::TSendWatch watch(Sockets, [&] { seen.push_back(WithoutTimes(ReadReport())); });
     In.str("");
     const int exit =
         RunSetIpCli({"--yes", "--jobs", "1", "--plan", plan, "--report", Report}, Console, watch);

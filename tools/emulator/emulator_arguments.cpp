@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "tools/setip/shown_text.h"
+
 namespace krt40 {
 namespace {
 
@@ -69,11 +71,11 @@ TEmulatorArguments ReadEmulatorArguments(const std::vector<std::string>& args) {
                                 option == "--wrong-tag" || option == "--oversize" ||
                                 option == "--exit-after" || option == "--count";
         if (!takesValue) {
-            result.Error = "Neznámá volba: " + option;
+            result.Error = "Neznámá volba: " + Shown(option);
             return result;
         }
         if (i + 1 == args.size()) {
-            result.Error = "Volba " + option + " potřebuje hodnotu.";
+            result.Error = "Volba " + Shown(option) + " potřebuje hodnotu.";
             return result;
         }
         const std::string& value = args[++i];
@@ -81,23 +83,23 @@ TEmulatorArguments ReadEmulatorArguments(const std::vector<std::string>& args) {
         if (option == "--bind") {
             const auto address = ParseDottedForm(value);
             if (!address) {
-                result.Error = "Adresa pro --bind musí být ve tvaru a.b.c.d: " + value;
+                result.Error = "Adresa pro --bind musí být ve tvaru a.b.c.d: " + Shown(value);
                 return result;
             }
             options.Listen.Address = *address;
         } else if (!ParseCount(value, number)) {
-            result.Error = "Volba " + option + " potřebuje nezáporné celé číslo: " + value;
+            result.Error = "Volba " + option + " potřebuje nezáporné celé číslo: " + Shown(value);
             return result;
         } else if (option == "--port") {
             if (number > 65535) {
-                result.Error = "Port musí být 0 až 65535: " + value;
+                result.Error = "Port musí být 0 až 65535: " + Shown(value);
                 return result;
             }
             options.Listen.Port = static_cast<std::uint16_t>(number);
         } else if (option == "--count") {
             if (number < 1 || number > MaxEmulatedDevices) {
                 result.Error = "Volba --count potřebuje 1 až " +
-                               std::to_string(MaxEmulatedDevices) + ": " + value;
+                               std::to_string(MaxEmulatedDevices) + ": " + Shown(value);
                 return result;
             }
             result.Count = number;

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "tools/setip/file_place.h"
 
+#include <cstdint>
+#include <random>
+#include <string>
 #include <system_error>
+
+#include "tools/setip/new_file.h"
 
 namespace krt40 {
 
@@ -23,9 +28,52 @@ TFilePlace PlaceFile(const std::string& path) {
             place.Target = path;
         }
     }
-    place.Beside = place.Target;
-    place.Beside += ".tmp";
     return place;
+}
+
+bool MakeBeside(TFilePlace& place) {
+    // Names taken by chance are tried again; a folder that takes no file fails each time.
+    constexpr int Tries = 16;
+    std::random_device seed;
+    std::mt19937_64 random(static_cast<std::uint64_t>(seed()) << 32 | seed());
+    // Built as a path, so that a name outside ASCII stays as it is on Windows too.
+    fs::path stem = place.Target.parent_path() / ".";
+    stem += place.Target.filename();
+    stem += ".";
+    stem += std::to_string(ProcessNumber());
+    stem += ".";
+    for (int i = 0; i < Tries; ++i) {
+        fs::path beside = stem;
+        beside += std::to_string(random());
+        beside += ".tmp";
+        if (CreateNewFile(beside)) {
+            place.Beside = beside;
+            return true;
+        }
+    }
+    return false;
+}
+
+void RemoveBeside(TFilePlace& place) noexcept {
+    if (!place.Beside.empty()) {
+        std::error_code notRemoved;
+        fs::remove(place.Beside, notRemoved);
+        place.Beside.clear();
+    }
+}
+
+TPlaceReady PreparePlace(TFilePlace& place, std::ofstream& out) {
+    if (place.Plain) {
+        const bool made = MakeBeside(place);
+        RemoveBeside(place);
+        return made ? TPlaceReady::Ready : TPlaceReady::Failed;
+    }
+    const TPipeWriterHold hold(place.Target);
+    if (hold.NoReader()) {
+        return TPlaceReady::NoReader;
+    }
+    out.open(place.Target, std::ios::binary | std::ios::trunc);
+    return out.is_open() && out.good() ? TPlaceReady::Ready : TPlaceReady::Failed;
 }
 
 bool SameFile(const std::string& first, const std::string& second) {
@@ -39,17 +87,17 @@ bool SameFile(const std::string& first, const std::string& second) {
     return !unresolved && one == other;
 }
 
-bool MoveIntoPlace(std::ofstream& out, const TFilePlace& place) {
+bool MoveIntoPlace(std::ofstream& out, TFilePlace& place) {
     out.close();
     std::error_code notMoved;
     if (!out.fail()) {
         fs::rename(place.Beside, place.Target, notMoved);
     }
     if (out.fail() || notMoved) {
-        std::error_code notRemoved;
-        fs::remove(place.Beside, notRemoved);
+        RemoveBeside(place);
         return false;
     }
+    place.Beside.clear();
     return true;
 }
 

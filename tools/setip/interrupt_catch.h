@@ -17,4 +17,16 @@ public:
     bool Requested() const;
 };
 
+// Keeps a reader of standard output or error that went away (a pipe to tee when SSH drops)
+// from ending the program midway, as SIGPIPE would on POSIX: the write fails instead, and a
+// failed write is told at the end. The previous handling comes back afterwards. Windows has no
+// such signal.
+class TBrokenPipeIgnore {
+public:
+    TBrokenPipeIgnore();
+    ~TBrokenPipeIgnore();
+    TBrokenPipeIgnore(const TBrokenPipeIgnore&) = delete;
+    TBrokenPipeIgnore& operator=(const TBrokenPipeIgnore&) = delete;
+};
+
 }  // namespace krt40

@@ -15,6 +15,8 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 constexpr std::array CaughtSignals{SIGINT, SIGTERM, SIGHUP};
 std::array<struct sigaction, CaughtSignals.size()> PreviousActions{};
 std::array<bool, CaughtSignals.size()> Replaced{};
+struct sigaction PreviousPipeAction {};
+bool PipeReplaced = false;
 
 extern "C" void NoteInterrupt(int) {
     InterruptRequested.store(true);
@@ -46,6 +48,19 @@ TInterruptCatch::~TInterruptCatch() {
 
 bool TInterruptCatch::Requested() const {
     return InterruptRequested.load();
+}
+
+TBrokenPipeIgnore::TBrokenPipeIgnore() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    PipeReplaced = ::sigaction(SIGPIPE, &ignore, &PreviousPipeAction) == 0;
+}
+
+TBrokenPipeIgnore::~TBrokenPipeIgnore() {
+    if (PipeReplaced) {
+        static_cast<void>(::sigaction(SIGPIPE, &PreviousPipeAction, nullptr));
+    }
 }
 
 }  // namespace krt40

@@ -45,4 +45,7 @@ bool TInterruptCatch::Requested() const {
     return InterruptRequested.load();
 }
 
+TBrokenPipeIgnore::TBrokenPipeIgnore() = default;
+TBrokenPipeIgnore::~TBrokenPipeIgnore() = default;
+
 }  // namespace krt40

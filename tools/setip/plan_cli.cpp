@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "app/core/set_address_command.h"
@@ -163,11 +164,32 @@ std::optional<int> CheckPlanBeforeChange(const TPlanOptions& options,
                              console.Err, MsgPlanNotRun, before);
 }
 
+// The probe with a request to end the program heeded: what is not probed by then stays
+// unknown.
+class TStoppableEcho final : public TEchoProbe {
+public:
+    TStoppableEcho(TEchoProbe& inner, const TInterruptCatch& interrupt)
+        : Inner(inner), StopRequested([&interrupt] { return interrupt.Requested(); }) {}
+
+    TEchoProbeRun ProbeEchoes(std::span<const std::uint32_t> addresses,
+                              const TEchoSchedule& schedule) override {
+        TEchoSchedule stoppable = schedule;
+        stoppable.StopRequested = &StopRequested;
+        return Inner.ProbeEchoes(addresses, stoppable);
+    }
+
+private:
+    TEchoProbe& Inner;
+    const std::function<bool()> StopRequested;
+};
+
 // After the exchanges: the new address of every line whose requests went out, probed at once;
-// a line not acknowledged whose device most likely moved says so.
+// a line not acknowledged whose device most likely moved says so. A request to end the program
+// ends the probe; the lines not probed by then say nothing of their new address.
 void CheckAfterChange(const std::vector<TPlanLine>& lines,
                       const std::vector<TNewAddressBefore>& before,
-                      std::vector<TLineResult>& results, TConsole& console, TEchoProbe& echo) {
+                      std::vector<TLineResult>& results, TConsole& console, TEchoProbe& system,
+                      const TInterruptCatch& interrupt) {
     std::vector<std::size_t> sent;
     std::vector<TIPv4Address> addresses;
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -183,7 +205,12 @@ void CheckAfterChange(const std::vector<TPlanLine>& lines,
         console.Err << "ověřuji, zda zařízení odpovídají na nových IP adresách (ping)…\n"
                     << std::flush;
     }
+    TStoppableEcho echo(system, interrupt);
     const std::vector<TAtNewAddress> verdicts = ProbeNewAddresses(addresses, echo);
+    if (interrupt.Requested()) {
+        console.Err << "Přerušeno: ověřování nových IP adres skončilo; co se nestihlo, je "
+                       "uvedeno jako nelze zjistit.\n";
+    }
     for (std::size_t k = 0; k < sent.size(); ++k) {
         TLineResult& result = results[sent[k]];
         result.AtNew = verdicts[k];
@@ -289,7 +316,7 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
         results = RunPlan(plan.Lines, options.Jobs, sockets, terminal);
     }
     if (check) {
-        CheckAfterChange(plan.Lines, before, results, console, echo);
+        CheckAfterChange(plan.Lines, before, results, console, echo, interrupt);
     }
     // The file first: a reader of standard output that went away with the same Ctrl+C must not
     // cost the report.

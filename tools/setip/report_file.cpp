@@ -19,7 +19,7 @@ TReportFile::~TReportFile() {
     if (Out.is_open()) {
         Out.close();
     }
-    RemoveBeside();
+    RemoveBeside(Place);
 }
 
 std::optional<std::string> TReportFile::Prepare(const std::string& planFile) {
@@ -30,15 +30,15 @@ std::optional<std::string> TReportFile::Prepare(const std::string& planFile) {
     if (Place.Directory) {
         return "Zpráva nemůže být složka: " + Shown(Path);
     }
-    if (Place.Plain) {
-        Out.open(Place.Beside, std::ios::binary | std::ios::trunc);
-    } else {
-        Out.open(Path, std::ios::binary);
+    switch (PreparePlace(Place, Out)) {
+        case TPlaceReady::Ready:
+            return std::nullopt;
+        case TPlaceReady::NoReader:
+            return "Zpráva by šla do roury, kterou nikdo nečte: " + Shown(Path);
+        case TPlaceReady::Failed:
+            break;
     }
-    if (!Out) {
-        return std::string(MsgReportFailed) + Shown(Path);
-    }
-    return std::nullopt;
+    return std::string(MsgReportFailed) + Shown(Path);
 }
 
 void TReportFile::AddRow(const TPlanLine& line, const TLineResult& result) {
@@ -62,6 +62,11 @@ void TReportFile::AddRow(const TPlanLine& line, const TLineResult& result) {
     }
     // The file beside is closed before it takes the report's place: Windows moves no open file.
     const std::string header = CsvHeader(Separator, Form);
+    if (!MakeBeside(Place)) {
+        Failed = true;
+        return;
+    }
+    Out.open(Place.Beside, std::ios::binary | std::ios::trunc);
     Out << header << row;
     if (!MoveIntoPlace(Out, Place)) {
         Failed = true;
@@ -92,20 +97,12 @@ bool TReportFile::WriteWhole(const std::string& text) {
         Out.close();
     }
     Out.clear();
-    Out.open(Place.Beside, std::ios::binary | std::ios::trunc);
-    Out << text;
-    if (!MoveIntoPlace(Out, Place)) {
+    if (Place.Beside.empty() && !MakeBeside(Place)) {
         return false;
     }
-    Place.Beside.clear();
-    return true;
-}
-
-void TReportFile::RemoveBeside() noexcept {
-    if (!Place.Beside.empty()) {
-        std::error_code notRemoved;
-        fs::remove(Place.Beside, notRemoved);
-    }
+    Out.open(Place.Beside, std::ios::binary | std::ios::trunc);
+    Out << text;
+    return MoveIntoPlace(Out, Place);
 }
 
 }  // namespace krt40

@@ -41,7 +41,6 @@ public:
 
 private:
     bool WriteWhole(const std::string& text);
-    void RemoveBeside() noexcept;
 
     std::string Path;
     char Separator;

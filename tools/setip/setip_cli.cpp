@@ -9,6 +9,7 @@
 #include "protocol/messages.h"
 #include "tools/setip/consent_question.h"
 #include "tools/setip/exchange_report.h"
+#include "tools/setip/interrupt_catch.h"
 #include "tools/setip/new_address.h"
 #include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_cli.h"
@@ -246,6 +247,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
 
 int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
                 TEchoProbe& echo) {
+    const TBrokenPipeIgnore brokenPipe;
     const int code = RunCommandLine(args, console, sockets, echo);
     // Every write before this one may have failed unseen; a result that never reached its
     // reader is no result.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tools/setip/undo_file.h"
 
-#include <system_error>
-
 #include "tools/setip/setip_messages.h"
 #include "tools/setip/shown_text.h"
 
@@ -14,10 +12,7 @@ TUndoFile::~TUndoFile() {
     if (Out.is_open()) {
         Out.close();
     }
-    if (Place.Plain && !Written && !Place.Beside.empty()) {
-        std::error_code notRemoved;
-        std::filesystem::remove(Place.Beside, notRemoved);
-    }
+    RemoveBeside(Place);
 }
 
 std::optional<std::string> TUndoFile::Prepare(const std::string& planFile,
@@ -35,21 +30,29 @@ std::optional<std::string> TUndoFile::Prepare(const std::string& planFile,
     if (Place.Directory) {
         return "Plán zpět nemůže být složka: " + Shown(Path);
     }
-    Out.open(Place.Plain ? Place.Beside : Place.Target, std::ios::binary | std::ios::trunc);
-    if (!Out) {
-        return std::string(MsgUndoFailed) + Shown(Path);
+    switch (PreparePlace(Place, Out)) {
+        case TPlaceReady::Ready:
+            return std::nullopt;
+        case TPlaceReady::NoReader:
+            return "Plán zpět by šel do roury, kterou nikdo nečte: " + Shown(Path);
+        case TPlaceReady::Failed:
+            break;
     }
-    return std::nullopt;
+    return std::string(MsgUndoFailed) + Shown(Path);
 }
 
 bool TUndoFile::Write(const std::string& text) {
-    Out << text;
     if (!Place.Plain) {
+        Out << text;
         Out.close();
         return !Out.fail();
     }
-    Written = MoveIntoPlace(Out, Place);
-    return Written;
+    if (!MakeBeside(Place)) {
+        return false;
+    }
+    Out.open(Place.Beside, std::ios::binary | std::ios::trunc);
+    Out << text;
+    return MoveIntoPlace(Out, Place);
 }
 
 }  // namespace krt40

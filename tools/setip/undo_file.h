@@ -29,7 +29,6 @@ public:
 private:
     std::string Path;
     TFilePlace Place;
-    bool Written = false;
     std::ofstream Out;
 };
 
