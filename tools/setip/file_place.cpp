@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "tools/setip/new_file.h"
+#include "tools/setip/shown_text.h"
 
 namespace krt40 {
 
@@ -99,6 +100,23 @@ bool MoveIntoPlace(std::ofstream& out, TFilePlace& place) {
     }
     place.Beside.clear();
     return true;
+}
+
+std::optional<std::string> PrepareOutputPlace(const std::string& path, TFilePlace& place,
+                                              std::ofstream& out, const TPlaceFaults& faults) {
+    place = PlaceFile(path);
+    if (place.Directory) {
+        return std::string(faults.Directory) + Shown(path);
+    }
+    switch (PreparePlace(place, out)) {
+        case TPlaceReady::Ready:
+            return std::nullopt;
+        case TPlaceReady::NoReader:
+            return std::string(faults.NoReader) + Shown(path);
+        case TPlaceReady::Failed:
+            break;
+    }
+    return std::string(faults.Failed) + Shown(path);
 }
 
 }  // namespace krt40

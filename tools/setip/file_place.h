@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace krt40 {
 
@@ -36,6 +38,18 @@ enum class TPlaceReady { Ready, NoReader, Failed };
 // opened into out now, unless it is a named pipe that no one reads, which would keep the open
 // waiting for ever.
 TPlaceReady PreparePlace(TFilePlace& place, std::ofstream& out);
+
+// How an output of the run names what is wrong with its place; each text is followed by the path.
+struct TPlaceFaults {
+    std::string_view Directory;
+    std::string_view NoReader;
+    std::string_view Failed;
+};
+
+// Places the output at path and prepares the place (PreparePlace); the fault, in the output's
+// own words, or nothing when the place is ready.
+std::optional<std::string> PrepareOutputPlace(const std::string& path, TFilePlace& place,
+                                              std::ofstream& out, const TPlaceFaults& faults);
 
 // Whether two paths name one file: the same file where both exist, else the same place once
 // links and dots are resolved.

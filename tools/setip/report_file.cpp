@@ -26,19 +26,9 @@ std::optional<std::string> TReportFile::Prepare(const std::string& planFile) {
     if (planFile != "-" && SameFile(planFile, Path)) {
         return "Zpráva by přepsala plán: " + Shown(Path);
     }
-    Place = PlaceFile(Path);
-    if (Place.Directory) {
-        return "Zpráva nemůže být složka: " + Shown(Path);
-    }
-    switch (PreparePlace(Place, Out)) {
-        case TPlaceReady::Ready:
-            return std::nullopt;
-        case TPlaceReady::NoReader:
-            return "Zpráva by šla do roury, kterou nikdo nečte: " + Shown(Path);
-        case TPlaceReady::Failed:
-            break;
-    }
-    return std::string(MsgReportFailed) + Shown(Path);
+    return PrepareOutputPlace(Path, Place, Out,
+                              {"Zpráva nemůže být složka: ",
+                               "Zpráva by šla do roury, kterou nikdo nečte: ", MsgReportFailed});
 }
 
 void TReportFile::AddRow(const TPlanLine& line, const TLineResult& result) {

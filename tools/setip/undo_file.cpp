@@ -26,19 +26,9 @@ std::optional<std::string> TUndoFile::Prepare(const std::string& planFile,
     if (reportFile && *reportFile != "-" && SameFile(*reportFile, Path)) {
         return "Plán zpět by přepsal zprávu: " + Shown(Path);
     }
-    Place = PlaceFile(Path);
-    if (Place.Directory) {
-        return "Plán zpět nemůže být složka: " + Shown(Path);
-    }
-    switch (PreparePlace(Place, Out)) {
-        case TPlaceReady::Ready:
-            return std::nullopt;
-        case TPlaceReady::NoReader:
-            return "Plán zpět by šel do roury, kterou nikdo nečte: " + Shown(Path);
-        case TPlaceReady::Failed:
-            break;
-    }
-    return std::string(MsgUndoFailed) + Shown(Path);
+    return PrepareOutputPlace(Path, Place, Out,
+                              {"Plán zpět nemůže být složka: ",
+                               "Plán zpět by šel do roury, kterou nikdo nečte: ", MsgUndoFailed});
 }
 
 bool TUndoFile::Write(const std::string& text) {
