@@ -34,6 +34,16 @@ plan() {
 # two_exchanges PREFIX: whether the silent devices have seen two requests for new addresses
 # that begin so.
 two_exchanges() { [ "$(grep -c "nová IP adresa $1" "$work/group3.log")" -ge 2 ]; }
+# stopped_rows REPORT ROUND WHAT: the report of the 8 silent devices stopped while their two
+# first exchanges ran: those two unanswered after 3 sends, the rest not attempted.
+stopped_rows() {
+    local i expected
+    for i in $(seq 8); do
+        if [ "$i" -le 2 ]; then expected="no-reply,Zařízení se nehlásí.,3,6[0-9]*,3"; else expected="not-attempted,nezahájeno,0,,0"; fi
+        sed -n "$((i + 1))p" "$1" | grep -qx "$((i + 1)),$(device 3 "$i"),10.$2.0.$i,$expected" ||
+            fail "$3, line $i: $(sed -n "$((i + 1))p" "$1")"
+    done
+}
 # rows_ended COUNT: whether COUNT lines of the killed plan have ended.
 rows_ended() { [ "$(grep -c acknowledged "$work/killed.csv")" -ge "$1" ]; }
 # kill_setip: ends the tool at once, as a power cut or kill -9 would.
@@ -97,11 +107,7 @@ setip_pid=
 grep -q "Přerušeno: další zařízení se nezahájí; běžící výměny (2) doběhnou." "$work/hangup.log" ||
     fail "no interrupt notice: $(cat "$work/hangup.log")"
 [ "$(grep -c "nová IP adresa 10.22." "$work/group3.log")" = 6 ] || fail "hung-up plan: requests sent"
-for i in $(seq 8); do
-    if [ "$i" -le 2 ]; then expected="no-reply,Zařízení se nehlásí.,3,6[0-9]*,3"; else expected="not-attempted,nezahájeno,0,,0"; fi
-    sed -n "$((i + 1))p" "$work/hangup.csv" | grep -qx "$((i + 1)),$(device 3 "$i"),10.22.0.$i,$expected" ||
-        fail "hung-up plan, line $i: $(sed -n "$((i + 1))p" "$work/hangup.csv")"
-done
+stopped_rows "$work/hangup.csv" 22 "hung-up plan"
 grep -qx "U zařízení, která se nehlásí, požadavky odešly a mohly dojít: tato zařízení už mohou mít novou IP adresu." \
     "$work/hangup.out" || fail "no word on the silent devices: $(cat "$work/hangup.out")"
 
@@ -121,11 +127,7 @@ kill -HUP "$setip_pid"
 wait_for_exit "$setip_pid" 10 || fail "plan with a broken pipe still running after 10 s"
 setip_pid=
 [ "$exit_code" = 5 ] || fail "plan with a broken pipe: exit $exit_code"
-for i in $(seq 8); do
-    if [ "$i" -le 2 ]; then expected="no-reply,Zařízení se nehlásí.,3,6[0-9]*,3"; else expected="not-attempted,nezahájeno,0,,0"; fi
-    sed -n "$((i + 1))p" "$work/broken-pipe.csv" | grep -qx "$((i + 1)),$(device 3 "$i"),10.25.0.$i,$expected" ||
-        fail "plan with a broken pipe, line $i: $(sed -n "$((i + 1))p" "$work/broken-pipe.csv")"
-done
+stopped_rows "$work/broken-pipe.csv" 25 "plan with a broken pipe"
 
 # 256 exchanges at once under a limit of 24 descriptors: a soft limit is raised, a hard one
 # means fewer at once; no line fails either way.
