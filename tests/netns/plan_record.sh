@@ -34,6 +34,14 @@ plan() {
 # two_exchanges PREFIX: whether the silent devices have seen two requests for new addresses
 # that begin so.
 two_exchanges() { [ "$(grep -c "nová IP adresa $1" "$work/group3.log")" -ge 2 ]; }
+# hang_up_during_two PREFIX WHAT: once the silent devices have seen two requests for new
+# addresses that begin so, hangs the tool up and waits for its end, its status in exit_code.
+hang_up_during_two() {
+    wait_until 10 two_exchanges "$1"
+    kill -HUP "$setip_pid"
+    wait_for_exit "$setip_pid" 10 || fail "$2 still running after 10 s"
+    setip_pid=
+}
 # stopped_rows REPORT ROUND WHAT: the report of the 8 silent devices stopped while their two
 # first exchanges ran: those two unanswered after 3 sends, the rest not attempted.
 stopped_rows() {
@@ -99,10 +107,7 @@ plan 3 8 22 > "$work/silent.csv"
 ip netns exec "$tool_ns" "$setip" --yes --jobs 2 --plan "$work/silent.csv" \
     --report "$work/hangup.csv" > "$work/hangup.out" 2> "$work/hangup.log" &
 setip_pid=$!
-wait_until 10 two_exchanges 10.22.
-kill -HUP "$setip_pid"
-wait_for_exit "$setip_pid" 10 || fail "hung-up plan still running after 10 s"
-setip_pid=
+hang_up_during_two 10.22. "hung-up plan"
 [ "$exit_code" = 1 ] || fail "hung-up plan: exit $exit_code"
 grep -q "Přerušeno: další zařízení se nezahájí; běžící výměny (2) doběhnou." "$work/hangup.log" ||
     fail "no interrupt notice: $(cat "$work/hangup.log")"
@@ -122,10 +127,7 @@ os.execvp(sys.argv[1], sys.argv[1:])' \
     ip netns exec "$tool_ns" "$setip" --yes -v --jobs 2 --plan "$work/silent.csv" \
     --report "$work/broken-pipe.csv" &
 setip_pid=$!
-wait_until 10 two_exchanges 10.25.
-kill -HUP "$setip_pid"
-wait_for_exit "$setip_pid" 10 || fail "plan with a broken pipe still running after 10 s"
-setip_pid=
+hang_up_during_two 10.25. "plan with a broken pipe"
 [ "$exit_code" = 5 ] || fail "plan with a broken pipe: exit $exit_code"
 stopped_rows "$work/broken-pipe.csv" 25 "plan with a broken pipe"
 
