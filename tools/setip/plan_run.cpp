@@ -133,6 +133,9 @@ private:
             lock.unlock();
             const auto [failure, result] = Exchange(index);
             lock.lock();
+            // A stop that came while this exchange ran is told with it still counted, so the
+            // count is the same whichever thread sees the stop first.
+            LookForStop();
             --Busy;
             Changed.notify_all();
             if (failure != TFailureStep::SocketCreate || Busy == 0) {
