@@ -1,22 +1,41 @@
 // SPDX-License-Identifier: MIT
+// Opening and closing the link, the request's bytes, and the exchange driven on one thread.
 #include "protocol/device_exchange.h"
 
+#include <array>
 #include <numeric>
 #include <thread>
 
+#include "protocol/exchange_machine.h"
 #include "protocol/messages.h"
 #include "protocol/wire_format.h"
 
 namespace krt40 {
 namespace {
 
-// The first four bytes of a datagram of at least four.
-std::int32_t LeadingWord(std::span<const std::uint8_t> datagram) {
-    return static_cast<std::int32_t>(ReadLittleEndian32(datagram.first<4>()));
-}
+using TReplyBuffer = std::array<std::uint8_t, ReplyBufferSize>;
 
 [[noreturn]] void Fail(TFailureStep step, std::string_view message) {
     throw EAbort(step, std::string(message));
+}
+
+// One poll: a datagram read when one is ready within PollTimeout, held in buffer; nothing when
+// none was ready or the receive failed.
+std::optional<std::span<const std::uint8_t>> PollDatagram(TDeviceLink& link,
+                                                          TExchangeEvents& events,
+                                                          TReplyBuffer& buffer) {
+    TSocketsLayer& sockets = *link.Sockets;
+    if (sockets.WaitReadable(link.Socket.Get(), PollTimeout) <= 0) {
+        return std::nullopt;
+    }
+    TSocketAddress sender;
+    const std::ptrdiff_t received = sockets.ReceiveFrom(link.Socket.Get(), buffer, sender);
+    if (received < 0) {
+        return std::nullopt;
+    }
+    const std::span<const std::uint8_t> datagram(buffer.data(), static_cast<std::size_t>(received));
+    events.DatagramReceived(datagram);
+    return datagram;
 }
 
 }  // namespace
@@ -70,38 +89,44 @@ TSetAddressRequest BuildSetAddressRequest(TIPv4Address newAddress) {
 }
 
 std::int32_t PollReply(TDeviceLink& link, TExchangeEvents& events) {
-    TSocketsLayer& sockets = *link.Sockets;
-    if (sockets.WaitReadable(link.Socket.Get(), PollTimeout) <= 0) {
+    TReplyBuffer buffer{};
+    const std::optional<std::span<const std::uint8_t>> datagram =
+        PollDatagram(link, events, buffer);
+    if (!datagram || datagram->size() < 4) {
         return -1;
     }
-    std::array<std::uint8_t, ReplyBufferSize> buffer{};
-    TSocketAddress sender;
-    const std::ptrdiff_t received = sockets.ReceiveFrom(link.Socket.Get(), buffer, sender);
-    if (received < 0) {
-        return -1;
-    }
-    const std::span<const std::uint8_t> datagram(buffer.data(), static_cast<std::size_t>(received));
-    events.DatagramReceived(datagram);
-    return datagram.size() < 4 ? -1 : LeadingWord(datagram);
+    return static_cast<std::int32_t>(ReadLittleEndian32(datagram->first<4>()));
 }
 
 void SendRequest(TDeviceLink& link, const TSetAddressRequest& request, TExchangeEvents& events) {
-    const std::int32_t expected = LeadingWord(std::span(request).subspan(AckTagOffset));
-    for (int attempt = 1; attempt <= SendAttempts; ++attempt) {
-        events.BeforeSend(attempt, request);
-        const std::ptrdiff_t sent =
-            link.Sockets->SendTo(link.Socket.Get(), request, link.Destination);
-        if (sent != static_cast<std::ptrdiff_t>(RequestSize)) {
-            Fail(TFailureStep::Send, std::string(MsgSendPrefix) + std::to_string(sent));
-        }
-        for (int poll = 1; poll <= PollsPerAttempt; ++poll) {
-            events.WaitBeforePoll();
-            if (PollReply(link, events) == expected) {
-                return;
-            }
+    TExchange exchange(request);
+    TReplyBuffer buffer{};
+    for (TExchangeAction action = exchange.Next(); action.Step != TExchangeStep::Finished;
+         action = exchange.Next()) {
+        switch (action.Step) {
+            case TExchangeStep::Send:
+                events.BeforeSend(action.Attempt, action.Datagram);
+                exchange.Sent(
+                    link.Sockets->SendTo(link.Socket.Get(), action.Datagram, link.Destination));
+                break;
+            case TExchangeStep::Wait:
+                events.WaitBeforePoll();
+                exchange.Waited();
+                break;
+            case TExchangeStep::Read:
+                if (const auto datagram = PollDatagram(link, events, buffer)) {
+                    exchange.Received(*datagram);
+                } else {
+                    exchange.ReceivedNothing();
+                }
+                break;
+            case TExchangeStep::Finished:
+                break;
         }
     }
-    Fail(TFailureStep::NoReply, MsgNoReply);
+    if (const std::optional<TFailureStep> failure = exchange.Failure()) {
+        Fail(*failure, exchange.FailureMessage());
+    }
 }
 
 void CloseDeviceLink(TDeviceLink& link) noexcept {

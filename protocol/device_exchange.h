@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
+// The link to a device and the blocking exchange over it, for the window and the single device.
 #pragma once
 
-#include <array>
-#include <chrono>
-#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -12,28 +11,9 @@
 #include "platform/sockets.h"
 #include "protocol/eabort.h"
 #include "protocol/ipaddress.h"
+#include "protocol/set_address_request.h"
 
 namespace krt40 {
-
-inline constexpr std::uint16_t DevicePort = 8738;
-inline constexpr std::size_t RequestSize = 1049;
-inline constexpr std::size_t ReplyBufferSize = 1500;
-inline constexpr int SendAttempts = 3;
-inline constexpr int PollsPerAttempt = 20;
-inline constexpr std::chrono::milliseconds PollInterval{100};
-inline constexpr std::chrono::microseconds PollTimeout{10};
-
-// Where the request's fields stand, and their fixed values.
-inline constexpr std::size_t RequestCodeOffset = 16;
-inline constexpr std::size_t AckTagOffset = 20;
-inline constexpr std::size_t NewAddressOffset = 26;
-inline constexpr std::size_t AddressCheckOffset = 30;
-inline constexpr std::size_t RequestCheckOffset = RequestSize - 1;
-inline constexpr std::uint32_t RequestCode = 51;
-inline constexpr std::uint32_t AckTag = 0x00070000;
-
-using TSetAddressRequest = std::array<std::uint8_t, RequestSize>;
-static_assert(sizeof(TSetAddressRequest) == 1049);
 
 // The open link to the device: one start-up of the sockets layer and a bound UDP socket with
 // broadcast permission. Members are released in reverse order, so the socket closes first.
@@ -66,7 +46,8 @@ TDeviceLink OpenDeviceLink(const std::string& deviceAddress,
 
 TSetAddressRequest BuildSetAddressRequest(TIPv4Address newAddress);
 
-// Returns once the device has acknowledged; raises EAbort otherwise. The link stays open.
+// Returns once the device has acknowledged; raises EAbort otherwise. The link stays open. Drives
+// the exchange's machine on this thread, the events waiting before each poll.
 void SendRequest(TDeviceLink& link, const TSetAddressRequest& request, TExchangeEvents& events);
 
 // The first four bytes of one received datagram, little-endian, or -1 when none was usable.
