@@ -13,6 +13,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/readiness_wait.h"
 #include "platform/socket_address_conversion.h"
 #include "platform/sockets.h"
 #include "platform/startup_count.h"
@@ -76,10 +77,12 @@ public:
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         // MSG_TRUNC makes the call return the datagram's real length, so that a datagram too long
-        // for the buffer is refused instead of being read cut short.
+        // for the buffer is refused instead of being read cut short. MSG_DONTWAIT, because a
+        // socket told readable may have nothing left once the kernel drops a datagram whose
+        // checksum fails.
         const ssize_t received =
-            ::recvfrom(static_cast<int>(socket), buffer.data(), buffer.size(), MSG_TRUNC,
-                       reinterpret_cast<sockaddr*>(&from), &fromLength);
+            ::recvfrom(static_cast<int>(socket), buffer.data(), buffer.size(),
+                       MSG_TRUNC | MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (received < 0) {
             return -1;
         }
@@ -135,6 +138,10 @@ public:
                                 std::popcount(static_cast<std::uint32_t>(mask.sin_addr.s_addr))});
         }
         return networks;
+    }
+
+    std::unique_ptr<TReadinessWait> OpenReadinessWait() override {
+        return OpenSystemReadinessWait();
     }
 
 private:

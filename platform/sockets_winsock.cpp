@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/local_networks_windows.h"
+#include "platform/readiness_wait.h"
 #include "platform/socket_address_conversion.h"
 #include "platform/sockets.h"
 #include "platform/startup_count.h"
@@ -108,6 +109,10 @@ public:
     }
 
     std::optional<std::vector<TLocalNetwork>> LocalNetworks() override { return AdapterNetworks(); }
+
+    std::unique_ptr<TReadinessWait> OpenReadinessWait() override {
+        return OpenSystemReadinessWait();
+    }
 
 private:
     TStartupCount Startups;

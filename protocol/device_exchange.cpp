@@ -38,13 +38,9 @@ std::optional<std::span<const std::uint8_t>> PollDatagram(TDeviceLink& link,
     return datagram;
 }
 
-}  // namespace
-
-void TSleepingWait::WaitBeforePoll() {
-    std::this_thread::sleep_for(PollInterval);
-}
-
-TDeviceLink OpenDeviceLink(const std::string& deviceAddress, TSocketsLayer& sockets) {
+// The steps of the open in their order; the device's address comes last, from destination.
+template <typename TDestination>
+TDeviceLink OpenLink(TSocketsLayer& sockets, TDestination destination) {
     // Whatever is taken lives in the link; if a step fails, the partly built link releases it,
     // socket first.
     TDeviceLink link;
@@ -63,12 +59,26 @@ TDeviceLink OpenDeviceLink(const std::string& deviceAddress, TSocketsLayer& sock
     if (sockets.Bind(link.Socket.Get(), TSocketAddress{0, 0}) != 0) {
         Fail(TFailureStep::Bind, MsgBind);
     }
-    // Converted only now, with the sockets layer started, so that a host name can resolve.
-    link.Destination = TSocketAddress{ParseIPAddress(deviceAddress, sockets), DevicePort};
+    link.Destination = TSocketAddress{destination(), DevicePort};
     if (link.Destination.Address == 0) {
         Fail(TFailureStep::DeviceAddress, MsgDeviceAddress);
     }
     return link;
+}
+
+}  // namespace
+
+void TSleepingWait::WaitBeforePoll() {
+    std::this_thread::sleep_for(PollInterval);
+}
+
+TDeviceLink OpenDeviceLink(const std::string& deviceAddress, TSocketsLayer& sockets) {
+    // Converted only once the sockets layer has started, so that a host name can resolve.
+    return OpenLink(sockets, [&] { return ParseIPAddress(deviceAddress, sockets); });
+}
+
+TDeviceLink OpenDeviceLink(TIPv4Address device, TSocketsLayer& sockets) {
+    return OpenLink(sockets, [device] { return device; });
 }
 
 TSetAddressRequest BuildSetAddressRequest(TIPv4Address newAddress) {

@@ -43,6 +43,8 @@ public:
 // Raises EAbort with the failing step's message; a failed open holds nothing afterwards.
 TDeviceLink OpenDeviceLink(const std::string& deviceAddress,
                            TSocketsLayer& sockets = SystemSockets());
+// The same steps with the device's address converted already.
+TDeviceLink OpenDeviceLink(TIPv4Address device, TSocketsLayer& sockets);
 
 TSetAddressRequest BuildSetAddressRequest(TIPv4Address newAddress);
 

@@ -2,6 +2,7 @@
 #include "tests/support/fake_sockets.h"
 
 #include <algorithm>
+#include <map>
 
 namespace krt40::test {
 
@@ -21,10 +22,11 @@ void TFakeSockets::Cleanup() {
 
 TSocketHandle TFakeSockets::CreateUdpSocket() {
     Log.push_back("CreateUdpSocket");
-    if (Fails(TSocketsCall::CreateUdpSocket)) {
+    if (Fails(TSocketsCall::CreateUdpSocket) ||
+        (MaxOpenSockets && OpenSockets >= *MaxOpenSockets)) {
         return InvalidSocketHandle;
     }
-    ++OpenSockets;
+    PeakSockets = std::max(PeakSockets, ++OpenSockets);
     return NextHandle++;
 }
 
@@ -38,34 +40,45 @@ int TFakeSockets::Bind(TSocketHandle, const TSocketAddress& local) {
     return Fails(TSocketsCall::Bind) ? -1 : 0;
 }
 
-std::ptrdiff_t TFakeSockets::SendTo(TSocketHandle, std::span<const std::uint8_t> datagram,
+std::ptrdiff_t TFakeSockets::SendTo(TSocketHandle socket, std::span<const std::uint8_t> datagram,
                                     const TSocketAddress& destination) {
     Log.push_back("SendTo");
     ++Sends;
     Sent.emplace_back(datagram.begin(), datagram.end());
     SentTo.push_back(destination);
     if (ReplyToEachSend) {
-        Arrivals.push_back({Polls, *ReplyToEachSend});
+        Arrivals.push_back({Polls, *ReplyToEachSend, socket, destination, Clock});
     }
     return SendResult.value_or(static_cast<std::ptrdiff_t>(datagram.size()));
 }
 
-int TFakeSockets::WaitReadable(TSocketHandle, std::chrono::microseconds) {
+std::deque<TArrival>::iterator TFakeSockets::Waiting(TSocketHandle socket, bool polled) {
+    const auto first = std::find_if(Arrivals.begin(), Arrivals.end(), [&](const TArrival& a) {
+        return a.Socket == InvalidSocketHandle || a.Socket == socket;
+    });
+    if (first == Arrivals.end() || first->At > Clock || (polled && first->AfterPolls >= Polls)) {
+        return Arrivals.end();
+    }
+    return first;
+}
+
+int TFakeSockets::WaitReadable(TSocketHandle socket, std::chrono::microseconds) {
     ++Polls;
     if (Fails(TSocketsCall::WaitReadable)) {
         return -1;
     }
-    return !Arrivals.empty() && Arrivals.front().AfterPolls < Polls ? 1 : 0;
+    return Waiting(socket, true) != Arrivals.end() ? 1 : 0;
 }
 
-std::ptrdiff_t TFakeSockets::ReceiveFrom(TSocketHandle, std::span<std::uint8_t> buffer,
+std::ptrdiff_t TFakeSockets::ReceiveFrom(TSocketHandle socket, std::span<std::uint8_t> buffer,
                                          TSocketAddress& sender) {
-    if (Fails(TSocketsCall::ReceiveFrom) || Arrivals.empty()) {
+    const auto waiting = Waiting(socket, false);
+    if (Fails(TSocketsCall::ReceiveFrom) || waiting == Arrivals.end()) {
         return -1;
     }
-    const std::vector<std::uint8_t> datagram = std::move(Arrivals.front().Bytes);
-    Arrivals.pop_front();
-    sender = TSocketAddress{0x01010101, 4000};
+    const std::vector<std::uint8_t> datagram = std::move(waiting->Bytes);
+    sender = waiting->From;
+    Arrivals.erase(waiting);
     if (datagram.size() > buffer.size()) {
         return -1;
     }
@@ -86,6 +99,92 @@ std::optional<std::uint32_t> TFakeSockets::LookupHost(const std::string& name) {
     }
     const auto found = Hosts.find(name);
     return found == Hosts.end() ? std::nullopt : std::optional(found->second);
+}
+
+// The readiness wait over the fake's sockets, on its virtual clock.
+class TFakeSockets::TWait final : public TReadinessWait {
+public:
+    explicit TWait(TFakeSockets& sockets) : Sockets(sockets) {}
+
+    bool Watch(TSocketHandle socket, std::size_t key) override {
+        if (Sockets.RefuseWatch) {
+            Sockets.Log.push_back("Watch refused");
+            return false;
+        }
+        Sockets.Log.push_back("Watch");
+        Watched[socket] = {key, true};
+        return true;
+    }
+
+    void Rearm(TSocketHandle socket, std::size_t key) override {
+        Sockets.Log.push_back("Rearm");
+        Watched[socket] = {key, true};
+    }
+
+    void Forget(TSocketHandle socket) override {
+        Sockets.Log.push_back("Forget");
+        Watched.erase(socket);
+    }
+
+    // Ready at once when a datagram waits for an armed socket; else the clock moves on to the
+    // next arrival one could read, or to until.
+    void Wait(std::chrono::steady_clock::time_point until,
+              std::vector<std::size_t>& ready) override {
+        const auto limit = std::chrono::ceil<std::chrono::milliseconds>(until.time_since_epoch());
+        Sockets.Log.push_back("Wait " + std::to_string(limit.count()));
+        if (!TellReady(ready)) {
+            std::chrono::milliseconds next = std::max(limit, Sockets.Clock);
+            for (const TArrival& arrival : Sockets.Arrivals) {
+                if (arrival.At > Sockets.Clock && arrival.At < next && ForArmed(arrival)) {
+                    next = arrival.At;
+                }
+            }
+            Sockets.Clock = next;
+            TellReady(ready);
+        }
+    }
+
+    std::chrono::steady_clock::time_point Now() override {
+        return std::chrono::steady_clock::time_point(Sockets.Clock);
+    }
+
+private:
+    struct TEntry {
+        std::size_t Key = 0;
+        bool Armed = false;
+    };
+
+    bool ForArmed(const TArrival& arrival) const {
+        if (arrival.Socket == InvalidSocketHandle) {
+            return std::any_of(Watched.begin(), Watched.end(),
+                               [](const auto& entry) { return entry.second.Armed; });
+        }
+        const auto found = Watched.find(arrival.Socket);
+        return found != Watched.end() && found->second.Armed;
+    }
+
+    bool TellReady(std::vector<std::size_t>& ready) {
+        bool told = false;
+        for (auto& [socket, entry] : Watched) {
+            if (entry.Armed && Sockets.Waiting(socket, false) != Sockets.Arrivals.end()) {
+                entry.Armed = false;
+                ready.push_back(entry.Key);
+                told = true;
+            }
+        }
+        return told;
+    }
+
+    TFakeSockets& Sockets;
+    std::map<TSocketHandle, TEntry> Watched;
+};
+
+std::unique_ptr<TReadinessWait> TFakeSockets::OpenReadinessWait() {
+    Log.push_back("OpenReadinessWait");
+    if (RefuseReadinessWait) {
+        return nullptr;
+    }
+    return std::make_unique<TWait>(*this);
 }
 
 }  // namespace krt40::test

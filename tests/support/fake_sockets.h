@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -24,14 +25,21 @@ enum class TSocketsCall {
     ReceiveFrom,
 };
 
-// A datagram that becomes readable once the socket has been polled AfterPolls times.
+// A datagram that becomes readable once the socket has been polled AfterPolls times, by the
+// blocking exchange; a plan's loop finds it once its virtual clock has reached At. It reaches
+// Socket, or whichever socket reads first when none is named.
 struct TArrival {
     int AfterPolls = 0;
     std::vector<std::uint8_t> Bytes;
+    TSocketHandle Socket = InvalidSocketHandle;
+    TSocketAddress From{0x01010101, 4000};
+    std::chrono::milliseconds At{0};
 };
 
 // A sockets layer in memory: any single call can be made to fail, datagrams arrive on a
-// schedule counted in polls, and every call is written to Log, in order.
+// schedule counted in polls, or in virtual time for a plan's loop, and every call is written to
+// Log, in order. Its readiness wait runs on a virtual clock that only waits move, so a loop over
+// it is deterministic and takes no time.
 class TFakeSockets final : public TSocketsLayer {
 public:
     explicit TFakeSockets(std::vector<std::string>& log) : Log(log) {}
@@ -43,11 +51,20 @@ public:
     // What LocalNetworks answers; none by default, so that no device address is a subnet's.
     std::optional<std::vector<TLocalNetwork>> Networks = std::vector<TLocalNetwork>{};
     std::deque<TArrival> Arrivals;
-    // Queued as arriving at once after each send, when set.
+    // Queued as arriving at once after each send, when set, from where the send went.
     std::optional<std::vector<std::uint8_t>> ReplyToEachSend;
+    // What the readiness wait refuses: OpenReadinessWait gives none, Watch says no room.
+    bool RefuseReadinessWait = false;
+    bool RefuseWatch = false;
+    // How many sockets may be open at once, as under a limit on descriptors.
+    std::optional<int> MaxOpenSockets;
 
     int Startups = 0;
     int OpenSockets = 0;
+    // The most sockets open at once.
+    int PeakSockets = 0;
+    // The virtual clock of the readiness wait.
+    std::chrono::milliseconds Clock{0};
     int Sends = 0;
     int Polls = 0;
     std::vector<std::string> LookedUp;
@@ -69,8 +86,14 @@ public:
     // The one call that may come from several threads at once: names resolve side by side.
     std::optional<std::uint32_t> LookupHost(const std::string& name) override;
     std::optional<std::vector<TLocalNetwork>> LocalNetworks() override { return Networks; }
+    std::unique_ptr<TReadinessWait> OpenReadinessWait() override;
+
+    // The first datagram that socket may read by now; none when nothing is waiting for it.
+    std::deque<TArrival>::iterator Waiting(TSocketHandle socket, bool polled);
 
 private:
+    class TWait;
+
     bool Fails(TSocketsCall call) const { return Failing.count(call) != 0; }
     std::vector<std::string>& Log;
     std::mutex LookupLock;

@@ -40,6 +40,9 @@ public:
     std::optional<std::vector<TLocalNetwork>> LocalNetworks() override {
         return Inner.LocalNetworks();
     }
+    std::unique_ptr<TReadinessWait> OpenReadinessWait() override {
+        return Inner.OpenReadinessWait();
+    }
 
 private:
     TSocketsLayer& Inner;

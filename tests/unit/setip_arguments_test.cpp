@@ -43,7 +43,7 @@ std::string Described(const TSetIpArguments& read) {
 }
 
 TEST(SetIpArgumentsTest, ReadsModesOptionsAndTheFirstFault) {
-    const std::string jobsRange = "error: Volba --jobs potřebuje celé číslo 1 až 256: ";
+    const std::string jobsRange = "error: Volba --jobs potřebuje celé číslo 1 až 65536: ";
     const std::string planOnly = "error: Volby --jobs, --report a --json patří k volbě --plan.";
     const std::string twoAddresses = "error: Očekávám dvě adresy: ZAŘÍZENÍ a NOVÁ.";
     const struct {
@@ -56,8 +56,8 @@ TEST(SetIpArgumentsTest, ReadsModesOptionsAndTheFirstFault) {
          "single [-1.2.3.4] [--help] yes verbose"},
         {{"-", ""}, "single [-] []"},
         {{"--plan", "-"}, "plan [-] jobs 16 /"},
-        {{"-v", "--plan", "p.csv", "--jobs", "256", "--report", "-", "-y"},
-         "plan [p.csv] jobs 256 report [-] yes verbose / yes verbose"},
+        {{"-v", "--plan", "p.csv", "--jobs", "65536", "--report", "-", "-y"},
+         "plan [p.csv] jobs 65536 report [-] yes verbose / yes verbose"},
         {{"--json", "--plan", "--report", "--jobs", "1"}, "plan [--report] jobs 1 json /"},
         {{"--plan", "a", "--plan", "b"}, "plan [b] jobs 16 /"},
         {{"--help", "--frobnicate"}, "help"},
@@ -69,7 +69,7 @@ TEST(SetIpArgumentsTest, ReadsModesOptionsAndTheFirstFault) {
         {{"--plan", "p", "--jobs"}, "error: Volba --jobs potřebuje hodnotu."},
         {{"--report"}, "error: Volba --report potřebuje hodnotu."},
         {{"--jobs", "0"}, jobsRange + "0"},
-        {{"--jobs", "257"}, jobsRange + "257"},
+        {{"--jobs", "65537"}, jobsRange + "65537"},
         {{"--jobs", "4x"}, jobsRange + "4x"},
         {{"--jobs", "\x1b[2J"}, jobsRange + "?[2J"},
         {{"--plan", "p", "--json", "--report", "-"},

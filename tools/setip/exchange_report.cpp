@@ -9,24 +9,41 @@ TExchangeReportUi::TExchangeReportUi(TExchangeShown shown,
                                      std::function<void(const std::string&)> write)
     : Shown(shown), Write(std::move(write)) {}
 
+std::string SendNote(TExchangeShown shown, int attempt, std::span<const std::uint8_t> request) {
+    std::string note;
+    // Every send carries the same request, so it is shown once.
+    if (shown.Dumps && attempt == 1) {
+        note = "požadavek (" + std::to_string(request.size()) + " B):\n" + HexDump(request);
+    }
+    if (shown.Sends) {
+        note += "odesílám požadavek " + std::to_string(attempt) + '/' +
+                std::to_string(SendAttempts) + '\n';
+    }
+    return note;
+}
+
+std::string DatagramNote(TExchangeShown shown, std::span<const std::uint8_t> datagram) {
+    if (!shown.Dumps) {
+        return {};
+    }
+    return "přijato (" + std::to_string(datagram.size()) + " B):\n" + HexDump(datagram);
+}
+
 void TExchangeReportUi::BeforeSend(int attempt, std::span<const std::uint8_t> request) {
     if (attempt == 1) {
         FirstSend = std::chrono::steady_clock::now();
     }
     Begun = attempt;
-    // Every send carries the same request, so it is shown once.
-    if (Shown.Dumps && attempt == 1) {
-        Write("požadavek (" + std::to_string(request.size()) + " B):\n" + HexDump(request));
-    }
-    if (Shown.Sends) {
-        Write("odesílám požadavek " + std::to_string(attempt) + '/' + std::to_string(SendAttempts) +
-              '\n');
-    }
+    WriteNote(SendNote(Shown, attempt, request));
 }
 
 void TExchangeReportUi::DatagramReceived(std::span<const std::uint8_t> datagram) {
-    if (Shown.Dumps) {
-        Write("přijato (" + std::to_string(datagram.size()) + " B):\n" + HexDump(datagram));
+    WriteNote(DatagramNote(Shown, datagram));
+}
+
+void TExchangeReportUi::WriteNote(const std::string& note) {
+    if (!note.empty()) {
+        Write(note);
     }
 }
 

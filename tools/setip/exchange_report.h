@@ -20,6 +20,11 @@ struct TExchangeShown {
     bool Dumps = false;
 };
 
+// What is told before a send and of a datagram received, as whole lines; empty where nothing is
+// to be told.
+std::string SendNote(TExchangeShown shown, int attempt, std::span<const std::uint8_t> request);
+std::string DatagramNote(TExchangeShown shown, std::span<const std::uint8_t> datagram);
+
 // The side of the set-address command that both modes share: no button, real waits, and the
 // exchange told as it goes. Each text handed to write is whole lines, one event at a time, so
 // that a plan can put each exchange's lines together under its line's tag.
@@ -40,6 +45,8 @@ public:
     std::chrono::milliseconds Elapsed() const;
 
 private:
+    void WriteNote(const std::string& note);
+
     TExchangeShown Shown;
     std::function<void(const std::string&)> Write;
     TSleepingWait Wait;

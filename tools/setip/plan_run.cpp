@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: MIT
+// A plan's run: lines admitted as there is room, their exchanges on one loop, each result told
+// as its line ends.
 #include "tools/setip/plan_run.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
-#include "app/core/set_address_command.h"
+#include "protocol/messages.h"
 #include "tools/setip/descriptor_limit.h"
+#include "tools/setip/exchange_loop.h"
 #include "tools/setip/exchange_report.h"
 #include "tools/setip/setip_messages.h"
 #include "tools/setip/setip_outcomes.h"
@@ -20,164 +16,158 @@
 namespace krt40 {
 namespace {
 
-// How often the waiting caller looks for a stop while the exchanges run.
-constexpr std::chrono::milliseconds StopCheckInterval{100};
-
-// Descriptors besides the exchanges' sockets: the standard streams, the report, the resolver.
+// Descriptors besides the exchanges' sockets: the standard streams, the report, the resolver,
+// the readiness wait.
 constexpr std::size_t DescriptorReserve = 32;
 
-// What the set-address command sees for one line: both texts already checked, the question
-// already answered for the whole plan, the message kept as the line's result.
-class TPlanLineUi final : public TExchangeReportUi {
-public:
-    TPlanLineUi(const TPlanLine& line, TExchangeShown shown,
-                std::function<void(const std::string&)> note)
-        : TExchangeReportUi(shown, std::move(note)), Line(line) {}
-
-    std::string NewAddressText() override { return FormatIPAddress(Line.NewAddress); }
-    // The address the check converted, so that the exchange goes where the table said.
-    std::string DeviceAddressText() override { return FormatIPAddress(Line.Device); }
-    bool Confirm(const std::string&) override { return true; }
-    void ShowMessage(const std::string& message) override { Message = message; }
-
-    TLineResult Result(const std::optional<TFailureStep>& failure) const {
-        TLineResult result;
-        result.Outcome = OutcomeOfRun(failure).Line;
-        result.Message = failure ? Message : AcknowledgedMessage(Line.NewAddress);
-        result.Attempts = Attempts();
-        result.Sent = Sent(failure);
-        result.Elapsed = Elapsed();
-        return result;
-    }
-
-private:
-    const TPlanLine& Line;
-    std::string Message;
-};
-
-class TPlanRun {
+class TPlanRun final : public TExchangeLoopEvents {
 public:
     TPlanRun(const std::vector<TPlanLine>& lines, TSocketsLayer& sockets, TPlanRunEvents& events)
-        : Lines(lines), Sockets(sockets), Events(events), Results(lines.size()) {}
+        : Lines(lines),
+          Sockets(sockets),
+          Events(events),
+          Shown(events.ExchangeShown()),
+          Results(lines.size()) {}
 
     std::vector<TLineResult> Run(int jobs) {
-        const auto workers = std::min<std::size_t>(static_cast<std::size_t>(jobs), Lines.size());
-        RaiseDescriptorLimit(workers + DescriptorReserve);
-        Allowed = std::max<std::size_t>(workers, 1);
-        Running = workers;
-        std::vector<std::jthread> threads;
-        threads.reserve(workers);
-        try {
-            while (threads.size() < workers) {
-                threads.emplace_back([this] { Work(); });
+        const auto wanted = std::min<std::size_t>(static_cast<std::size_t>(jobs), Lines.size());
+        RaiseDescriptorLimit(wanted + DescriptorReserve);
+        Allowed = std::max<std::size_t>(wanted, 1);
+        const std::unique_ptr<TReadinessWait> wait = Sockets.OpenReadinessWait();
+        if (!wait) {
+            // Without a wait no exchange can run; what is missing is a descriptor, as for a
+            // socket.
+            for (LookForStop(0); !Stop && Next < Lines.size(); LookForStop(0)) {
+                Record(Next++, OutcomeOfRun(TFailureStep::SocketCreate),
+                       std::string(MsgSocketCreate));
             }
-        } catch (const std::system_error&) {
-            // The system allows fewer threads than asked for: the plan goes on with those that
-            // started, or on this thread alone, at fewer exchanges at once.
-            const std::lock_guard guard(Lock);
-            Running -= workers - threads.size();
+            return std::move(Results);
         }
-        if (threads.empty() && workers > 0) {
-            Running = 1;
-            Work();
+        TExchangeLoop loop(*wait, *this);
+        std::vector<TEndedExchange> ended;
+        Admit(loop, ended);
+        while (loop.Running() > 0) {
+            loop.Tick(ended);
+            // A stop that came during the tick is told with the exchanges that ended in it
+            // still counted.
+            LookForStop(loop.Running() + ended.size());
+            // Told once the exchanges due are stepped, so that a slow terminal or disk delays
+            // no poll; before further lines start, so that a row is on record before the next
+            // line's first send.
+            Tell(ended);
+            Admit(loop, ended);
         }
-        std::unique_lock lock(Lock);
-        while (Running > 0) {
-            Changed.wait_for(lock, StopCheckInterval);
-            LookForStop();
-        }
-        lock.unlock();
-        threads.clear();
         return std::move(Results);
     }
 
+    void BeforeSend(std::size_t key, int attempt, std::span<const std::uint8_t> request) override {
+        Note(key, SendNote(Shown, attempt, request));
+    }
+
+    void DatagramReceived(std::size_t key, std::span<const std::uint8_t> datagram,
+                          const TSocketAddress&) override {
+        Note(key, DatagramNote(Shown, datagram));
+    }
+
 private:
-    // Takes the next line not yet started, until none is left or a stop is asked for.
-    void Work() {
-        while (true) {
-            // The line is taken before the stop is looked at, so that a stop arriving meanwhile
-            // leaves it not attempted rather than started.
-            const std::size_t index = Next.fetch_add(1);
-            if (index >= Lines.size()) {
-                break;
-            }
-            std::optional<TLineResult> result = ExchangeWhenRoom(index);
-            if (!result) {
-                break;
-            }
-            const std::lock_guard guard(Lock);
-            ++Tally.Done;
-            ++(result->Outcome == TLineOutcome::Acknowledged ? Tally.Acknowledged : Tally.Failed);
-            Results[index] = std::move(*result);
-            Events.LineDone(index, Results[index], Tally);
-        }
-        const std::lock_guard guard(Lock);
-        --Running;
-        Changed.notify_all();
-    }
-
-    // Runs the line's exchange once there is room for it. A socket refused while other
-    // exchanges hold theirs is taken for the system's limit on open descriptors: nothing has
-    // been sent, so the line waits for one of them to end and tries again, and no more
+    // Starts lines while there is room and no stop, looked for before each. A socket refused while
+    // other exchanges hold theirs is taken for the system's limit on open descriptors: nothing has
+    // been sent, so the line stays first in the queue for when one of them ends, and no more
     // exchanges than now hold a socket run at once from then on. Refused with none held, the
-    // refusal is the line's result. Gives nothing when a stop came first.
-    std::optional<TLineResult> ExchangeWhenRoom(std::size_t index) {
-        std::unique_lock lock(Lock);
-        while (true) {
-            Changed.wait(lock, [this] { return Stop || Busy < Allowed; });
-            LookForStop();
+    // refusal is the line's result.
+    void Admit(TExchangeLoop& loop, std::vector<TEndedExchange>& ended) {
+        while (Next < Lines.size() && loop.Running() < Allowed) {
+            LookForStop(loop.Running());
             if (Stop) {
-                return std::nullopt;
+                return;
             }
-            ++Busy;
-            lock.unlock();
-            const auto [failure, result] = Exchange(index);
-            lock.lock();
-            // A stop that came while this exchange ran is told with it still counted, so the
-            // count is the same whichever thread sees the stop first.
-            LookForStop();
-            --Busy;
-            Changed.notify_all();
-            if (failure != TFailureStep::SocketCreate || Busy == 0) {
-                return result;
+            const TPlanLine& line = Lines[Next];
+            std::optional<TDeviceLink> link;
+            try {
+                link = OpenDeviceLink(line.Device, Sockets);
+            } catch (const EAbort& failure) {
+                if (failure.Step() == TFailureStep::SocketCreate && NoRoom(loop)) {
+                    return;
+                }
+                Record(Next++, OutcomeOfRun(failure.Step()), failure.what());
+                continue;
             }
-            Allowed = std::min(Allowed, Busy);
+            if (!loop.Start(Next, std::move(*link), line.NewAddress, ended)) {
+                if (NoRoom(loop)) {
+                    return;
+                }
+                Record(Next++, OutcomeOfRun(TFailureStep::SocketCreate),
+                       std::string(MsgSocketCreate));
+                continue;
+            }
+            ++Next;
+            Tell(ended);
         }
     }
 
-    // Whoever sees the stop first tells of it, under the lock; when no thread could be started,
-    // the plan runs in Work on the calling thread, and only Work is there to see it.
-    void LookForStop() {
+    // Whether other exchanges hold the room a refused line needs; if so they are all that
+    // run at once from now on.
+    bool NoRoom(const TExchangeLoop& loop) {
+        if (loop.Running() == 0) {
+            return false;
+        }
+        Allowed = loop.Running();
+        return true;
+    }
+
+    void Tell(std::vector<TEndedExchange>& ended) {
+        for (TEndedExchange& exchange : ended) {
+            const TOutcomeRow& outcome = OutcomeOfRun(exchange.Failure);
+            TLineResult result;
+            result.Outcome = outcome.Line;
+            result.Message = exchange.Failure ? std::move(exchange.Message)
+                                              : AcknowledgedMessage(Lines[exchange.Key].NewAddress);
+            result.Attempts = exchange.Attempt;
+            result.Sent = exchange.Sent;
+            result.Elapsed = exchange.Elapsed;
+            Done(exchange.Key, std::move(result));
+        }
+        ended.clear();
+    }
+
+    // A line that ended before any exchange: its link could not be opened.
+    void Record(std::size_t index, const TOutcomeRow& outcome, std::string message) {
+        TLineResult result;
+        result.Outcome = outcome.Line;
+        result.Message = std::move(message);
+        Done(index, std::move(result));
+    }
+
+    void Done(std::size_t index, TLineResult result) {
+        ++Tally.Done;
+        ++(result.Outcome == TLineOutcome::Acknowledged ? Tally.Acknowledged : Tally.Failed);
+        Results[index] = std::move(result);
+        Events.LineDone(index, Results[index], Tally);
+    }
+
+    void LookForStop(std::size_t running) {
         if (!Stop && Events.StopRequested()) {
             Stop = true;
-            Events.Stopping(Busy);
-            Changed.notify_all();
+            Events.Stopping(running);
         }
     }
 
-    std::pair<std::optional<TFailureStep>, TLineResult> Exchange(std::size_t index) {
-        TPlanLineUi ui(Lines[index], Events.ExchangeShown(),
-                       [this, index](const std::string& note) {
-                           const std::lock_guard guard(Lock);
-                           Events.ExchangeNote(index, note);
-                       });
-        const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, Sockets);
-        return {failure, ui.Result(failure)};
+    void Note(std::size_t index, const std::string& note) {
+        if (!note.empty()) {
+            Events.ExchangeNote(index, note);
+        }
     }
 
     const std::vector<TPlanLine>& Lines;
     TSocketsLayer& Sockets;
     TPlanRunEvents& Events;
+    const TExchangeShown Shown;
     std::vector<TLineResult> Results;
-    std::atomic<std::size_t> Next{0};
-    std::mutex Lock;
-    bool Stop = false;
-    // Told of each exchange that ends, each worker that ends and the stop.
-    std::condition_variable Changed;
-    std::size_t Running = 0;
-    std::size_t Busy = 0;
-    // How many exchanges may run at once: the workers, or fewer once sockets ran out.
+    // The first line not yet started.
+    std::size_t Next = 0;
+    // How many exchanges may run at once: the jobs, or fewer once sockets ran out.
     std::size_t Allowed = 1;
+    bool Stop = false;
     TPlanTally Tally;
 };
 

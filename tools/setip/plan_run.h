@@ -15,7 +15,8 @@
 namespace krt40 {
 
 inline constexpr int DefaultPlanJobs = 16;
-inline constexpr int MaxPlanJobs = 256;
+// As many as a plan has lines at the most.
+inline constexpr int MaxPlanJobs = static_cast<int>(MaxPlanDevices);
 
 // How one line of the plan ended. Attempts is the last send made (the one answered, when
 // acknowledged); Sent counts the requests that went out, so that a device which never answered
@@ -36,8 +37,8 @@ struct TPlanTally {
     std::size_t Failed = 0;
 };
 
-// What a running plan tells its caller. StopRequested is asked from any thread; the other calls
-// come one at a time, never two at once.
+// What a running plan tells its caller, all from the thread that runs it. StopRequested is asked
+// once a tick, between the exchanges' steps and the start of further lines.
 class TPlanRunEvents {
 public:
     virtual ~TPlanRunEvents() = default;
@@ -52,10 +53,11 @@ public:
     virtual void ExchangeNote(std::size_t /*index*/, const std::string& /*lines*/) {}
 };
 
-// Carries out the checked plan, up to jobs exchanges at once, each on its own link; gives one
-// result per line, in plan order. Where the system allows fewer threads or sockets than jobs,
-// fewer exchanges run at once. Once a stop is requested no further exchange starts, and the
-// lines not started are reported as not attempted.
+// Carries out the checked plan on the calling thread, up to jobs exchanges at once, each on its
+// own link; gives one result per line, in plan order. Where the system allows fewer sockets than
+// jobs, fewer exchanges run at once and the lines wait their turn. Once a stop is requested no
+// further exchange starts, those running finish, and the lines not started are reported as not
+// attempted.
 std::vector<TLineResult> RunPlan(const std::vector<TPlanLine>& lines, int jobs,
                                  TSocketsLayer& sockets, TPlanRunEvents& events);
 

@@ -41,7 +41,7 @@ std::string Usage() {
            "                       (oddělené mezerami, čárkou nebo středníkem; „-“ je\n"
            "                       standardní vstup); celý plán se zkontroluje dřív, než se\n"
            "                       cokoli odešle\n"
-           "      --jobs N         s plánem nejvýše N výměn najednou (1 až 256, výchozí 16)\n"
+           "      --jobs N         s plánem nejvýše N výměn najednou (1 až 65536, výchozí 16)\n"
            "      --report SOUBOR  s plánem zapíše výsledky jako CSV (oddělovač jako v plánu),\n"
            "                       řádek každého zařízení hned, jak skončí; „-“ vypíše CSV\n"
            "                       na standardní výstup místo tabulky (na terminál bez\n"

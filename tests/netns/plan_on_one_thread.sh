@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Plans of 4,096 devices on one loop: a plan with every exchange at once runs on at most 4
+# threads and every verdict is what the devices saw; a stop midway starts nothing after it and
+# lets the running finish; a limit on descriptors far below --jobs loses no line. The devices sit
+# behind the device namespace's veth (one neighbour on each side), in two namespaces made here and
+# removed on every way out, so nothing leaves this machine's own network.
+set -u
+. "$(dirname "$0")/../support/netns_test.sh"
+setip=$1
+emulator=$2
+use_netns_pair krt40o
+at_exit stop_emulators
+setip_pid=
+# shellcheck disable=SC2016 # the tool running at exit, if any
+at_exit 'stop_process "$setip_pid" KILL'
+
+route_devices
+# Devices 0 to 2047 answer at once, 2048 to 4095 never.
+device() { echo "10.7.$((16 + $1 / 256)).$(($1 % 256))"; }
+serve_routed_devices "$work/answering.log" "$(device 0)" 2048
+serve_routed_devices "$work/silent.log" "$(device 2048)" 2048 --silent
+
+# plan ROUND COUNT STEP: COUNT lines, every STEP-th a silent device (all with 1, none with 0),
+# the rest answering ones, each device once; line I's new address is 10.ROUND.I/250.I%250+1,
+# never one ending .0 or .255.
+plan() {
+    local i n answering=0 silent=2048
+    for ((i = 0; i < $2; i++)); do
+        if [ "$3" -gt 0 ] && [ $((i % $3)) = 0 ]; then
+            n=$((silent++))
+        else
+            n=$((answering++))
+        fi
+        echo "$(device "$n") 10.$1.$((i / 250)).$((i % 250 + 1))"
+    done
+}
+# requests LOG ROUND: how many requests for new addresses 10.ROUND.* the devices of LOG saw.
+requests() { grep -c "nová IP adresa 10\.$2\." "$1"; }
+# most_threads PID: follows PID while it lives; prints the most threads it had at once.
+most_threads() {
+    local most=0 now
+    while now=$(awk '/^Threads:/ { print $2 }' "/proc/$1/status" 2>/dev/null) && [ -n "$now" ]; do
+        [ "$now" -gt "$most" ] && most=$now
+        sleep 0.05
+    done
+    echo "$most"
+}
+
+# Every exchange at once: half the devices answer, half never.
+plan 20 4096 2 > "$work/all.txt"
+ip netns exec "$tool_ns" "$setip" --yes --json --jobs 4096 --plan "$work/all.txt" \
+    > "$work/all.json" 2> "$work/all.log" &
+setip_pid=$!
+most=$(most_threads "$setip_pid")
+wait_for_exit "$setip_pid" 60 || fail "the 4,096-line plan still runs after 60 s"
+setip_pid=
+[ "$exit_code" = 1 ] || fail "4,096 lines: exit $exit_code, expected 1 for the silent devices"
+[ "$most" -ge 1 ] && [ "$most" -le 4 ] || fail "4,096 lines ran on $most threads, at most 4 expected"
+[ "$(grep -c '"result":"acknowledged","message":"Zařízení potvrdilo novou IP adresu 10\.20\.[0-9.]*\.","attempts":1,' "$work/all.json")" = 2048 ] ||
+    fail "4,096 lines: 2,048 acknowledged at the first attempt expected"
+[ "$(grep -c '"result":"no-reply","message":"Zařízení se nehlásí.","attempts":3,"ms":[0-9]*,"sent":3}' "$work/all.json")" = 2048 ] ||
+    fail "4,096 lines: 2,048 silent after 3 sends expected"
+# Line by line, the verdict is what its device is: the even lines the silent ones.
+awk -F'"result":"' '{ split($2, word, "\""); silent = (NR % 2 == 1) }
+    silent && word[1] != "no-reply" || !silent && word[1] != "acknowledged" { print; exit 1 }' \
+    "$work/all.json" || fail "4,096 lines: a verdict that is not its device's"
+[ "$(requests "$work/answering.log" 20)" = 2048 ] || fail "answering devices: $(requests "$work/answering.log" 20) requests, expected 2,048"
+[ "$(requests "$work/silent.log" 20)" = 6144 ] || fail "silent devices: $(requests "$work/silent.log" 20) requests, expected 3 x 2,048"
+
+# A stop once the first 1,024 silent exchanges are under way: they run to their end, nothing
+# after them starts.
+{ plan 21 2048 1; plan 22 2048 0; } > "$work/stopped.txt"
+ip netns exec "$tool_ns" "$setip" --yes --json --jobs 1024 --plan "$work/stopped.txt" \
+    > "$work/stopped.json" 2> "$work/stopped.log" &
+setip_pid=$!
+first_round() { [ "$(requests "$work/silent.log" 21)" -ge 1024 ]; }
+wait_until 20 first_round || fail "the first 1,024 requests did not arrive"
+kill -INT "$setip_pid"
+wait_for_exit "$setip_pid" 20 || fail "the stopped plan still runs after 20 s"
+setip_pid=
+[ "$exit_code" = 1 ] || fail "stopped plan: exit $exit_code"
+grep -qx "Přerušeno: další zařízení se nezahájí; běžící výměny (1024) doběhnou." "$work/stopped.log" ||
+    fail "stopped plan: $(cat "$work/stopped.log")"
+[ "$(head -n 1024 "$work/stopped.json" | grep -c '"result":"no-reply","message":"Zařízení se nehlásí.","attempts":3,"ms":[0-9]*,"sent":3}')" = 1024 ] ||
+    fail "stopped plan: the 1,024 running did not all finish"
+[ "$(tail -n +1025 "$work/stopped.json" | grep -c '"result":"not-attempted","message":"nezahájeno","attempts":0,"ms":null,"sent":0}')" = 3072 ] ||
+    fail "stopped plan: the 3,072 lines after them should be not attempted"
+[ "$(requests "$work/silent.log" 21)" = 3072 ] || fail "stopped plan: $(requests "$work/silent.log" 21) requests, expected 3 x 1,024"
+[ "$(requests "$work/answering.log" 22)" = 0 ] || fail "stopped plan: a line after the stop was sent"
+
+# 256 descriptors for --jobs 4096: fewer exchanges at once, every line as its device is, each
+# device one request, or three when silent.
+plan 23 2048 32 > "$work/limited.txt"
+ip netns exec "$tool_ns" bash -c 'ulimit -n 256 && exec "$@"' limited \
+    "$setip" --yes --json --jobs 4096 --plan "$work/limited.txt" > "$work/limited.json" 2> "$work/limited.log"
+code=$?
+[ "$code" = 1 ] || fail "limited plan: exit $code, expected 1 for the silent devices"
+[ "$(grep -c '"result":"acknowledged"' "$work/limited.json")" = 1984 ] ||
+    fail "limited plan: $(grep -c '"result":"acknowledged"' "$work/limited.json") acknowledged, expected 1,984"
+[ "$(grep -c '"result":"no-reply",.*"sent":3}' "$work/limited.json")" = 64 ] || fail "limited plan: 64 silent expected"
+[ "$(requests "$work/answering.log" 23)" = 1984 ] || fail "limited plan: answering devices saw $(requests "$work/answering.log" 23)"
+[ "$(requests "$work/silent.log" 23)" = 192 ] || fail "limited plan: silent devices saw $(requests "$work/silent.log" 23)"
+echo "plans on one thread: ok"
