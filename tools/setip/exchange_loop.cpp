@@ -61,13 +61,14 @@ bool TExchangeLoop::Start(std::size_t key, TDeviceLink link, TIPv4Address newAdd
         return false;
     }
     ++Count;
-    Waiting.clear();
     Advance(slot, ended);
-    Schedule(Wait.Now());
     return true;
 }
 
 void TExchangeLoop::Tick(std::vector<TEndedExchange>& ended) {
+    // The exchanges started since the last tick wait from after the last of their sends, so
+    // they share their first wake-up.
+    Schedule(Wait.Now());
     if (Due.empty()) {
         return;
     }
@@ -82,7 +83,6 @@ void TExchangeLoop::Tick(std::vector<TEndedExchange>& ended) {
         }
     }
     const std::chrono::steady_clock::time_point now = Wait.Now();
-    Waiting.clear();
     while (!Due.empty() && Due.front().At <= now) {
         const std::size_t slot = Due.front().Slot;
         Due.pop_front();

@@ -51,9 +51,10 @@ public:
     TExchangeLoop(const TExchangeLoop&) = delete;
     TExchangeLoop& operator=(const TExchangeLoop&) = delete;
 
-    // Starts an exchange over the open link, its first request sent at once; one that ends at
-    // once (its send failed) is added to ended. False when the wait has no room for the
-    // socket: then nothing was sent and the link is closed.
+    // Starts an exchange over the open link, its first request sent at once, its first poll
+    // due from the next tick on; one that ends at once (its send failed) is added to ended.
+    // False when the wait has no room for the socket: then nothing was sent and the link is
+    // closed.
     bool Start(std::size_t key, TDeviceLink link, TIPv4Address newAddress,
                std::vector<TEndedExchange>& ended);
 
@@ -86,7 +87,8 @@ private:
     // Every interval is PollInterval and deadlines are set in time order, so a FIFO stays
     // sorted.
     std::deque<TDue> Due;
-    // Stepped in this tick, each with the wait its exchange asked for before the next poll.
+    // Stepped in this tick or started since the last, each with the wait its exchange asked for
+    // before the next poll.
     std::vector<std::pair<std::size_t, std::chrono::milliseconds>> Waiting;
     std::vector<std::size_t> Ready;
     std::size_t Count = 0;
