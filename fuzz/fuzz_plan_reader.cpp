@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/shown_text.h"
 #include "tools/setip/plan_file.h"
-#include "tools/setip/shown_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/setip/exchange_report.h"
 
-#include "tools/setip/hex_dump.h"
+#include "text/hex_dump.h"
 
 namespace krt40 {
 

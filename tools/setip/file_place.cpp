@@ -6,8 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "text/shown_text.h"
 #include "tools/setip/new_file.h"
-#include "tools/setip/shown_text.h"
 
 namespace krt40 {
 

@@ -10,6 +10,7 @@
 #include "app/core/set_address_command.h"
 #include "platform/socket_handles.h"
 #include "protocol/messages.h"
+#include "text/shown_text.h"
 #include "tools/setip/consent_question.h"
 #include "tools/setip/interrupt_catch.h"
 #include "tools/setip/new_address_check.h"
@@ -18,7 +19,6 @@
 #include "tools/setip/plan_undo.h"
 #include "tools/setip/report_file.h"
 #include "tools/setip/setip_messages.h"
-#include "tools/setip/shown_text.h"
 #include "tools/setip/undo_file.h"
 
 namespace krt40 {

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "protocol/messages.h"
+#include "text/shown_text.h"
 #include "tools/setip/fault_list.h"
 #include "tools/setip/new_address.h"
 #include "tools/setip/plan_address.h"
-#include "tools/setip/shown_text.h"
 
 namespace krt40 {
 namespace {

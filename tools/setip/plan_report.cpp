@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "text/shown_text.h"
 #include "tools/setip/setip_messages.h"
-#include "tools/setip/shown_text.h"
 
 namespace krt40 {
 namespace {

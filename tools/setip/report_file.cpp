@@ -4,9 +4,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "text/shown_text.h"
 #include "tools/setip/plan_report.h"
 #include "tools/setip/setip_messages.h"
-#include "tools/setip/shown_text.h"
 
 namespace krt40 {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/setip/undo_file.h"
 
+#include "text/shown_text.h"
 #include "tools/setip/setip_messages.h"
-#include "tools/setip/shown_text.h"
 
 namespace krt40 {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/shown_text.h"
+#include "text/shown_text.h"
 
 #include <algorithm>
 #include <cstdint>
