@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 #include "protocol/device_exchange.h"
 #include "protocol/eabort.h"
 

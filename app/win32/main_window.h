@@ -12,7 +12,7 @@
 #include "app/win32/form_builder.h"
 #include "app/win32/gdi_handles.h"
 #include "app/win32/window_class.h"
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 
 namespace krt40 {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/echo_probe.h"
-#include "platform/sockets.h"
+#include "platform/echo/echo_probe.h"
+#include "platform/sockets/sockets.h"
 #include "protocol/ipaddress.h"
 
 namespace krt40 {

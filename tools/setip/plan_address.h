@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 #include "protocol/ipaddress.h"
 
 namespace krt40 {

@@ -8,11 +8,11 @@
 #include <map>
 
 #include "app/core/set_address_command.h"
-#include "platform/socket_handles.h"
+#include "platform/process/interrupt_catch.h"
+#include "platform/sockets/socket_handles.h"
 #include "protocol/messages.h"
 #include "text/shown_text.h"
 #include "tools/setip/consent_question.h"
-#include "tools/setip/interrupt_catch.h"
 #include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_names.h"
 #include "tools/setip/plan_report.h"

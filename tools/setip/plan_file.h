@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 #include "protocol/ipaddress.h"
 #include "tools/setip/fault_list.h"
 

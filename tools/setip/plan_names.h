@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 #include "protocol/ipaddress.h"
 
 namespace krt40 {

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "app/core/set_address_command.h"
-#include "tools/setip/descriptor_limit.h"
+#include "platform/process/descriptor_limit.h"
 #include "tools/setip/exchange_report.h"
 #include "tools/setip/setip_messages.h"
 #include "tools/setip/setip_outcomes.h"

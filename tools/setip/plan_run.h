@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 #include "tools/setip/exchange_report.h"
 #include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_file.h"

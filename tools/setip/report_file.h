@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/setip/file_place.h"
+#include "platform/files/file_place.h"
 #include "tools/setip/plan_file.h"
 #include "tools/setip/plan_report.h"
 #include "tools/setip/plan_run.h"

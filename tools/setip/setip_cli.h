@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/echo_probe.h"
-#include "platform/sockets.h"
+#include "platform/echo/echo_probe.h"
+#include "platform/sockets/sockets.h"
 #include "tools/setip/console.h"
 #include "tools/setip/setip_outcomes.h"
 

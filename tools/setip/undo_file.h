@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/setip/file_place.h"
+#include "platform/files/file_place.h"
 
 namespace krt40 {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/socket_handles.h"
+#include "platform/sockets/socket_handles.h"
 
 #include <utility>
 

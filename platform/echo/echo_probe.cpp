@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/echo_probe.h"
+#include "platform/echo/echo_probe.h"
 
 #include <utility>
 

@@ -13,9 +13,9 @@
 #include <ctime>
 #include <memory>
 
-#include "platform/socket_address_conversion.h"
-#include "platform/sockets.h"
-#include "platform/startup_count.h"
+#include "platform/sockets/socket_address_conversion.h"
+#include "platform/sockets/sockets.h"
+#include "platform/sockets/startup_count.h"
 
 namespace krt40 {
 namespace {

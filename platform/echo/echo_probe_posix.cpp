@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/echo_packet.h"
-#include "platform/echo_probe.h"
+#include "platform/echo/echo_packet.h"
+#include "platform/echo/echo_probe.h"
 
 namespace krt40 {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/local_networks_windows.h"
+#include "platform/sockets/local_networks_windows.h"
 
 namespace krt40 {
 

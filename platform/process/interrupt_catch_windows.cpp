@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "tools/setip/interrupt_catch.h"
+#include "platform/process/interrupt_catch.h"
 
 namespace krt40 {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 
 namespace krt40 {
 

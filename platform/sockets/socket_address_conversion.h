@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 
 namespace krt40 {
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/file_place.h"
+#include "platform/files/file_place.h"
 
 #include <cstdint>
 #include <random>
 #include <string>
 #include <system_error>
 
+#include "platform/files/new_file.h"
 #include "text/shown_text.h"
-#include "tools/setip/new_file.h"
 
 namespace krt40 {
 

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/echo_probe.h"
+#include "platform/echo/echo_probe.h"
 
 namespace krt40 {
 namespace {

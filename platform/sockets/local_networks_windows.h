@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 
 namespace krt40 {
 

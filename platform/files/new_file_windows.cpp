@@ -4,7 +4,7 @@
 #include <process.h>
 #include <sys/stat.h>
 
-#include "tools/setip/new_file.h"
+#include "platform/files/new_file.h"
 
 namespace krt40 {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "tools/setip/descriptor_limit.h"
+#include "platform/process/descriptor_limit.h"
 
 namespace krt40 {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <initializer_list>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace krt40 {
 

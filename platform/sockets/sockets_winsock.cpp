@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "platform/local_networks_windows.h"
-#include "platform/socket_address_conversion.h"
-#include "platform/sockets.h"
-#include "platform/startup_count.h"
+#include "platform/sockets/local_networks_windows.h"
+#include "platform/sockets/socket_address_conversion.h"
+#include "platform/sockets/sockets.h"
+#include "platform/sockets/startup_count.h"
 
 namespace krt40 {
 namespace {

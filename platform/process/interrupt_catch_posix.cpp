@@ -4,7 +4,7 @@
 #include <array>
 #include <atomic>
 
-#include "tools/setip/interrupt_catch.h"
+#include "platform/process/interrupt_catch.h"
 
 namespace krt40 {
 namespace {

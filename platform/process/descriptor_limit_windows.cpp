@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/descriptor_limit.h"
+#include "platform/process/descriptor_limit.h"
 
 namespace krt40 {
 

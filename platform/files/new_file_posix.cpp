@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "tools/setip/new_file.h"
+#include "platform/files/new_file.h"
 
 namespace krt40 {
 
