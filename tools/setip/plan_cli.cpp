@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "app/core/set_address_command.h"
+#include "command/set_address_command.h"
 #include "platform/process/interrupt_catch.h"
 #include "platform/sockets/socket_handles.h"
 #include "protocol/messages.h"

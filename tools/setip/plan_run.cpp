@@ -11,9 +11,9 @@
 #include <thread>
 #include <utility>
 
-#include "app/core/set_address_command.h"
+#include "command/exchange_report.h"
+#include "command/set_address_command.h"
 #include "platform/process/descriptor_limit.h"
-#include "tools/setip/exchange_report.h"
 #include "tools/setip/setip_messages.h"
 #include "tools/setip/setip_outcomes.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "command/exchange_report.h"
 #include "platform/sockets/sockets.h"
-#include "tools/setip/exchange_report.h"
 #include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_file.h"
 #include "tools/setip/setip_outcomes.h"

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "app/core/set_address_command.h"
+#include "command/set_address_command.h"
 
 namespace krt40 {
 

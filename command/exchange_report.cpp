@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/exchange_report.h"
+#include "command/exchange_report.h"
 
 #include "text/hex_dump.h"
 

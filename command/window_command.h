@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "app/core/control_role.h"
-#include "app/core/set_address_command.h"
+#include "command/control_role.h"
+#include "command/set_address_command.h"
 
 namespace krt40 {
 
