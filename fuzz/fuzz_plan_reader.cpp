@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plan/plan_file.h"
 #include "text/shown_text.h"
-#include "tools/setip/plan_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/setip/plan_run.h"
+#include "plan/plan_run.h"
 
 namespace krt40 {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/fault_list.h"
+#include "plan/fault_list.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/undo_file.h"
+#include "plan/undo_file.h"
 
+#include "plan/setip_messages.h"
 #include "text/shown_text.h"
-#include "tools/setip/setip_messages.h"
 
 namespace krt40 {
 

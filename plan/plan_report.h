@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/setip/plan_file.h"
-#include "tools/setip/plan_run.h"
+#include "plan/plan_file.h"
+#include "plan/plan_run.h"
 
 namespace krt40 {
 

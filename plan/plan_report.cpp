@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/plan_report.h"
+#include "plan/plan_report.h"
 
 #include <algorithm>
 #include <string_view>
 
+#include "plan/setip_messages.h"
 #include "text/shown_text.h"
-#include "tools/setip/setip_messages.h"
 
 namespace krt40 {
 namespace {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/report_file.h"
+#include "plan/report_file.h"
 
 #include <sstream>
 #include <system_error>
 
+#include "plan/plan_report.h"
+#include "plan/setip_messages.h"
 #include "text/shown_text.h"
-#include "tools/setip/plan_report.h"
-#include "tools/setip/setip_messages.h"
 
 namespace krt40 {
 

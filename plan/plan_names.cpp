@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/plan_names.h"
+#include "plan/plan_names.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "command/exchange_report.h"
+#include "plan/new_address_check.h"
+#include "plan/plan_file.h"
+#include "plan/setip_outcomes.h"
 #include "platform/sockets/sockets.h"
-#include "tools/setip/new_address_check.h"
-#include "tools/setip/plan_file.h"
-#include "tools/setip/setip_outcomes.h"
 
 namespace krt40 {
 

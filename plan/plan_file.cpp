@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/plan_file.h"
+#include "plan/plan_file.h"
 
 #include <algorithm>
 #include <array>
@@ -7,11 +7,11 @@
 #include <set>
 #include <utility>
 
+#include "plan/fault_list.h"
+#include "plan/new_address.h"
+#include "plan/plan_address.h"
 #include "protocol/messages.h"
 #include "text/shown_text.h"
-#include "tools/setip/fault_list.h"
-#include "tools/setip/new_address.h"
-#include "tools/setip/plan_address.h"
 
 namespace krt40 {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/plan_address.h"
+#include "plan/plan_address.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/setip_outcomes.h"
+#include "plan/setip_outcomes.h"
 
 #include <algorithm>
 

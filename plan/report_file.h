@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "plan/plan_file.h"
+#include "plan/plan_report.h"
+#include "plan/plan_run.h"
 #include "platform/files/file_place.h"
-#include "tools/setip/plan_file.h"
-#include "tools/setip/plan_report.h"
-#include "tools/setip/plan_run.h"
 
 namespace krt40 {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "plan/fault_list.h"
 #include "platform/sockets/sockets.h"
 #include "protocol/ipaddress.h"
-#include "tools/setip/fault_list.h"
 
 namespace krt40 {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/plan_undo.h"
+#include "plan/plan_undo.h"
 
 #include <algorithm>
 

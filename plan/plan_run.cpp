@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/plan_run.h"
+#include "plan/plan_run.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,9 +13,9 @@
 
 #include "command/exchange_report.h"
 #include "command/set_address_command.h"
+#include "plan/setip_messages.h"
+#include "plan/setip_outcomes.h"
 #include "platform/process/descriptor_limit.h"
-#include "tools/setip/setip_messages.h"
-#include "tools/setip/setip_outcomes.h"
 
 namespace krt40 {
 namespace {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/new_address_check.h"
+#include "plan/new_address_check.h"
 
-#include "tools/setip/fault_list.h"
-#include "tools/setip/plan_address.h"
-#include "tools/setip/setip_outcomes.h"
+#include "plan/fault_list.h"
+#include "plan/plan_address.h"
+#include "plan/setip_outcomes.h"
 
 namespace krt40 {
 namespace {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/new_address.h"
+#include "plan/new_address.h"
 
+#include "plan/plan_address.h"
+#include "plan/setip_messages.h"
 #include "text/shown_text.h"
-#include "tools/setip/plan_address.h"
-#include "tools/setip/setip_messages.h"
 
 namespace krt40 {
 
