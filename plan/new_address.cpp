@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "plan/new_address.h"
 
-#include "plan/plan_address.h"
 #include "plan/setip_messages.h"
+#include "protocol/address_range.h"
 #include "text/shown_text.h"
 
 namespace krt40 {

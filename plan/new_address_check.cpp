@@ -2,8 +2,8 @@
 #include "plan/new_address_check.h"
 
 #include "plan/fault_list.h"
-#include "plan/plan_address.h"
 #include "plan/setip_outcomes.h"
+#include "protocol/address_range.h"
 
 namespace krt40 {
 namespace {

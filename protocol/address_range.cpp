@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "plan/plan_address.h"
+#include "protocol/address_range.h"
 
 #include <algorithm>
 #include <cstdint>
