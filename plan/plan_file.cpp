@@ -9,6 +9,7 @@
 
 #include "plan/fault_list.h"
 #include "plan/new_address.h"
+#include "plan/plan_address.h"
 #include "protocol/address_range.h"
 #include "protocol/messages.h"
 #include "text/shown_text.h"
