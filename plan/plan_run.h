@@ -9,13 +9,11 @@
 #include "command/exchange_report.h"
 #include "plan/new_address_check.h"
 #include "plan/plan_file.h"
+#include "plan/plan_jobs.h"
 #include "plan/setip_outcomes.h"
 #include "platform/sockets/sockets.h"
 
 namespace krt40 {
-
-inline constexpr int DefaultPlanJobs = 16;
-inline constexpr int MaxPlanJobs = 256;
 
 // How one line of the plan ended. Attempts is the last send made (the one answered, when
 // acknowledged); Sent counts the requests that went out, so that a device which never answered

@@ -4,7 +4,7 @@
 #include "platform/echo/echo_probe.h"
 #include "platform/sockets/sockets.h"
 #include "tools/setip/setip_arguments.h"
-#include "tools/setip/setip_cli.h"
+#include "tools/setip/terminal.h"
 
 namespace krt40 {
 

@@ -7,7 +7,7 @@
 #include "plan/setip_outcomes.h"
 #include "platform/echo/echo_probe.h"
 #include "platform/sockets/sockets.h"
-#include "tools/setip/console.h"
+#include "tools/setip/terminal.h"
 
 namespace krt40 {
 
