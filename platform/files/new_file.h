@@ -19,6 +19,7 @@ unsigned long ProcessNumber();
 class TPipeWriterHold {
 public:
     explicit TPipeWriterHold(const std::filesystem::path& path);
+    // NOLINTNEXTLINE(performance-trivially-destructible): trivial on Windows only.
     ~TPipeWriterHold();
     TPipeWriterHold(const TPipeWriterHold&) = delete;
     TPipeWriterHold& operator=(const TPipeWriterHold&) = delete;

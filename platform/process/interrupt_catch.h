@@ -24,6 +24,7 @@ public:
 class TBrokenPipeIgnore {
 public:
     TBrokenPipeIgnore();
+    // NOLINTNEXTLINE(performance-trivially-destructible): trivial on Windows only.
     ~TBrokenPipeIgnore();
     TBrokenPipeIgnore(const TBrokenPipeIgnore&) = delete;
     TBrokenPipeIgnore& operator=(const TBrokenPipeIgnore&) = delete;
