@@ -5,6 +5,7 @@
 
 #include "app/core/resolved_form.h"
 #include "app/qt/form_builder.h"
+#include "app/qt/message_dialogs.h"
 #include "command/window_command.h"
 #include "platform/sockets/sockets.h"
 
@@ -19,7 +20,8 @@ class TMainForm : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TMainForm(TSocketsLayer& sockets = SystemSockets(), QWidget* parent = nullptr);
+    explicit TMainForm(TSocketsLayer& sockets = SystemSockets(),
+                       TFormDialogs& dialogs = StandardDialogs(), QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The set-address command, run by the Set button and by Enter.
@@ -35,6 +37,7 @@ private:
     class TWindowUi;
 
     TSocketsLayer& Sockets;
+    TFormDialogs& Dialogs;
     const TResolvedForm Resolved;
     const TFormControls Controls;
     QPushButton& ButtonSet;
