@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/emulator/emulator.h"
+#include "tools/options/option_table.h"
 
 namespace krt40 {
 
@@ -24,5 +25,8 @@ struct TEmulatorArguments {
 TEmulatorArguments ReadEmulatorArguments(const std::vector<std::string>& args);
 
 std::string EmulatorUsage();
+
+// The options that the arguments are read by.
+const TOptionTable<TEmulatorArguments>& EmulatorOptionTable();
 
 }  // namespace krt40
