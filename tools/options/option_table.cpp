@@ -38,7 +38,7 @@ std::optional<int> ReadWholeNumber(const std::string& text) {
     return value;
 }
 
-std::string OptionHelp(TOptionName name, std::string_view valueName, std::string_view help,
+std::string OptionHelp(const TOptionName& name, std::string_view valueName, std::string_view help,
                        TOptionsLayout layout) {
     std::string lines = "  ";
     if (layout.ShortColumn) {

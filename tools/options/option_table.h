@@ -35,18 +35,18 @@ public:
     using TOnNumber = void (*)(TState&, int);
 
     // Takes nothing.
-    static TOption Flag(TOptionName name, std::string_view help, TOnFlag on) {
+    static TOption Flag(const TOptionName& name, std::string_view help, TOnFlag on) {
         return TOption(name, {}, help, on);
     }
     // Takes nothing and ends the reading, as help and version do: later arguments are not read.
-    static TOption Final(TOptionName name, std::string_view help, TOnFlag on) {
+    static TOption Final(const TOptionName& name, std::string_view help, TOnFlag on) {
         TOption option(name, {}, help, on);
         option.EndsReading = true;
         return option;
     }
     // Takes the next argument, whatever it is; a value that the handler refuses is told as
     // fault followed by the value.
-    static TOption Value(TOptionName name, std::string_view valueName, std::string_view help,
+    static TOption Value(const TOptionName& name, std::string_view valueName, std::string_view help,
                          TOnValue on, std::string_view fault = {}) {
         TOption option(name, valueName, help, on);
         option.Fault = fault;
@@ -55,7 +55,7 @@ public:
     // Takes the next argument as a whole number in range. A value that is no whole number, or
     // a negative one, is told with the table's number fault; a number outside the range with
     // rangeFault, or the table's number fault when that is empty; either followed by the value.
-    static TOption Number(TOptionName name, std::string_view valueName, TNumberRange range,
+    static TOption Number(const TOptionName& name, std::string_view valueName, TNumberRange range,
                           std::string_view help, TOnNumber on, std::string_view rangeFault = {}) {
         TOption option(name, valueName, help, on);
         option.Range = range;
@@ -75,7 +75,7 @@ public:
 
 private:
     template <typename THandler>
-    TOption(TOptionName name, std::string_view valueName, std::string_view help, THandler on)
+    TOption(const TOptionName& name, std::string_view valueName, std::string_view help, THandler on)
         : Name(name), ValueName(valueName), Help(help), Handler(on) {}
 };
 
@@ -119,7 +119,7 @@ std::string MissingValueFault(const std::string& arg);
 std::string ValueFault(std::string_view fault, const std::string& value);
 // The whole decimal number that the text is, when it is one that is not negative.
 std::optional<int> ReadWholeNumber(const std::string& text);
-std::string OptionHelp(TOptionName name, std::string_view valueName, std::string_view help,
+std::string OptionHelp(const TOptionName& name, std::string_view valueName, std::string_view help,
                        TOptionsLayout layout);
 
 // Reads the arguments into state, in order, each with the handler of its option. The first
