@@ -10,8 +10,8 @@
 #include "app/win32/form_fitting.h"
 #include "app/win32/message_dialogs.h"
 #include "app/win32/message_loop.h"
-#include "app/win32/wide_text.h"
 #include "app/win32/window_class.h"
+#include "platform/wide_text.h"
 
 namespace krt40 {
 namespace {

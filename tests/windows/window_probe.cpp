@@ -37,7 +37,7 @@
 #include "app/win32/gdi_handles.h"
 #include "app/win32/main_window.h"
 #include "app/win32/message_dialogs.h"
-#include "app/win32/wide_text.h"
+#include "platform/wide_text.h"
 #include "protocol/ipaddress.h"
 #include "protocol/messages.h"
 

@@ -9,6 +9,7 @@
 
 #include "app/core/set_address_command.h"
 #include "platform/socket_handles.h"
+#include "platform/wide_text.h"
 #include "protocol/messages.h"
 #include "tools/setip/consent_question.h"
 #include "tools/setip/interrupt_catch.h"
@@ -31,8 +32,9 @@ std::optional<TPlanText> ReadPlanText(const std::string& file, TConsole& console
         // A folder opens as a stream on Linux and reads as empty, which would pass for an empty
         // plan.
         std::error_code notChecked;
-        in.open(file, std::ios::binary);
-        if (!in || std::filesystem::is_directory(file, notChecked)) {
+        const std::filesystem::path path = FilePath(file);
+        in.open(path, std::ios::binary);
+        if (!in || std::filesystem::is_directory(path, notChecked)) {
             return std::nullopt;
         }
     }

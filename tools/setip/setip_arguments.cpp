@@ -55,6 +55,9 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
             planOnlyOption = true;
         } else if (takesValue && i + 1 == args.size()) {
             return UsageError("Volba " + arg + " potřebuje hodnotu.");
+        } else if (takesValue && arg != "--jobs" && args[i + 1].empty()) {
+            // An empty name would pass for a place until the file is written, after the sends.
+            return UsageError("Volba " + arg + " potřebuje jméno souboru, ne prázdný text.");
         } else if (arg == "--plan") {
             planFile = args[++i];
         } else if (arg == "--report") {
