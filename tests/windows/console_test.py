@@ -50,8 +50,14 @@ def on_terminal(command):
 
 def through_pipe(command):
     """The exit code and what a pipe got from both streams."""
-    done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=WAIT_SECONDS, check=False)
+    done = subprocess.run(
+        command,
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.STDOUT,
+        timeout=WAIT_SECONDS,
+        check=False,
+    )
     return done.returncode, done.stdout.replace(b"\r", b"")
 
 
@@ -59,10 +65,16 @@ def main():
     wine, setip, emulator = sys.argv[1:]
     cases = [
         ("help on standard output", [setip, "--help"], "Použití: krt40-setip"),
-        ("an argument outside code page 1252 on standard error", [setip, "--frobnicate-ř計"],
-         "Neznámá volba: --frobnicate-ř計\nNápověda: krt40-setip --help\n"),
-        ("the emulator", [emulator, "--bind", "őя"],
-         "Adresa pro --bind musí být ve tvaru a.b.c.d: őя\n"),
+        (
+            "an argument outside code page 1252 on standard error",
+            [setip, "--frobnicate-ř計"],
+            "Neznámá volba: --frobnicate-ř計\nNápověda: krt40-setip --help\n",
+        ),
+        (
+            "the emulator",
+            [emulator, "--bind", "őя"],
+            "Adresa pro --bind musí být ve tvaru a.b.c.d: őя\n",
+        ),
     ]
     for name, command, expected in cases:
         terminal_code, terminal = on_terminal([wine] + command)
@@ -72,13 +84,17 @@ def main():
         if terminal_code != pipe_code:
             sys.exit(f"FAIL: {name}: exit {terminal_code} on the terminal, {pipe_code} on a pipe")
         for number, (seen, written) in enumerate(
-                zip(terminal.split(b"\n"), piped.split(b"\n")), start=1):
+            zip(terminal.split(b"\n"), piped.split(b"\n")), start=1
+        ):
             if seen != written:
-                sys.exit(f"FAIL: {name}: line {number}: the terminal got {seen!r},"
-                         f" the pipe {written!r}")
+                sys.exit(
+                    f"FAIL: {name}: line {number}: the terminal got {seen!r},"
+                    f" the pipe {written!r}"
+                )
         if terminal != piped:
-            sys.exit(f"FAIL: {name}: the terminal got {len(terminal)} bytes, the pipe"
-                     f" {len(piped)}")
+            sys.exit(
+                f"FAIL: {name}: the terminal got {len(terminal)} bytes, the pipe" f" {len(piped)}"
+            )
     print("windows: Czech and other letters on the console ok (a pseudo-terminal under Wine)")
 
 
