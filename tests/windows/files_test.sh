@@ -70,7 +70,9 @@ while IFS='|' read -r report undo; do
     expect_exit 2 "--report $report --undo $undo"
     expect_err "Plán zpět by přepsal zprávu: $(shown "$undo")
 Nic nebylo odesláno." "--report $report --undo $undo"
-    [ ! -e r1.csv ] && [ ! -e přesun_ř.csv ] && [ ! -e sub/r2.csv ] || fail "--report $report --undo $undo made a file"
+    for made in r1.csv přesun_ř.csv sub/r2.csv; do
+        [ ! -e "$made" ] || fail "--report $report --undo $undo made $made"
+    done
 done <<EOF_PAIRS
 r1.csv|R1.CSV
 r1.csv|r1.csv. .
@@ -84,6 +86,7 @@ echo "windows: names differing in case or spelling are one file ok"
 # shows) is refused before the question; once it is let go, the same run writes it.
 echo previous >held.csv
 coproc holder { "$wine" "$tests/file_holder.exe" held.csv 2>"$work/holder.log"; }
+# shellcheck disable=SC2154 # set by coproc
 at_exit "kill $holder_PID 2>/dev/null"
 IFS= read -r -t 60 ready <&"${holder[0]}"
 [ "${ready%$'\r'}" = held ] || fail "the holder did not hold held.csv: $ready"
@@ -96,7 +99,7 @@ for option in --report --undo; do
 Nic nebylo odesláno." "$option held.csv"
 done
 # Its standard input ends, and it lets go of the file.
-exec {holder[1]}>&-
+eval "exec ${holder[1]}>&-"
 wait "$holder_PID" || fail "the holder ended with a failure"
 [ "$(cat held.csv)" = previous ] || fail "held.csv was written while it was held"
 setip --yes --plan presun.csv --report held.csv
