@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/win32/form_fitting.h"
 
-#include "platform/wide_text.h"
+#include "text/wide_text.h"
 
 namespace krt40 {
 

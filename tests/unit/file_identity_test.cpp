@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Whether two names are one file, as the report and the undo plan are kept apart from each
 // other and from the plan: each system by its own rules for names.
-#include "tools/setip/file_place.h"
+#include "platform/files/file_place.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/wide_text.h"
+#include "platform/files/file_path.h"
 #include "tests/support/utf8_path.h"
 
 namespace krt40 {

@@ -18,13 +18,13 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/wide_text.h"
+#include "plan/plan_report.h"
+#include "plan/report_file.h"
+#include "platform/files/file_path.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/setip_cli_fixture.h"
 #include "tests/support/sockets_failures.h"
 #include "tests/support/utf8_path.h"
-#include "tools/setip/plan_report.h"
-#include "tools/setip/report_file.h"
 
 namespace krt40 {
 namespace {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The conversions between the programs' UTF-8 and the UTF-16 of Windows' functions, on every
 // system.
-#include "platform/wide_text.h"
+#include "text/wide_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/files/file_path.h"
 #include "tests/support/utf8_path.h"
 
 namespace krt40 {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <iostream>
 
-#include "platform/console.h"
-#include "platform/program_arguments.h"
+#include "platform/console/console.h"
+#include "platform/process/program_arguments.h"
 #include "tools/setip/setip_cli.h"
 
 int main(int argc, char** argv) {
