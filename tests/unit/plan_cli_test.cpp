@@ -666,7 +666,8 @@ TEST_F(PlanCliTest, SilentDevicesAreToldToMayHaveTheirAddress) {
 }
 
 // Every control a terminal acts on is escaped in JSON: C0, DEL and C1, whether the character
-// stands alone or among others; what follows U+009F in UTF-8 is kept as it is.
+// stands alone or among others, and the bidirectional embeddings, overrides and isolates; their
+// neighbours in UTF-8 are kept as they are.
 TEST_F(PlanCliTest, JsonEscapesEveryControlCharacter) {
     const struct {
         std::string Text;
@@ -684,6 +685,13 @@ TEST_F(PlanCliTest, JsonEscapesEveryControlCharacter) {
         {"\xc2\x9f\xc2\x9f", "\\u009f\\u009f"},
         {"\xc2\xa0č\xc2", "\xc2\xa0č\xc2"},
         {"tiskárna-hala2", "tiskárna-hala2"},
+        {"a\"b\\c", "a\\\"b\\\\c"},
+        {"\xe2\x80\xae"
+         "cba",
+         "\\u202ecba"},
+        {"\xe2\x80\xaa\xe2\x81\xa6x\xe2\x81\xa9", "\\u202a\\u2066x\\u2069"},
+        {"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+         "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
     };
     for (const auto& testCase : cases) {
         std::ostringstream json;

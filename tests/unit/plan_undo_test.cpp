@@ -25,8 +25,7 @@ class PlanUndoTest : public ::testing::Test {
 protected:
     static TPlan Read(const std::string& text) {
         const TNameResolver resolve = [](const std::vector<std::string>&) {
-            return std::map<std::string, TIPv4Address>{
-                {"tiskarna.hala2", IPv4AddressFromBytes({10, 1, 2, 9})}};
+            return TNamesFound{{{"tiskarna.hala2", IPv4AddressFromBytes({10, 1, 2, 9})}}, {}};
         };
         TPlan plan = ReadPlan(text, resolve, {});
         EXPECT_EQ(plan.Faults, std::vector<std::string>()) << text;
@@ -55,7 +54,7 @@ TEST_F(PlanUndoTest, EveryOutcomeAsWritten) {
         Ended(TLineOutcome::SocketsFailed, "Nelze vytvořit soket.", 0),
         {},
     };
-    EXPECT_EQ(BuildUndoPlan(plan.Lines, results, plan.Separator),
+    EXPECT_EQ(BuildUndoPlan(plan.Lines, results, plan.Separator, {}),
               "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
               "# Vrací se 2 z 6 řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
               "zařízení;nová adresa\n"
@@ -84,7 +83,8 @@ TEST_F(PlanUndoTest, RoundTripThroughThePlanReader) {
     for (const TRunPlan& testCase : cases) {
         SCOPED_TRACE(testCase.Text);
         const TPlan plan = Read(testCase.Text);
-        const std::string undoText = BuildUndoPlan(plan.Lines, testCase.Results, plan.Separator);
+        const std::string undoText =
+            BuildUndoPlan(plan.Lines, testCase.Results, plan.Separator, {});
         const TPlan undo = Read(undoText);
         EXPECT_EQ(undo.Separator, plan.Separator);
         std::vector<std::string> expected;
@@ -99,7 +99,7 @@ TEST_F(PlanUndoTest, RoundTripThroughThePlanReader) {
         // Undoing the undo gives the acknowledged part of the plan again.
         const std::vector<TLineResult> allAcknowledged(undo.Lines.size(),
                                                        Ended(TLineOutcome::Acknowledged, "", 1));
-        const TPlan redo = Read(BuildUndoPlan(undo.Lines, allAcknowledged, undo.Separator));
+        const TPlan redo = Read(BuildUndoPlan(undo.Lines, allAcknowledged, undo.Separator, {}));
         std::vector<std::string> forward;
         for (const std::string& move : expected) {
             const std::size_t arrow = move.find('>');
@@ -118,7 +118,7 @@ TEST_F(PlanUndoTest, UnansweredLineCanBeTakenBack) {
         const std::string undoText = BuildUndoPlan(
             plan.Lines,
             {Ended(outcome, "Zařízení se nehlásí.", 3), Ended(TLineOutcome::Acknowledged, "", 1)},
-            plan.Separator);
+            plan.Separator, {});
         EXPECT_EQ(Moves(Read(undoText)), std::vector<std::string>{"10.1.3.4>10.1.2.4"});
         std::string taken;
         std::istringstream in(undoText);

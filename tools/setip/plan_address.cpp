@@ -108,13 +108,71 @@ std::string RangeFaultText(const TRangeFault& fault) {
     return {};
 }
 
+bool MayBeRemoteBroadcast(TIPv4Address address, std::span<const TLocalNetwork> networks) {
+    const std::uint32_t value = Numeric(address);
+    const std::uint32_t last = value & 0xFF;
+    if (last != 0 && last != 0xFF) {
+        return false;
+    }
+    return std::none_of(networks.begin(), networks.end(), [value](const TLocalNetwork& network) {
+        return InRange(value, Numeric(network.Address) & MaskOf(network.PrefixLength),
+                       network.PrefixLength);
+    });
+}
+
+namespace {
+
+// What an address that may be a remote broadcast may be, to follow "může být".
+std::string RemoteEdgeText(TIPv4Address address) {
+    const bool broadcast = (Numeric(address) & 0xFF) == 0xFF;
+    return "není v žádné podsíti tohoto počítače a končí na " +
+           std::string(broadcast ? ".255" : ".0") + ": za routerem může být " +
+           (broadcast ? "broadcastem" : "adresou") + " své podsítě";
+}
+
+std::string AllowEdgeOctetHint() {
+    return " Je-li to adresa jednoho zařízení (třeba v podsíti /23), povolte ji volbou " +
+           std::string(AllowEdgeOctetOption) + ".";
+}
+
+constexpr std::string_view Unreachable = "; zařízení by na ní nebylo k zastižení.";
+
+// Where a new address is the machine's own, or never leaves a link: what it is and why no device
+// belongs there, to follow the address.
+std::optional<std::string> HostOnlyText(TIPv4Address address,
+                                        std::span<const TLocalNetwork> networks) {
+    const std::uint32_t value = Numeric(address);
+    if (InRange(value, 0x7F000000, 8)) {
+        return "je z rozsahu 127.0.0.0/8, kde je jen tento počítač sám" + std::string(Unreachable);
+    }
+    if (InRange(value, 0xA9FE0000, 16)) {
+        return "je z rozsahu 169.254.0.0/16, jehož adresy si počítače přidělují samy a žádný "
+               "router je nepředá dál; zařízení by na ní bylo k zastižení nanejvýš ze své sítě.";
+    }
+    const bool own =
+        std::any_of(networks.begin(), networks.end(),
+                    [address](const TLocalNetwork& n) { return n.Address == address; });
+    if (own) {
+        return "je IP adresa tohoto počítače; zařízení by na ní nebylo k zastižení, odpovídal by "
+               "tento počítač.";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> MultipleDeviceReason(TIPv4Address device, const std::string& shown,
-                                                std::span<const TLocalNetwork> networks) {
+                                                std::span<const TLocalNetwork> networks,
+                                                TEdgeOctet edge) {
+    const std::string subject = "ZAŘÍZENÍ " + shown;
     const std::optional<TRangeFault> fault = FindRangeFault(device, networks);
     if (!fault) {
+        if (edge == TEdgeOctet::Refused && MayBeRemoteBroadcast(device, networks)) {
+            return subject + " " + RemoteEdgeText(device) + " a oslovit všechna zařízení v ní." +
+                   AllowEdgeOctetHint();
+        }
         return std::nullopt;
     }
-    const std::string subject = "ZAŘÍZENÍ " + shown;
     switch (fault->Kind) {
         case TRangeKind::LimitedBroadcast:
             return subject + " by v plánu oslovilo všechna zařízení v síti.";
@@ -133,13 +191,33 @@ std::optional<std::string> MultipleDeviceReason(TIPv4Address device, const std::
 }
 
 std::optional<std::string> UnreachableNewReason(TIPv4Address address,
-                                                std::span<const TLocalNetwork> networks) {
-    const std::optional<TRangeFault> fault = FindRangeFault(address, networks);
-    if (!fault) {
-        return std::nullopt;
+                                                std::span<const TLocalNetwork> networks,
+                                                TEdgeOctet edge) {
+    const std::string subject = "NOVÁ " + FormatIPAddress(address);
+    if (const std::optional<TRangeFault> fault = FindRangeFault(address, networks)) {
+        return subject + " je " + RangeFaultText(*fault) + std::string(Unreachable);
     }
-    return "NOVÁ " + FormatIPAddress(address) + " je " + RangeFaultText(*fault) +
-           "; zařízení by na ní nebylo k zastižení.";
+    if (const std::optional<std::string> hostOnly = HostOnlyText(address, networks)) {
+        return subject + " " + *hostOnly;
+    }
+    if (edge == TEdgeOctet::Refused && MayBeRemoteBroadcast(address, networks)) {
+        return subject + " " + RemoteEdgeText(address) + std::string(Unreachable) +
+               AllowEdgeOctetHint();
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> LineEndFaults(TIPv4Address device, const std::string& shown,
+                                       TIPv4Address newAddress,
+                                       std::span<const TLocalNetwork> networks, TEdgeOctet edge) {
+    std::vector<std::string> faults;
+    for (std::optional<std::string> fault : {MultipleDeviceReason(device, shown, networks, edge),
+                                             UnreachableNewReason(newAddress, networks, edge)}) {
+        if (fault) {
+            faults.push_back(std::move(*fault));
+        }
+    }
+    return faults;
 }
 
 }  // namespace krt40

@@ -7,13 +7,15 @@
 #include "platform/echo_probe.h"
 #include "platform/sockets.h"
 #include "tools/setip/console.h"
+#include "tools/setip/plan_names.h"
 #include "tools/setip/setip_outcomes.h"
 
 namespace krt40 {
 
 // Runs krt40-setip with its arguments (without the program name); gives the exit code. Standard
-// output is flushed and checked once at the end.
+// output is flushed and checked once at the end. clock times a plan's name lookups.
 int RunSetIpCli(const std::vector<std::string>& args, TConsole& console,
-                TSocketsLayer& sockets = SystemSockets(), TEchoProbe& echo = SystemEchoProbe());
+                TSocketsLayer& sockets = SystemSockets(), TEchoProbe& echo = SystemEchoProbe(),
+                TLookupClock& clock = SteadyLookupClock());
 
 }  // namespace krt40
