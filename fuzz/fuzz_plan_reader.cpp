@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/setip/plan_file.h"
-#include "tools/setip/plan_undo.h"
-#include "tools/setip/shown_text.h"
+#include "plan/plan_file.h"
+#include "plan/plan_undo.h"
+#include "text/shown_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "tools/setip/plan_names.h"
+#include "plan/plan_names.h"
 
 namespace krt40::test {
 

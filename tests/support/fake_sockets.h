@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 
 namespace krt40::test {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Text made safe for a terminal: what steers it becomes '?', and every other character stays.
-#include "tools/setip/shown_text.h"
+#include "text/shown_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/echo_probe.h"
-#include "platform/sockets.h"
-#include "tools/setip/plan_names.h"
+#include "plan/plan_names.h"
+#include "platform/echo/echo_probe.h"
+#include "platform/sockets/sockets.h"
 #include "tools/setip/setip_arguments.h"
-#include "tools/setip/setip_cli.h"
+#include "tools/setip/terminal.h"
 
 namespace krt40 {
 

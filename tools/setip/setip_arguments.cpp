@@ -3,8 +3,8 @@
 
 #include <charconv>
 
-#include "tools/setip/plan_address.h"
-#include "tools/setip/shown_text.h"
+#include "plan/plan_address.h"
+#include "text/shown_text.h"
 
 namespace krt40 {
 namespace {

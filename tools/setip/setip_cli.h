@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/echo_probe.h"
-#include "platform/sockets.h"
-#include "tools/setip/console.h"
-#include "tools/setip/plan_names.h"
-#include "tools/setip/setip_outcomes.h"
+#include "plan/plan_names.h"
+#include "plan/setip_outcomes.h"
+#include "platform/echo/echo_probe.h"
+#include "platform/sockets/sockets.h"
+#include "tools/setip/terminal.h"
 
 namespace krt40 {
 
