@@ -15,10 +15,7 @@ emulator=$2
 use_netns_pair krt40e
 at_exit stop_emulators
 
-# Without IPv6 the link carries nothing of its own, so its counters move only for the tool.
-for ns in "$tool_ns" "$device_ns"; do
-    ip netns exec "$ns" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 || fail "IPv6 in $ns"
-done
+quiet_netns_pair
 ip -n "$tool_ns" addr add 10.63.0.1/24 dev "$tool_if"
 ip -n "$tool_ns" addr add 10.64.0.1/23 dev "$tool_if"
 ip -n "$tool_ns" route add 10.81.0.0/16 dev "$tool_if"
@@ -27,9 +24,8 @@ ip -n "$device_ns" addr add 10.63.0.2/24 dev "$device_if"
 serve_devices "$work/remote.log" 10.81.0.255/23 1
 serve_devices "$work/local.log" 10.64.0.255/23 1
 
-counter() { ip netns exec "$1" cat "/sys/class/net/$2/statistics/$3"; }
 setip() { ip netns exec "$tool_ns" timeout 20 "$setip" --yes "$@"; }
-sent_before=$(counter "$tool_ns" "$tool_if" tx_packets)
+sent_before=$(link_counter "$tool_ns" "$tool_if" tx_packets)
 
 printf '%s\n' "zařízení;nová" "10.81.0.255;10.81.1.10" "10.63.0.20;10.82.0.0" \
     "10.63.0.21;10.63.0.1" "10.63.0.22;127.0.0.1" "10.64.0.255;10.64.1.10" > "$work/refused.csv"
@@ -45,8 +41,8 @@ Plán nebyl proveden, nic nebylo odesláno."
 [ "$(cat "$work/refused.err")" = "$expected" ] || fail "refused plan said: $(cat "$work/refused.err")"
 [ ! -s "$work/refused.out" ] || fail "refused plan wrote results"
 # The tool has ended: whatever it sent, an ARP request included, has been counted.
-[ "$(counter "$tool_ns" "$tool_if" tx_packets)" = "$sent_before" ] ||
-    fail "the tool sent $(($(counter "$tool_ns" "$tool_if" tx_packets) - sent_before)) packets"
+[ "$(link_counter "$tool_ns" "$tool_if" tx_packets)" = "$sent_before" ] ||
+    fail "the tool sent $(($(link_counter "$tool_ns" "$tool_if" tx_packets) - sent_before)) packets"
 ! grep -q "přijato" "$work/remote.log" "$work/local.log" || fail "a device received a request"
 
 # Inside the tool's own /23, .255 is a device's address: sent without the option.
@@ -55,7 +51,7 @@ setip --json --plan "$work/local.csv" --undo "$work/local-undo.csv" > "$work/loc
     2> "$work/local.err" || fail "local plan: exit $?: $(cat "$work/local.err")"
 grep -q '"result":"acknowledged"' "$work/local.json" || fail "local plan: $(cat "$work/local.json")"
 [ "$(accepted "$work/local.log" 10.64.1.10)" = 1 ] || fail "the device in the /23 saw no request"
-[ "$(counter "$tool_ns" "$tool_if" tx_packets)" -gt "$sent_before" ] || fail "counters do not move"
+[ "$(link_counter "$tool_ns" "$tool_if" tx_packets)" -gt "$sent_before" ] || fail "counters do not move"
 grep -qx "10.64.1.10;10.64.0.255" "$work/local-undo.csv" ||
     fail "local undo plan: $(cat "$work/local-undo.csv")"
 
