@@ -27,8 +27,13 @@ std::string LineShown(const TPlanLine& line) {
            FormatIPAddress(line.NewAddress);
 }
 
+// The line that moves the device back, without its line end.
+std::string WayBackLine(const TPlanLine& line, char separator) {
+    return FormatIPAddress(line.NewAddress) + separator + FormatIPAddress(line.Device);
+}
+
 std::string WayBack(const TPlanLine& line, char separator) {
-    return FormatIPAddress(line.NewAddress) + separator + FormatIPAddress(line.Device) + "\n";
+    return WayBackLine(line, separator) + "\n";
 }
 
 // Why a plan would refuse the line that puts this one back, sentence after sentence; empty when
@@ -46,7 +51,10 @@ TWayBackFaults WayBackFaults(const TPlanLine& line, std::span<const TLocalNetwor
         std::string text;
         for (const std::string& fault : LineEndFaults(
                  line.NewAddress, FormatIPAddress(line.NewAddress), line.Device, networks, edge)) {
-            text += (text.empty() ? "" : " ") + fault;
+            if (!text.empty()) {
+                text += ' ';
+            }
+            text += fault;
         }
         return text;
     };
@@ -58,9 +66,8 @@ TWayBackFaults WayBackFaults(const TPlanLine& line, std::span<const TLocalNetwor
 // The end of a note on a line whose way back a plan would refuse: why, and the way back as a
 // comment where the option takes it.
 std::string RefusedWayBack(const TWayBackFaults& faults, const TPlanLine& line, char separator) {
-    std::string text = " Plán by řádek zpět " + WayBack(line, separator);
-    text.pop_back();
-    text += " odmítl: " + faults.Text;
+    std::string text = " Plán by řádek zpět ";
+    text += WayBackLine(line, separator) + " odmítl: " + faults.Text;
     if (faults.OnlyEdgeOctet) {
         return text + " Pro návrat odstraňte # na dalším řádku.\n# " + WayBack(line, separator);
     }
@@ -72,7 +79,7 @@ std::string RefusedWayBack(const TWayBackFaults& faults, const TPlanLine& line, 
 std::string MayBeBack(const TWayBackFaults& faults, const TPlanLine& line, char separator,
                       std::string_view takeBack) {
     if (!faults.Text.empty()) {
-        return "." + RefusedWayBack(faults, line, separator);
+        return std::string(".") + RefusedWayBack(faults, line, separator);
     }
     return std::string(takeBack) + "\n# " + WayBack(line, separator);
 }
