@@ -777,8 +777,32 @@ TEST_F(PlanCliTest, SilentDevicesAreToldToMayHaveTheirAddress) {
         "\"send-failed\",\"message\":\"send vrací -1\",\"attempts\":1,\"ms\":0,\"sent\":0}\n");
 }
 
+// With the option, an address outside the machine's subnets that ends in .255 is one device's:
+// the request goes there and is acknowledged; the undo plan still leaves the way back to it
+// for the user to take, with the option again.
+TEST_F(PlanCliTest, EdgeOctetAllowedIsSentAndItsWayBackLeftToTheUser) {
+    Sockets.Networks = std::vector<TLocalNetwork>{{0x0100000A, 24}};
+    const std::string plan = WritePlan("10.81.0.255;10.81.1.10\n");
+    const std::string undo = (Folder / "undo.csv").string();
+    EXPECT_EQ(Run({"--yes", "--allow-edge-octet", "--plan", plan, "--undo", undo}), 0) << Err.str();
+    EXPECT_EQ(Sockets.SentTo, (std::vector<TSocketAddress>{{0xFF00510A, 8738}}));
+    EXPECT_EQ(ReadFile(undo),
+              "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
+              "# Vrací se 0 z 1 řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
+              "zařízení;nová adresa\n"
+              "# řádek 1, 10.81.0.255 → 10.81.1.10: potvrdilo, zpět se ale nevrací. Plán by "
+              "řádek zpět 10.81.1.10;10.81.0.255 odmítl: NOVÁ 10.81.0.255 není v žádné podsíti "
+              "tohoto počítače a končí na .255: za routerem může být broadcastem své podsítě; "
+              "zařízení by na ní nebylo k zastižení. Je-li to adresa jednoho zařízení (třeba v "
+              "podsíti /23), povolte ji volbou --allow-edge-octet. Pro návrat odstraňte # na "
+              "dalším řádku.\n"
+              "# 10.81.1.10;10.81.0.255\n");
+    ExpectNothingHeld();
+}
+
 // Every control a terminal acts on is escaped in JSON: C0, DEL and C1, whether the character
-// stands alone or among others; what follows U+009F in UTF-8 is kept as it is.
+// stands alone or among others, and the bidirectional embeddings, overrides and isolates; their
+// neighbours in UTF-8 are kept as they are.
 TEST_F(PlanCliTest, JsonEscapesEveryControlCharacter) {
     const struct {
         std::string Text;
@@ -796,6 +820,13 @@ TEST_F(PlanCliTest, JsonEscapesEveryControlCharacter) {
         {"\xc2\x9f\xc2\x9f", "\\u009f\\u009f"},
         {"\xc2\xa0č\xc2", "\xc2\xa0č\xc2"},
         {"tiskárna-hala2", "tiskárna-hala2"},
+        {"a\"b\\c", "a\\\"b\\\\c"},
+        {"\xe2\x80\xae"
+         "cba",
+         "\\u202ecba"},
+        {"\xe2\x80\xaa\xe2\x81\xa6x\xe2\x81\xa9", "\\u202a\\u2066x\\u2069"},
+        {"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+         "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
     };
     for (const auto& testCase : cases) {
         std::ostringstream json;

@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "plan/plan_address.h"
 #include "text/shown_text.h"
 
 namespace krt40 {
@@ -50,6 +51,8 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
             read.Check = TCheckMode::Required;
         } else if (arg == "--check-optional") {
             checkOptional = true;
+        } else if (arg == AllowEdgeOctetOption) {
+            read.Plan.AllowEdgeOctet = true;
         } else if (arg == "--json") {
             read.Plan.Json = true;
             planOnlyOption = true;
@@ -101,6 +104,9 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
     }
     if (read.Plan.UndoFile) {
         return UsageError("Volba --undo patří k volbě --plan.");
+    }
+    if (read.Plan.AllowEdgeOctet) {
+        return UsageError("Volba " + std::string(AllowEdgeOctetOption) + " patří k volbě --plan.");
     }
     if (planOnlyOption) {
         return UsageError("Volby --jobs, --report a --json patří k volbě --plan.");
