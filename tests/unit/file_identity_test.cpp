@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/files/file_path.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/utf8_path.h"
 
 namespace krt40 {
@@ -27,10 +28,7 @@ using test::Utf8Of;
 
 class FileIdentityTest : public ::testing::Test {
 protected:
-    const fs::path Folder =
-        fs::path(::testing::TempDir()) /
-        ("krt40-identity-" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const fs::path Folder = test::TestFolder("krt40-identity-");
 
     void SetUp() override {
         fs::create_directories(Folder / "sub");

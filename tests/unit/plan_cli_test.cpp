@@ -24,6 +24,7 @@
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/setip_cli_fixture.h"
 #include "tests/support/sockets_failures.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/utf8_path.h"
 
 namespace krt40 {
@@ -31,10 +32,7 @@ namespace {
 
 class PlanCliTest : public test::TSetIpCliFixture {
 protected:
-    const std::filesystem::path Folder =
-        std::filesystem::path(::testing::TempDir()) /
-        ("krt40-plan-" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::filesystem::path Folder = test::TestFolder("krt40-plan-");
 
     void SetUp() override {
         TSetIpCliFixture::SetUp();
