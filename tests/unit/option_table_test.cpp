@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -30,11 +31,13 @@ TOptionTable<TReading> SmallTable(bool operands) {
                                   [](TReading& r) { r.Seen.push_back("flag"); }),
                 TTestOption::Value(
                     {"--name"}, "TEXT", "a value",
-                    [](TReading& r, const std::string& value) {
+                    [](TReading& r, const std::string& value) -> std::optional<std::string> {
                         r.Seen.push_back("name=" + value);
-                        return value != "bad";
-                    },
-                    "Špatné jméno: "),
+                        if (value == "bad") {
+                            return "Špatné jméno.";
+                        }
+                        return std::nullopt;
+                    }),
                 TTestOption::Number({"--few"}, "N", {2, 5}, "a number",
                                     [](TReading& r, int number) {
                                         r.Seen.push_back("few=" + std::to_string(number));
@@ -69,7 +72,7 @@ struct TReadCase {
 const TReadCase ReadCases[] = {
     {"FlagsByEitherName", false, {"-f", "--flag"}, {"flag", "flag"}},
     {"ValueTakesTheNextArgumentWhatever", false, {"--name", "--flag"}, {"name=--flag"}},
-    {"ValueRefused", false, {"--name", "bad", "-f"}, {"name=bad", "Špatné jméno: bad"}},
+    {"ValueRefused", false, {"--name", "bad", "-f"}, {"name=bad", "Špatné jméno."}},
     {"MissingValue", false, {"-f", "--name"}, {"flag", "Volba --name potřebuje hodnotu."}},
     {"MissingNumber", false, {"--few"}, {"Volba --few potřebuje hodnotu."}},
     {"NumberAtBothEnds", false, {"--few", "2", "--few", "5"}, {"few=2", "few=5"}},
@@ -88,7 +91,6 @@ const TReadCase ReadCases[] = {
      {"--few", "99999999999"},
      {"Volba --few potřebuje celé číslo 2 až 5: 99999999999"}},
     {"UnknownShownSafely", false, {"--n\x1b[2J"}, {"Neznámá volba: --n?[2J"}},
-    {"ValueShownSafely", false, {"--name", "bad"}, {"name=bad", "Špatné jméno: bad"}},
     {"GluedShortNamesAreUnknown", false, {"-fh"}, {"Neznámá volba: -fh"}},
     {"FinalEndsTheReading", false, {"-f", "-h", "--nope", "--few"}, {"flag", "help", "final"}},
     {"FaultBeforeFinalDecides", false, {"--nope", "--help"}, {"Neznámá volba: --nope"}},
@@ -133,7 +135,7 @@ TEST(OptionTableHelpTest, NamesInTheirColumnsAndEachHelpLineAtTheHelpColumn) {
                 TTestOption::Flag({"--yes", "-y"}, "short and long", ignore),
                 TTestOption::Value(
                     {"--file"}, "SOUBOR", "long only,\non two lines",
-                    [](TReading&, const std::string&) { return true; }, ""),
+                    [](TReading&, const std::string&) { return std::optional<std::string>(); }),
                 TTestOption::Flag({"--just-fits-here"}, "one blank before the help", ignore),
                 TTestOption::Flag({"--too-long-for-it"}, "help on the next line", ignore),
             },
@@ -168,7 +170,8 @@ void ExpectWholeTable(const TOptionTable<TState>& table, const std::string& usag
     std::set<std::string_view> names;
     for (const TOption<TState>& option : table.Options) {
         const std::string name(option.Name.Long);
-        EXPECT_TRUE(std::visit([](auto handler) { return handler != nullptr; }, option.Handler))
+        EXPECT_TRUE(
+            std::visit([](const auto& handler) { return handler != nullptr; }, option.Handler))
             << name;
         EXPECT_TRUE(names.insert(option.Name.Long).second) << name;
         if (!option.Name.Short.empty()) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "text/shown_text.h"
+
 namespace krt40 {
 namespace {
 
@@ -26,14 +28,15 @@ const TOptionTable<TEmulatorArguments>& EmulatorOptionTable() {
             {
                 TEmulatorOption::Value(
                     {"--bind"}, "ADRESA", "adresa, na které naslouchá (výchozí 0.0.0.0)",
-                    [](TEmulatorArguments& s, const std::string& text) {
+                    [](TEmulatorArguments& s,
+                       const std::string& text) -> std::optional<std::string> {
                         const std::optional<TIPv4Address> address = ParseDottedForm(text);
-                        if (address) {
-                            s.Options.Listen.Address = *address;
+                        if (!address) {
+                            return "Adresa pro --bind musí být ve tvaru a.b.c.d: " + Shown(text);
                         }
-                        return address.has_value();
-                    },
-                    "Adresa pro --bind musí být ve tvaru a.b.c.d: "),
+                        s.Options.Listen.Address = *address;
+                        return std::nullopt;
+                    }),
                 TEmulatorOption::Number(
                     {"--port"}, "N", {0, 65535}, "port UDP (výchozí 8738)",
                     [](TEmulatorArguments& s, int port) {

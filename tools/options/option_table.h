@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -29,10 +31,10 @@ struct TNumberRange {
 template <typename TState>
 class TOption {
 public:
-    using TOnFlag = void (*)(TState&);
-    // False refuses the value.
-    using TOnValue = bool (*)(TState&, const std::string&);
-    using TOnNumber = void (*)(TState&, int);
+    using TOnFlag = std::function<void(TState&)>;
+    // Gives the fault, one line, terminal-safe, when it refuses the value.
+    using TOnValue = std::function<std::optional<std::string>(TState&, const std::string&)>;
+    using TOnNumber = std::function<void(TState&, int)>;
 
     // Takes nothing.
     static TOption Flag(const TOptionName& name, std::string_view help, TOnFlag on) {
@@ -44,13 +46,10 @@ public:
         option.EndsReading = true;
         return option;
     }
-    // Takes the next argument, whatever it is; a value that the handler refuses is told as
-    // fault followed by the value.
+    // Takes the next argument, whatever it is, for its handler to judge.
     static TOption Value(const TOptionName& name, std::string_view valueName, std::string_view help,
-                         TOnValue on, std::string_view fault = {}) {
-        TOption option(name, valueName, help, on);
-        option.Fault = fault;
-        return option;
+                         TOnValue on) {
+        return TOption(name, valueName, help, on);
     }
     // Takes the next argument as a whole number in range. A value that is no whole number, or
     // a negative one, is told with the table's number fault; a number outside the range with
@@ -59,7 +58,7 @@ public:
                           std::string_view help, TOnNumber on, std::string_view rangeFault = {}) {
         TOption option(name, valueName, help, on);
         option.Range = range;
-        option.Fault = rangeFault;
+        option.RangeFault = rangeFault;
         return option;
     }
 
@@ -71,12 +70,13 @@ public:
     std::variant<TOnFlag, TOnValue, TOnNumber> Handler;
     bool EndsReading = false;
     TNumberRange Range;
-    std::string Fault;
+    // A number option's fault for a number outside its range.
+    std::string RangeFault;
 
 private:
     template <typename THandler>
     TOption(const TOptionName& name, std::string_view valueName, std::string_view help, THandler on)
-        : Name(name), ValueName(valueName), Help(help), Handler(on) {}
+        : Name(name), ValueName(valueName), Help(help), Handler(std::move(on)) {}
 };
 
 // How a table's options are laid out in the usage text.
@@ -164,8 +164,8 @@ TOptionsRead ReadOptions(const TOptionTable<TState>& table, const std::vector<st
         }
         const std::string& value = args[++i];
         if (const auto* on = std::get_if<typename TThis::TOnValue>(&option->Handler)) {
-            if (!(*on)(state, value)) {
-                return {.Fault = ValueFault(option->Fault, value)};
+            if (std::optional<std::string> fault = (*on)(state, value)) {
+                return {.Final = false, .Fault = std::move(fault)};
             }
             continue;
         }
@@ -175,9 +175,9 @@ TOptionsRead ReadOptions(const TOptionTable<TState>& table, const std::vector<st
             return {.Fault = ValueFault(table.NumberFault(option->Name.Long, range), value)};
         }
         if (*number < range.Min || *number > range.Max) {
-            return {.Fault = ValueFault(option->Fault.empty()
+            return {.Fault = ValueFault(option->RangeFault.empty()
                                             ? table.NumberFault(option->Name.Long, range)
-                                            : option->Fault,
+                                            : option->RangeFault,
                                         value)};
         }
         std::get<typename TThis::TOnNumber>(option->Handler)(state, *number);

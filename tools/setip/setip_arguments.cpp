@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "plan/plan_address.h"
+
 namespace krt40 {
 
 // The reading so far: what is read, and what is judged only once every argument is.
@@ -17,6 +19,21 @@ struct TSetIpReading {
 namespace {
 
 using TSetIpOption = TOption<TSetIpReading>;
+
+// An option that names a file. An empty name would pass for a place until the file is written,
+// after the sends, so it is refused.
+TSetIpOption FileOption(std::string_view name, std::string_view help,
+                        void (*on)(TSetIpReading&, const std::string&)) {
+    return TSetIpOption::Value(
+        {name}, "SOUBOR", help,
+        [name, on](TSetIpReading& s, const std::string& file) -> std::optional<std::string> {
+            if (file.empty()) {
+                return "Volba " + std::string(name) + " potřebuje jméno souboru, ne prázdný text.";
+            }
+            on(s, file);
+            return std::nullopt;
+        });
+}
 
 TSetIpArguments UsageError(std::string message) {
     TSetIpArguments arguments;
@@ -52,44 +69,44 @@ const TOptionTable<TSetIpReading>& SetIpOptionTable() {
                                    "s --check pokračuje i tam, kde ping nelze použít\n"
                                    "(bez ní se pak nic neodešle)",
                                    [](TSetIpReading& s) { s.CheckOptional = true; }),
-                TSetIpOption::Value({"--plan"}, "SOUBOR",
-                                    "nastaví zařízení podle plánu, řádek po řádku ZAŘÍZENÍ NOVÁ\n"
-                                    "(oddělené mezerami, čárkou nebo středníkem; „-“ je\n"
-                                    "standardní vstup); celý plán se zkontroluje dřív, než se\n"
-                                    "cokoli odešle",
-                                    [](TSetIpReading& s, const std::string& file) {
-                                        s.PlanFile = file;
-                                        return true;
-                                    }),
+                FileOption("--plan",
+                           "nastaví zařízení podle plánu, řádek po řádku ZAŘÍZENÍ NOVÁ\n"
+                           "(oddělené mezerami, čárkou nebo středníkem; „-“ je\n"
+                           "standardní vstup); celý plán se zkontroluje dřív, než se\n"
+                           "cokoli odešle",
+                           [](TSetIpReading& s, const std::string& file) { s.PlanFile = file; }),
                 TSetIpOption::Number({"--jobs"}, "N", {1, MaxPlanJobs},
                                      "s plánem nejvýše N výměn najednou (1 až 256, výchozí 16)",
                                      [](TSetIpReading& s, int jobs) {
                                          s.Read.Plan.Jobs = jobs;
                                          s.PlanOnlyOption = true;
                                      }),
-                TSetIpOption::Value({"--report"}, "SOUBOR",
-                                    "s plánem zapíše výsledky jako CSV (oddělovač jako v plánu),\n"
-                                    "řádek každého zařízení hned, jak skončí; „-“ vypíše CSV\n"
-                                    "na standardní výstup místo tabulky (na terminál bez\n"
-                                    "řídicích znaků)",
-                                    [](TSetIpReading& s, const std::string& file) {
-                                        s.Read.Plan.ReportFile = file;
-                                        s.PlanOnlyOption = true;
-                                        return true;
-                                    }),
+                FileOption("--report",
+                           "s plánem zapíše výsledky jako CSV (oddělovač jako v plánu),\n"
+                           "řádek každého zařízení hned, jak skončí; „-“ vypíše CSV\n"
+                           "na standardní výstup místo tabulky (na terminál bez\n"
+                           "řídicích znaků)",
+                           [](TSetIpReading& s, const std::string& file) {
+                               s.Read.Plan.ReportFile = file;
+                               s.PlanOnlyOption = true;
+                           }),
                 TSetIpOption::Flag({"--json"},
                                    "s plánem vypíše výsledky jako JSON, jeden objekt na řádek",
                                    [](TSetIpReading& s) {
                                        s.Read.Plan.Json = true;
                                        s.PlanOnlyOption = true;
                                    }),
-                TSetIpOption::Value({"--undo"}, "SOUBOR",
-                                    "s plánem zapíše na konci plán zpět: každý potvrzený řádek\n"
-                                    "jako NOVÁ ZAŘÍZENÍ, ostatní jako poznámky",
-                                    [](TSetIpReading& s, const std::string& file) {
-                                        s.Read.Plan.UndoFile = file;
-                                        return true;
-                                    }),
+                FileOption(
+                    "--undo",
+                    "s plánem zapíše na konci plán zpět: každý potvrzený řádek\n"
+                    "jako NOVÁ ZAŘÍZENÍ, ostatní jako poznámky",
+                    [](TSetIpReading& s, const std::string& file) { s.Read.Plan.UndoFile = file; }),
+                TSetIpOption::Flag({AllowEdgeOctetOption},
+                                   "s plánem bere ZAŘÍZENÍ a NOVOU mimo podsítě tohoto\n"
+                                   "počítače, které končí na .0 nebo .255, jako adresu\n"
+                                   "jednoho zařízení (třeba v podsíti /23); bez ní se takový\n"
+                                   "plán odmítne: za routerem to může být broadcast",
+                                   [](TSetIpReading& s) { s.Read.Plan.AllowEdgeOctet = true; }),
                 TSetIpOption::Final({"--help", "-h"}, "vypíše tuto nápovědu",
                                     [](TSetIpReading& s) { s.Read.Mode = TSetIpMode::Help; }),
                 TSetIpOption::Final({"--version"}, "vypíše verzi",
@@ -138,6 +155,9 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
     }
     if (read.Plan.UndoFile) {
         return UsageError("Volba --undo patří k volbě --plan.");
+    }
+    if (read.Plan.AllowEdgeOctet) {
+        return UsageError("Volba " + std::string(AllowEdgeOctetOption) + " patří k volbě --plan.");
     }
     if (reading.PlanOnlyOption) {
         return UsageError("Volby --jobs, --report a --json patří k volbě --plan.");
