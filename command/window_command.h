@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The command as a window runs it, with its rules for closing and for the focus.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Qt window, the program's one form.
 #pragma once
 
 #include <QWidget>

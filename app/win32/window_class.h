@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Window classes of the Win32 program and the procedure that hands messages to objects.
 #pragma once
 
 #include <windows.h>

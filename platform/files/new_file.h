@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Files created new, never over another, and named pipes held while they are written.
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Requests to end the program caught, so that a plan ends in order.
 #pragma once
 
 namespace krt40 {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A window and its user played by a script, for the command's tests.
 #pragma once
 
 #include <functional>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// krt40-emulator's arguments, read by its option table, and its usage text.
 #pragma once
 
 #include <string>

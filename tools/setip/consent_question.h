@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The question asked on the terminal before anything is sent.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// krt40-setip's arguments, read by its option table.
 #pragma once
 
 #include <optional>
