@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The link to a device and the blocking exchange over it, for the window and the single device.
+// The exchange with the device over a link of its own: the request, and its sends, polls and
+// acknowledgement driven on the caller's thread, for the window and the single device.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "platform/socket_handles.h"
-#include "platform/sockets.h"
+#include "platform/sockets/socket_handles.h"
+#include "platform/sockets/sockets.h"
 #include "protocol/eabort.h"
 #include "protocol/ipaddress.h"
 #include "protocol/set_address_request.h"

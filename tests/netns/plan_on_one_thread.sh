@@ -16,7 +16,8 @@ setip_pid=
 at_exit 'stop_process "$setip_pid" KILL'
 
 route_devices
-# Devices 0 to 2047 answer at once, 2048 to 4095 never.
+# Devices 0 to 2047 answer at once, 2048 to 4095 never. Each is a host of its own (/32), so
+# those ending in .0 or .255 are allowed (--allow-edge-octet).
 device() { echo "10.7.$((16 + $1 / 256)).$(($1 % 256))"; }
 serve_routed_devices "$work/answering.log" "$(device 0)" 2048
 serve_routed_devices "$work/silent.log" "$(device 2048)" 2048 --silent
@@ -49,7 +50,7 @@ most_threads() {
 
 # Every exchange at once: half the devices answer, half never.
 plan 20 4096 2 > "$work/all.txt"
-ip netns exec "$tool_ns" "$setip" --yes --json --jobs 4096 --plan "$work/all.txt" \
+ip netns exec "$tool_ns" "$setip" --yes --allow-edge-octet --json --jobs 4096 --plan "$work/all.txt" \
     > "$work/all.json" 2> "$work/all.log" &
 setip_pid=$!
 most=$(most_threads "$setip_pid")
@@ -71,7 +72,7 @@ awk -F'"result":"' '{ split($2, word, "\""); silent = (NR % 2 == 1) }
 # A stop once the first 1,024 silent exchanges are under way: they run to their end, nothing
 # after them starts.
 { plan 21 2048 1; plan 22 2048 0; } > "$work/stopped.txt"
-ip netns exec "$tool_ns" "$setip" --yes --json --jobs 1024 --plan "$work/stopped.txt" \
+ip netns exec "$tool_ns" "$setip" --yes --allow-edge-octet --json --jobs 1024 --plan "$work/stopped.txt" \
     > "$work/stopped.json" 2> "$work/stopped.log" &
 setip_pid=$!
 first_round() { [ "$(requests "$work/silent.log" 21)" -ge 1024 ]; }
@@ -93,7 +94,7 @@ grep -qx "Přerušeno: další zařízení se nezahájí; běžící výměny (1
 # device one request, or three when silent.
 plan 23 2048 32 > "$work/limited.txt"
 ip netns exec "$tool_ns" bash -c 'ulimit -n 256 && exec "$@"' limited \
-    "$setip" --yes --json --jobs 4096 --plan "$work/limited.txt" > "$work/limited.json" 2> "$work/limited.log"
+    "$setip" --yes --allow-edge-octet --json --jobs 4096 --plan "$work/limited.txt" > "$work/limited.json" 2> "$work/limited.log"
 code=$?
 [ "$code" = 1 ] || fail "limited plan: exit $code, expected 1 for the silent devices"
 [ "$(grep -c '"result":"acknowledged"' "$work/limited.json")" = 1984 ] ||

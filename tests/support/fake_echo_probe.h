@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// ICMP echo in memory for the tests.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/echo_probe.h"
+#include "platform/echo/echo_probe.h"
 
 namespace krt40::test {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A plan's loop against the fake sockets layer in virtual time: what it asks of the layer, in
 // order, when it wakes, what it lets run, and that every path gives back what it took.
-#include "tools/setip/plan_run.h"
+#include "plan/plan_run.h"
 
 #include <gtest/gtest.h>
 
