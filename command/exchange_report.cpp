@@ -22,11 +22,15 @@ std::string SendNote(TExchangeShown shown, int attempt, std::span<const std::uin
     return note;
 }
 
-std::string DatagramNote(TExchangeShown shown, std::span<const std::uint8_t> datagram) {
+std::string DatagramNote(TExchangeShown shown, std::span<const std::uint8_t> datagram,
+                         const std::optional<TSocketAddress>& elsewhere) {
     if (!shown.Dumps) {
         return {};
     }
-    return "přijato (" + std::to_string(datagram.size()) + " B):\n" + HexDump(datagram);
+    const std::string from = elsewhere ? " z " + FormatIPAddress(elsewhere->Address) + ":" +
+                                             std::to_string(elsewhere->Port) + ", ne ze zařízení"
+                                       : std::string();
+    return "přijato (" + std::to_string(datagram.size()) + " B)" + from + ":\n" + HexDump(datagram);
 }
 
 void TExchangeReportUi::BeforeSend(int attempt, std::span<const std::uint8_t> request) {

@@ -24,7 +24,9 @@ struct TExchangeShown {
 // What is told before a send and of a datagram received, as whole lines; empty where nothing is
 // to be told.
 std::string SendNote(TExchangeShown shown, int attempt, std::span<const std::uint8_t> request);
-std::string DatagramNote(TExchangeShown shown, std::span<const std::uint8_t> datagram);
+// A datagram from elsewhere than the device is told with its sender.
+std::string DatagramNote(TExchangeShown shown, std::span<const std::uint8_t> datagram,
+                         const std::optional<TSocketAddress>& elsewhere = std::nullopt);
 
 // The side of the set-address command that both modes share: no button, real waits, and the
 // exchange told as it goes. Each text handed to write is whole lines, one event at a time, so

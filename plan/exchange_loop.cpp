@@ -20,7 +20,7 @@ struct TExchangeLoop::TRunning {
         : Key(key),
           Link(std::move(link)),
           Request(BuildSetAddressRequest(newAddress)),
-          Exchange(Request) {}
+          Exchange(Request, TOwnAddresses{Link.Destination.Address, newAddress}) {}
     TRunning(const TRunning&) = delete;
     TRunning& operator=(const TRunning&) = delete;
 
@@ -137,7 +137,7 @@ void TExchangeLoop::Read(std::size_t slot) {
     }
     const std::span<const std::uint8_t> datagram(Buffer.data(), static_cast<std::size_t>(received));
     Events.DatagramReceived(running.Key, datagram, sender);
-    running.Exchange.Received(datagram);
+    running.Exchange.Received(datagram, sender.Address);
 }
 
 void TExchangeLoop::End(std::size_t slot, std::vector<TEndedExchange>& ended) {
@@ -145,10 +145,15 @@ void TExchangeLoop::End(std::size_t slot, std::vector<TEndedExchange>& ended) {
     FreeSlots.push_back(slot);
     --Count;
     const TExchange& exchange = running->Exchange;
-    ended.push_back(
-        {running->Key, exchange.Failure(), exchange.FailureMessage(), exchange.Attempt(),
-         exchange.RequestsSent(),
-         std::chrono::duration_cast<std::chrono::milliseconds>(Wait.Now() - running->FirstSend)});
+    TEndedExchange& end = ended.emplace_back();
+    end.Key = running->Key;
+    end.Failure = exchange.Failure();
+    end.AnsweredElsewhere = exchange.AnsweredElsewhere();
+    end.Message = exchange.FailureMessage();
+    end.Attempt = exchange.Attempt();
+    end.Sent = exchange.RequestsSent();
+    end.Elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Wait.Now() - running->FirstSend);
     Wait.Forget(running->Link.Socket.Get());
 }
 

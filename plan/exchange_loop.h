@@ -31,19 +31,23 @@ public:
 };
 
 // How one exchange of the loop ended. Attempt is the last send begun; Sent counts the requests
-// that went out whole; Elapsed runs from the first send to the end.
+// that went out whole; Elapsed runs from the first send to the end; AnsweredElsewhere names the
+// other addresses that acknowledged.
 struct TEndedExchange {
     std::size_t Key = 0;
     std::optional<TFailureStep> Failure;
+    std::vector<TIPv4Address> AnsweredElsewhere;
     std::string Message;
     int Attempt = 0;
     int Sent = 0;
     std::chrono::milliseconds Elapsed{0};
 };
 
-// Each exchange keeps the machine's schedule: its deadlines are absolute and set once the tick
-// that stepped it is done, so a slow tick delays the polls after it and never shortens a wait
-// below PollInterval. A socket is read only at a poll, and only once the wait has told it ready.
+// Each exchange counts an acknowledgement only from its device, from the address it was sent to
+// or from its new address, whatever the port. Each keeps the machine's schedule: its deadlines are
+// absolute and set once the tick that stepped it is done, so a slow tick delays the polls after it
+// and never shortens a wait below PollInterval. A socket is read only at a poll, and only once the
+// wait has told it ready.
 class TExchangeLoop {
 public:
     TExchangeLoop(TReadinessWait& wait, TExchangeLoopEvents& events);

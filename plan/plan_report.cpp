@@ -173,6 +173,7 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
     rows.front().emplace_back("výsledek");
     std::size_t acknowledged = 0;
     std::size_t changed = 0;
+    std::size_t elsewhere = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         TRow row = LineCells(lines[i]);
         if (check) {
@@ -182,11 +183,15 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
         rows.push_back(std::move(row));
         acknowledged += results[i].Outcome == TLineOutcome::Acknowledged ? 1 : 0;
         changed += results[i].Outcome == TLineOutcome::ProbablyChanged ? 1 : 0;
+        elsewhere += results[i].Outcome == TLineOutcome::AnsweredElsewhere ? 1 : 0;
     }
     WriteColumns(out, rows);
     out << "Potvrdilo " << acknowledged << " z " << lines.size() << " zařízení.\n";
     if (changed > 0) {
         out << MostLikelyChangedCount(changed) << '\n';
+    }
+    if (elsewhere > 0) {
+        out << AnsweredElsewhereCount(elsewhere) << '\n';
     }
     if (std::any_of(results.begin(), results.end(), [](const TLineResult& result) {
             return MayHaveArrived(result.Outcome, result.Sent);

@@ -65,8 +65,10 @@ public:
     }
 
     void DatagramReceived(std::size_t key, std::span<const std::uint8_t> datagram,
-                          const TSocketAddress&) override {
-        Note(key, DatagramNote(Shown, datagram));
+                          const TSocketAddress& sender) override {
+        const TPlanLine& line = Lines[key];
+        const bool own = sender.Address == line.Device || sender.Address == line.NewAddress;
+        Note(key, DatagramNote(Shown, datagram, own ? std::nullopt : std::optional(sender)));
     }
 
 private:
@@ -117,11 +119,17 @@ private:
 
     void Tell(std::vector<TEndedExchange>& ended) {
         for (TEndedExchange& exchange : ended) {
-            const TOutcomeRow& outcome = OutcomeOfRun(exchange.Failure);
+            const TIPv4Address newAddress = Lines[exchange.Key].NewAddress;
             TLineResult result;
-            result.Outcome = outcome.Line;
-            result.Message = exchange.Failure ? std::move(exchange.Message)
-                                              : AcknowledgedMessage(Lines[exchange.Key].NewAddress);
+            if (!exchange.AnsweredElsewhere.empty()) {
+                result.Outcome = TLineOutcome::AnsweredElsewhere;
+                result.Message = AnsweredElsewhereMessage(!exchange.Failure, newAddress,
+                                                          exchange.AnsweredElsewhere);
+            } else {
+                result.Outcome = OutcomeOfRun(exchange.Failure).Line;
+                result.Message = exchange.Failure ? std::move(exchange.Message)
+                                                  : AcknowledgedMessage(newAddress);
+            }
             result.Attempts = exchange.Attempt;
             result.Sent = exchange.Sent;
             result.Elapsed = exchange.Elapsed;

@@ -127,6 +127,12 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
                 body +=
                     "# " + LineShown(line) + ": nepotvrzeno (" + OneLine(result.Message) + ").\n";
                 break;
+            case TLineOutcome::AnsweredElsewhere:
+                // Which devices took the new address is not known, and they may all hold it
+                // now: no way back can name one of them.
+                body += "# " + LineShown(line) + ": " + OneLine(result.Message) +
+                        " Zpět se nevrací; zařízení na nové adrese zjistěte a vraťte ručně.\n";
+                break;
         }
     }
     return "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"

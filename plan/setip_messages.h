@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/ipaddress.h"
 
@@ -39,6 +40,28 @@ inline std::string MostLikelyChangedCount(std::size_t devices) {
     return "U " + std::to_string(devices) +
            " zařízení se potvrzení ztratilo, na nových IP adresách ale odpovídají: změnu "
            "nejspíš provedla.";
+}
+
+// A plan's line whose requests drew acknowledgements from other addresses than the device's:
+// every one of them named, since each may have taken the new address.
+inline std::string AnsweredElsewhereMessage(bool acknowledged, TIPv4Address newAddress,
+                                            const std::vector<TIPv4Address>& from) {
+    std::string addresses;
+    for (const TIPv4Address address : from) {
+        addresses += (addresses.empty() ? "" : ", ") + FormatIPAddress(address);
+    }
+    if (acknowledged) {
+        return "Zařízení potvrdilo novou IP adresu " + FormatIPAddress(newAddress) +
+               ", potvrzení ale přišla i z jiných adres: " + addresses +
+               ". Novou IP adresu mohla převzít i tato zařízení.";
+    }
+    return "Zařízení nepotvrdilo, potvrzení přišla z jiných adres: " + addresses +
+           ". Novou IP adresu " + FormatIPAddress(newAddress) + " mohla převzít tato zařízení.";
+}
+inline std::string AnsweredElsewhereCount(std::size_t lines) {
+    return "U " + std::to_string(lines) +
+           " řádků odpověděla jiná zařízení než to, kterému požadavky patřily: novou IP adresu "
+           "mohla převzít ona.";
 }
 
 inline constexpr std::string_view MsgPlanNotRun = "Plán nebyl proveden, nic nebylo odesláno.";

@@ -23,10 +23,15 @@ enum TSetIpExit : int {
     // With --check: no acknowledgement, yet the new address, free before, answers now. A plan
     // gives it only where every other line was acknowledged.
     ExitProbablyChanged = 6,
+    // A plan's line drew acknowledgements from other addresses than its device's: other devices
+    // may have taken its new address. Above every other line's code, since it may have changed
+    // what the plan never named.
+    ExitAnsweredElsewhere = 7,
 };
 
 // ProbablyChanged is given only by the check after the exchanges, never by a step: not
-// acknowledged, yet the device most likely took its new address.
+// acknowledged, yet the device most likely took its new address. AnsweredElsewhere is a plan
+// line's whose requests drew acknowledgements from other addresses than the device's own.
 enum class TLineOutcome {
     Acknowledged,
     NoReply,
@@ -35,6 +40,7 @@ enum class TLineOutcome {
     Failed,
     NotAttempted,
     ProbablyChanged,
+    AnsweredElsewhere,
 };
 
 // How one run of the set-address command ends, in each mode.
@@ -82,6 +88,8 @@ inline constexpr std::array OutcomeTable{
                 ExitNoAcknowledgement},
     TOutcomeRow{std::nullopt, std::nullopt, TLineOutcome::ProbablyChanged, "probably-changed",
                 ExitProbablyChanged},
+    TOutcomeRow{std::nullopt, std::nullopt, TLineOutcome::AnsweredElsewhere, "answered-elsewhere",
+                ExitAnsweredElsewhere},
 };
 
 // The row of a run that ended with this failed step, or acknowledged.

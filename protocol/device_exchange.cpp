@@ -19,16 +19,16 @@ using TReplyBuffer = std::array<std::uint8_t, ReplyBufferSize>;
     throw EAbort(step, std::string(message));
 }
 
-// One poll: a datagram read when one is ready within PollTimeout, held in buffer; nothing when
-// none was ready or the receive failed.
+// One poll: a datagram read when one is ready within PollTimeout, held in buffer, its sender in
+// sender; nothing when none was ready or the receive failed.
 std::optional<std::span<const std::uint8_t>> PollDatagram(TDeviceLink& link,
                                                           TExchangeEvents& events,
-                                                          TReplyBuffer& buffer) {
+                                                          TReplyBuffer& buffer,
+                                                          TSocketAddress& sender) {
     TSocketsLayer& sockets = *link.Sockets;
     if (sockets.WaitReadable(link.Socket.Get(), PollTimeout) <= 0) {
         return std::nullopt;
     }
-    TSocketAddress sender;
     const std::ptrdiff_t received = sockets.ReceiveFrom(link.Socket.Get(), buffer, sender);
     if (received < 0) {
         return std::nullopt;
@@ -100,8 +100,9 @@ TSetAddressRequest BuildSetAddressRequest(TIPv4Address newAddress) {
 
 std::int32_t PollReply(TDeviceLink& link, TExchangeEvents& events) {
     TReplyBuffer buffer{};
+    TSocketAddress sender;
     const std::optional<std::span<const std::uint8_t>> datagram =
-        PollDatagram(link, events, buffer);
+        PollDatagram(link, events, buffer, sender);
     if (!datagram || datagram->size() < 4) {
         return -1;
     }
@@ -109,8 +110,11 @@ std::int32_t PollReply(TDeviceLink& link, TExchangeEvents& events) {
 }
 
 void SendRequest(TDeviceLink& link, const TSetAddressRequest& request, TExchangeEvents& events) {
+    // The window and the single device take an acknowledgement from any sender, as their users
+    // know it: a device reached at a broadcast address answers from its own.
     TExchange exchange(request);
     TReplyBuffer buffer{};
+    TSocketAddress sender;
     for (TExchangeAction action = exchange.Next(); action.Step != TExchangeStep::Finished;
          action = exchange.Next()) {
         switch (action.Step) {
@@ -124,8 +128,8 @@ void SendRequest(TDeviceLink& link, const TSetAddressRequest& request, TExchange
                 exchange.Waited();
                 break;
             case TExchangeStep::Read:
-                if (const auto datagram = PollDatagram(link, events, buffer)) {
-                    exchange.Received(*datagram);
+                if (const auto datagram = PollDatagram(link, events, buffer, sender)) {
+                    exchange.Received(*datagram, sender.Address);
                 } else {
                     exchange.ReceivedNothing();
                 }

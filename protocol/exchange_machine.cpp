@@ -2,14 +2,17 @@
 // The exchange's states and what moves it from one to the next.
 #include "protocol/exchange_machine.h"
 
+#include <algorithm>
+
 #include "protocol/messages.h"
 #include "protocol/wire_format.h"
 
 namespace krt40 {
 
-TExchange::TExchange(const TSetAddressRequest& request)
+TExchange::TExchange(const TSetAddressRequest& request, std::optional<TOwnAddresses> only)
     : Request(request),
-      Expected(ReadLittleEndian32(std::span(request).subspan<AckTagOffset, 4>())) {}
+      Expected(ReadLittleEndian32(std::span(request).subspan<AckTagOffset, 4>())),
+      Only(only) {}
 
 TExchangeAction TExchange::Next() const {
     TExchangeAction action;
@@ -53,15 +56,20 @@ void TExchange::Waited() {
     }
 }
 
-void TExchange::Received(std::span<const std::uint8_t> datagram) {
+void TExchange::Received(std::span<const std::uint8_t> datagram, TIPv4Address sender) {
     if (State != TState::Reading) {
         return;
     }
-    // The sender is not looked at, nor anything after the first four bytes.
-    if (datagram.size() >= 4 && datagram.size() <= ReplyBufferSize &&
-        ReadLittleEndian32(datagram.first<4>()) == Expected) {
+    // Nothing after the first four bytes is looked at, nor the sender's port.
+    const bool acknowledgement = datagram.size() >= 4 && datagram.size() <= ReplyBufferSize &&
+                                 ReadLittleEndian32(datagram.first<4>()) == Expected;
+    if (acknowledgement && (!Only || sender == Only->Device || sender == Only->New)) {
         Finish(TExchangeEnd::Acknowledged);
         return;
+    }
+    if (acknowledgement &&
+        std::find(Elsewhere.begin(), Elsewhere.end(), sender) == Elsewhere.end()) {
+        Elsewhere.push_back(sender);
     }
     PollUnanswered();
 }

@@ -9,8 +9,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "protocol/eabort.h"
+#include "protocol/ipaddress.h"
 #include "protocol/set_address_request.h"
 
 namespace krt40 {
@@ -45,21 +47,31 @@ struct TExchangeAction {
     std::chrono::milliseconds Wait{0};
 };
 
+// Whose acknowledgement ends the exchange: anyone's, or only one from the device's own
+// addresses, the one it had and the one it is taking; any port.
+struct TOwnAddresses {
+    TIPv4Address Device = 0;
+    TIPv4Address New = 0;
+};
+
 // The exchange: SendAttempts sends, each followed by PollsPerAttempt polls, each poll after a
 // wait of PollInterval. The limit is a count of polls, so a driver that waits longer only makes
-// the exchange longer. The request must outlive the machine.
+// the exchange longer. Given the device's own addresses, an acknowledgement from elsewhere
+// counts as any other datagram that is none, and its sender is kept. The request must outlive
+// the machine.
 class TExchange {
 public:
-    explicit TExchange(const TSetAddressRequest& request);
+    explicit TExchange(const TSetAddressRequest& request,
+                       std::optional<TOwnAddresses> only = std::nullopt);
 
     TExchangeAction Next() const;
 
     // What the send reported: the bytes sent, or -1 for a sockets error.
     void Sent(std::ptrdiff_t reported);
     void Waited();
-    // One datagram the poll read, whole; a datagram too long for ReplyBufferSize is never one,
-    // since the sockets layer refuses it as a receive error.
-    void Received(std::span<const std::uint8_t> datagram);
+    // One datagram the poll read, whole, and the address it came from; a datagram too long for
+    // ReplyBufferSize is never one, since the sockets layer refuses it as a receive error.
+    void Received(std::span<const std::uint8_t> datagram, TIPv4Address sender);
     // The poll read nothing: none was waiting, or the receive failed.
     void ReceivedNothing();
 
@@ -73,6 +85,9 @@ public:
     int Attempt() const { return CurrentAttempt; }
     // The sends that reported the whole request.
     int RequestsSent() const { return WholeSends; }
+    // Where acknowledgements that did not count came from, each address once, in the order
+    // they first came; empty unless only the device's own count.
+    const std::vector<TIPv4Address>& AnsweredElsewhere() const { return Elsewhere; }
 
 private:
     enum class TState { Sending, Waiting, Reading, Finished };
@@ -84,6 +99,8 @@ private:
     const TSetAddressRequest& Request;
     // The value a reply's first four bytes must have, taken from the request being sent.
     std::uint32_t Expected;
+    std::optional<TOwnAddresses> Only;
+    std::vector<TIPv4Address> Elsewhere;
     TState State = TState::Sending;
     TExchangeEnd Ended = TExchangeEnd::Silent;
     int CurrentAttempt = 1;

@@ -52,6 +52,18 @@ public:
     bool StopRequested() override { return false; }
 };
 
+// Where a plan's single emulator listens. Wine listens on an interface's address as on all of
+// that interface's and answers from its first, 127.0.0.1, while a plan takes an acknowledgement
+// only from the line's device; elsewhere the emulator has an address of its own.
+std::string DeviceListening(const std::string& address) {
+#ifdef _WIN32
+    static_cast<void>(address);
+    return "127.0.0.1";
+#else
+    return address;
+#endif
+}
+
 TPlanLine Line(std::size_t number, TIPv4Address device, TIPv4Address newAddress) {
     return {number, FormatIPAddress(device), FormatIPAddress(newAddress), device, newAddress};
 }
@@ -113,8 +125,9 @@ public:
 };
 
 TEST(PlanNet, StopStartsNoFurtherExchange) {
-    TEmulatorThread emulator("127.0.40.20");
-    const TIPv4Address device = IPv4AddressFromBytes({127, 0, 40, 20});
+    const std::string listening = DeviceListening("127.0.40.20");
+    TEmulatorThread emulator(listening);
+    const TIPv4Address device = ParseIPAddress(listening);
     const std::vector<TPlanLine> lines{Line(1, device, IPv4AddressFromBytes({10, 40, 1, 1})),
                                        Line(2, device, IPv4AddressFromBytes({10, 40, 1, 2})),
                                        Line(3, device, IPv4AddressFromBytes({10, 40, 1, 3}))};
@@ -171,8 +184,9 @@ private:
 // exchanges at once as there are sockets, and every device gets exactly its one request. With
 // no socket to be had at all, each line fails as a sockets failure, and the plan still ends.
 TEST(PlanNet, SocketsThatRunOutMeanFewerExchangesAtOnce) {
-    auto emulator = std::make_unique<TEmulatorThread>("127.0.40.30");
-    const TIPv4Address device = IPv4AddressFromBytes({127, 0, 40, 30});
+    const std::string listening = DeviceListening("127.0.40.30");
+    auto emulator = std::make_unique<TEmulatorThread>(listening);
+    const TIPv4Address device = ParseIPAddress(listening);
     std::vector<TPlanLine> lines;
     for (std::uint8_t i = 1; i <= 12; ++i) {
         lines.push_back(Line(i, device, IPv4AddressFromBytes({10, 40, 2, i})));

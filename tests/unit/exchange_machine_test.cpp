@@ -22,10 +22,16 @@ std::vector<std::uint8_t> Bytes(std::size_t size, std::vector<std::uint8_t> head
     return head;
 }
 
-// A datagram that reaches the socket At after the first send.
+const TIPv4Address Device = IPv4AddressFromBytes({10, 1, 2, 250});
+const TIPv4Address NewAddress = IPv4AddressFromBytes({10, 1, 2, 100});
+const TIPv4Address Other = IPv4AddressFromBytes({10, 1, 2, 11});
+const TIPv4Address Another = IPv4AddressFromBytes({10, 1, 2, 12});
+
+// A datagram that reaches the socket At after the first send, from the device unless said.
 struct TTimedDatagram {
     std::chrono::milliseconds At;
     std::vector<std::uint8_t> Bytes;
+    TIPv4Address From = Device;
 };
 
 // What the drive saw: every step in order, the empty polls between others counted as one entry.
@@ -89,7 +95,7 @@ TDrive Drive(TExchange& exchange, std::deque<TTimedDatagram> arrivals,
                 } else {
                     const std::vector<std::uint8_t>& datagram = arrivals.front().Bytes;
                     step("read " + std::to_string(datagram.size()) + " B");
-                    exchange.Received(datagram);
+                    exchange.Received(datagram, arrivals.front().From);
                 }
                 arrivals.pop_front();
                 break;
@@ -105,6 +111,8 @@ TDrive Drive(TExchange& exchange, std::deque<TTimedDatagram> arrivals,
 
 struct TMachineCase {
     const char* Name;
+    // Whose acknowledgement counts: anyone's unless given.
+    std::optional<TOwnAddresses> Only;
     std::vector<TTimedDatagram> Arrivals;
     // What each send reports, in order; the whole request for sends beyond the list.
     std::vector<std::ptrdiff_t> SendReports;
@@ -114,6 +122,7 @@ struct TMachineCase {
     int Attempt;
     int Sent;
     std::chrono::milliseconds Finished;
+    std::vector<TIPv4Address> Elsewhere;
 };
 
 void PrintTo(const TMachineCase& testCase, std::ostream* out) {
@@ -124,6 +133,7 @@ const std::string Empty20 = "20 × (wait 100, read -)";
 
 const TMachineCase MachineCases[] = {
     {"AckAtFirstPoll",
+     std::nullopt,
      {{0ms, Ack}},
      {},
      {"send 1 at 0", "wait 100", "read 4 B", "end"},
@@ -131,8 +141,10 @@ const TMachineCase MachineCases[] = {
      "",
      1,
      1,
-     100ms},
+     100ms,
+     {}},
     {"AckAtTwentiethPoll",
+     std::nullopt,
      {{1950ms, Bytes(1500)}},
      {},
      {"send 1 at 0", "19 × (wait 100, read -)", "wait 100", "read 1500 B", "end"},
@@ -140,8 +152,10 @@ const TMachineCase MachineCases[] = {
      "",
      1,
      1,
-     2000ms},
+     2000ms,
+     {}},
     {"LateAckReadByTheNextAttemptsFirstPoll",
+     std::nullopt,
      {{2001ms, Ack}},
      {},
      {"send 1 at 0", Empty20, "send 2 at 2000", "wait 100", "read 4 B", "end"},
@@ -149,8 +163,10 @@ const TMachineCase MachineCases[] = {
      "",
      2,
      2,
-     2100ms},
+     2100ms,
+     {}},
     {"ForeignDatagramsOneReadPerPoll",
+     std::nullopt,
      {{10ms, {0x00, 0x00, 0x07}}, {10ms, {9, 9, 9, 9}}, {10ms, {}}, {10ms, Ack}},
      {},
      {"send 1 at 0", "wait 100", "read 3 B", "wait 100", "read 4 B", "wait 100", "read 0 B",
@@ -159,8 +175,10 @@ const TMachineCase MachineCases[] = {
      "",
      1,
      1,
-     400ms},
+     400ms,
+     {}},
     {"OversizeDatagramEmptiesItsPoll",
+     std::nullopt,
      {{10ms, Bytes(1501)}, {10ms, Ack}},
      {},
      {"send 1 at 0", "wait 100", "read error", "wait 100", "read 4 B", "end"},
@@ -168,8 +186,10 @@ const TMachineCase MachineCases[] = {
      "",
      1,
      1,
-     200ms},
+     200ms,
+     {}},
     {"SendFailsAtOnce",
+     std::nullopt,
      {{0ms, Ack}},
      {-1},
      {"send 1 at 0", "end"},
@@ -177,8 +197,10 @@ const TMachineCase MachineCases[] = {
      "send vrací -1",
      1,
      0,
-     0ms},
+     0ms,
+     {}},
     {"ShortCountOnTheSecondSend",
+     std::nullopt,
      {},
      {1049, 1048},
      {"send 1 at 0", Empty20, "send 2 at 2000", "end"},
@@ -186,8 +208,10 @@ const TMachineCase MachineCases[] = {
      "send vrací 1048",
      2,
      1,
-     2000ms},
+     2000ms,
+     {}},
     {"SilenceToTheEnd",
+     std::nullopt,
      {{6001ms, Ack}},
      {},
      {"send 1 at 0", Empty20, "send 2 at 2000", Empty20, "send 3 at 4000", Empty20, "end"},
@@ -195,7 +219,43 @@ const TMachineCase MachineCases[] = {
      "Zařízení se nehlásí.",
      3,
      3,
-     6000ms},
+     6000ms,
+     {}},
+    {"AcknowledgementsFromElsewhereCountForNothing",
+     TOwnAddresses{Device, NewAddress},
+     {{10ms, Ack, Other}, {10ms, {9, 9, 9, 9}, Another}, {10ms, Ack, Another}, {10ms, Ack, Other}},
+     {},
+     {"send 1 at 0", "wait 100", "read 4 B", "wait 100", "read 4 B", "wait 100", "read 4 B",
+      "wait 100", "read 4 B", "16 × (wait 100, read -)", "send 2 at 2000", Empty20,
+      "send 3 at 4000", Empty20, "end"},
+     TExchangeEnd::Silent,
+     "Zařízení se nehlásí.",
+     3,
+     3,
+     6000ms,
+     {Other, Another}},
+    {"OwnAcknowledgementAfterOneFromElsewhere",
+     TOwnAddresses{Device, NewAddress},
+     {{10ms, Ack, Other}, {10ms, Ack, NewAddress}},
+     {},
+     {"send 1 at 0", "wait 100", "read 4 B", "wait 100", "read 4 B", "end"},
+     TExchangeEnd::Acknowledged,
+     "",
+     1,
+     1,
+     200ms,
+     {Other}},
+    {"AnySenderAcknowledgesWhereAnyCounts",
+     std::nullopt,
+     {{10ms, Ack, Other}},
+     {},
+     {"send 1 at 0", "wait 100", "read 4 B", "end"},
+     TExchangeEnd::Acknowledged,
+     "",
+     1,
+     1,
+     100ms,
+     {}},
 };
 
 class ExchangeMachineTest : public ::testing::TestWithParam<TMachineCase> {};
@@ -203,7 +263,7 @@ class ExchangeMachineTest : public ::testing::TestWithParam<TMachineCase> {};
 TEST_P(ExchangeMachineTest, AsksForEachStepInTurnAndEndsAsTheWireSays) {
     const TMachineCase& testCase = GetParam();
     const TSetAddressRequest request = BuildSetAddressRequest(ParseIPAddress("10.1.2.100"));
-    TExchange exchange(request);
+    TExchange exchange(request, testCase.Only);
     const TDrive drive =
         Drive(exchange, {testCase.Arrivals.begin(), testCase.Arrivals.end()}, testCase.SendReports);
     EXPECT_EQ(drive.Steps, testCase.Steps);
@@ -213,6 +273,7 @@ TEST_P(ExchangeMachineTest, AsksForEachStepInTurnAndEndsAsTheWireSays) {
     EXPECT_EQ(exchange.Failure().has_value(), testCase.End != TExchangeEnd::Acknowledged);
     EXPECT_EQ(exchange.Attempt(), testCase.Attempt);
     EXPECT_EQ(exchange.RequestsSent(), testCase.Sent);
+    EXPECT_EQ(exchange.AnsweredElsewhere(), testCase.Elsewhere);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wire, ExchangeMachineTest, ::testing::ValuesIn(MachineCases),
@@ -227,10 +288,10 @@ TEST(ExchangeMachine, MatchesTheTagOfTheRequestItSends) {
     EXPECT_EQ(send.Datagram.data(), request.data());
     exchange.Sent(RequestSize);
     exchange.Waited();
-    exchange.Received(Ack);
+    exchange.Received(Ack, Device);
     EXPECT_EQ(exchange.Next().Step, TExchangeStep::Wait) << "the fixed tag no longer matches";
     exchange.Waited();
-    exchange.Received(std::vector<std::uint8_t>{0x00, 0x00, 0x07, 0x5A});
+    exchange.Received(std::vector<std::uint8_t>{0x00, 0x00, 0x07, 0x5A}, Device);
     EXPECT_EQ(exchange.Next().Step, TExchangeStep::Finished);
     EXPECT_EQ(exchange.End(), TExchangeEnd::Acknowledged);
 }
@@ -240,15 +301,15 @@ TEST(ExchangeMachine, MatchesTheTagOfTheRequestItSends) {
 TEST(ExchangeMachine, NewsOutOfTurnIsIgnored) {
     const TSetAddressRequest request = BuildSetAddressRequest(0);
     TExchange exchange(request);
-    exchange.Received(Ack);
+    exchange.Received(Ack, Device);
     EXPECT_EQ(exchange.Next().Step, TExchangeStep::Send);
     exchange.Sent(RequestSize);
-    exchange.Received(Ack);
+    exchange.Received(Ack, Device);
     exchange.Sent(RequestSize);
     EXPECT_EQ(exchange.Next().Step, TExchangeStep::Wait);
     EXPECT_EQ(exchange.RequestsSent(), 1);
     exchange.Waited();
-    exchange.Received(Bytes(1501));
+    exchange.Received(Bytes(1501), Device);
     EXPECT_EQ(exchange.Next().Step, TExchangeStep::Wait);
 }
 

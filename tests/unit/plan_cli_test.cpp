@@ -723,6 +723,43 @@ TEST_F(PlanCliTest, ReportFileKeepsEndingOrderUntilItIsWhole) {
 #endif
 }
 
+// An acknowledgement from another address than the line's device, as from devices behind a
+// directed broadcast: the line is not acknowledged, the table, the report and the JSON name the
+// address, the undo plan has no way back for it, and the plan exits 7 above the silent line's 1.
+TEST_F(PlanCliTest, AcknowledgementFromElsewhereIsNamedAndNeverUndone) {
+    Sockets.ReplyToEachSend.reset();
+    Sockets.Arrivals = {{0, {0, 0, 7, 0}, test::TArrival{}.Socket, {0x0B02010A, 8738}}};
+    const std::string plan = WritePlan("10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n");
+    const std::string undo = (Folder / "undo.csv").string();
+    EXPECT_EQ(Run({"--yes", "--jobs", "1", "--plan", plan, "--report", Report, "--undo", undo}), 7);
+    const std::string message =
+        "Zařízení nepotvrdilo, potvrzení přišla z jiných adres: 10.1.2.11. Novou IP adresu "
+        "10.1.3.3 mohla převzít tato zařízení.";
+    EXPECT_EQ(TableWithoutTimes(Out.str()),
+              "řádek  zařízení  nová IP adresa  výsledek\n"
+              "1      10.1.2.3  10.1.3.3        " +
+                  message +
+                  "\n"
+                  "2      10.1.2.4  10.1.3.4        Zařízení se nehlásí. (odesláno 3×)\n"
+                  "Potvrdilo 0 z 2 zařízení.\n"
+                  "U 1 řádků odpověděla jiná zařízení než to, kterému požadavky patřily: novou IP "
+                  "adresu mohla převzít ona.\n"
+                  "U zařízení, která se nehlásí, požadavky odešly a mohly dojít: tato zařízení už "
+                  "mohou mít novou IP adresu.\n");
+    EXPECT_NE(WithoutTimes(ReadReport())
+                  .find("1;10.1.2.3;10.1.3.3;answered-elsewhere;" + message + ";3;T;3\n"),
+              std::string::npos)
+        << ReadReport();
+    const std::string undoText = ReadFile(undo);
+    EXPECT_NE(undoText.find("# Vrací se 0 z 2 řádků plánu"), std::string::npos) << undoText;
+    EXPECT_NE(undoText.find("# řádek 1, 10.1.2.3 → 10.1.3.3: " + message +
+                            " Zpět se nevrací; zařízení na nové adrese zjistěte a vraťte ručně.\n"),
+              std::string::npos)
+        << undoText;
+    EXPECT_EQ(undoText.find("\n10.1.3.3"), std::string::npos) << "no way back to run";
+    ExpectNothingHeld();
+}
+
 // The table says which devices kept silent although their requests went out; the CSV and JSON
 // results stay no-reply and give the requests sent.
 TEST_F(PlanCliTest, SilentDevicesAreToldToMayHaveTheirAddress) {

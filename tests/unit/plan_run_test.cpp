@@ -24,6 +24,14 @@ const std::vector<std::uint8_t> Ack = {0x00, 0x00, 0x07, 0x00};
 // The fake hands out socket handles from 7 up, one a line in the order the lines start.
 constexpr TSocketHandle FirstSocket = 7;
 
+// Line N's device is 10.1.2.N, its new address 10.1.3.N; a device answers from port 8738.
+TIPv4Address DeviceOf(int line) {
+    return IPv4AddressFromBytes({10, 1, 2, static_cast<std::uint8_t>(line)});
+}
+TSocketAddress FromDevice(int line) {
+    return {DeviceOf(line), 8738};
+}
+
 // What the plan told, and a hook at each line's end.
 class TRecordingEvents final : public TPlanRunEvents {
 public:
@@ -37,8 +45,18 @@ public:
         }
     }
 
+    TExchangeShown ExchangeShown() const override { return Shown; }
+    // The datagrams told, without the request, by line.
+    void ExchangeNote(std::size_t index, const std::string& lines) override {
+        if (lines.rfind("přijato", 0) == 0) {
+            Notes[index] += lines;
+        }
+    }
+
     std::function<bool()> StopNow;
     std::function<void(std::size_t)> AtLineDone;
+    TExchangeShown Shown;
+    std::map<std::size_t, std::string> Notes;
     std::vector<std::size_t> Ended;
     TPlanTally LastTally;
     std::optional<std::size_t> RunningAtStop;
@@ -136,10 +154,10 @@ TEST_F(PlanRunTest, EachLineKeepsTheExchangesSchedule) {
     const TSocketHandle foreign = FirstSocket;
     const TSocketHandle late = FirstSocket + 1;
     Sockets.Arrivals = {
-        {0, {9, 9, 9, 9}, foreign, {}, 10ms},
-        {0, {0, 0, 7}, foreign, {}, 10ms},
-        {0, Ack, foreign, {}, 10ms},
-        {0, Ack, late, {}, 2050ms},
+        {0, {9, 9, 9, 9}, foreign, FromDevice(1), 10ms},
+        {0, {0, 0, 7}, foreign, FromDevice(1), 10ms},
+        {0, Ack, foreign, FromDevice(1), 10ms},
+        {0, Ack, late, FromDevice(2), 2050ms},
     };
     const std::vector<TLineResult> results = Run(3, 3);
     ASSERT_EQ(results.size(), 3u);
@@ -164,7 +182,7 @@ TEST_F(PlanRunTest, EachLineKeepsTheExchangesSchedule) {
 // shortens a wait; a line started in it wakes with those already running from its first poll
 // on, one wake-up a tick for all.
 TEST_F(PlanRunTest, SlowTickDelaysPollsAndLinesStartedInItShareTheNextWakeUp) {
-    Sockets.Arrivals = {{0, Ack, FirstSocket, {}, 50ms}};
+    Sockets.Arrivals = {{0, Ack, FirstSocket, FromDevice(1), 50ms}};
     Events.AtLineDone = [this](std::size_t) { Sockets.Clock += 1ms; };
     const std::vector<TLineResult> results = Run(3, 2);
     std::vector<std::string> ticks{"Wait 100", "Wait 100"};
@@ -244,7 +262,7 @@ TEST_F(PlanRunTest, ReadinessWaitRefusedSendsNothing) {
 // A stop once the first line has ended: the exchanges running finish, nothing starts after it,
 // the rest are not attempted, and the stop is told with the count still running.
 TEST_F(PlanRunTest, StopLetsTheRunningFinishAndStartsNothing) {
-    Sockets.Arrivals = {{0, Ack, FirstSocket, {}, 10ms}};
+    Sockets.Arrivals = {{0, Ack, FirstSocket, FromDevice(1), 10ms}};
     Events.StopNow = [this] { return !Events.Ended.empty(); };
     const std::vector<TLineResult> results = Run(6, 3);
     EXPECT_EQ(Events.RunningAtStop, 2u);
@@ -257,6 +275,41 @@ TEST_F(PlanRunTest, StopLetsTheRunningFinishAndStartsNothing) {
         EXPECT_EQ(results[i].Attempts, 0) << i;
     }
     EXPECT_EQ(Events.LastTally.Done, 3u);
+    ExpectNothingHeld();
+}
+
+// An acknowledgement counts only from the line's device, at its old or its new address and from
+// any port; from elsewhere it is read as any other datagram, told with its sender, and the line
+// ends answered elsewhere, naming every address, whether its own device answered or not.
+TEST_F(PlanRunTest, AcknowledgementsFromElsewhereEndTheLineOfTheirOwn) {
+    const TSocketAddress other{IPv4AddressFromBytes({10, 1, 2, 11}), 8738};
+    const TSocketAddress another{IPv4AddressFromBytes({10, 1, 2, 12}), 40000};
+    Sockets.Arrivals = {
+        {0, Ack, FirstSocket, other, 10ms},
+        {0, Ack, FirstSocket, another, 10ms},
+        {0, Ack, FirstSocket + 1, other, 10ms},
+        {0, Ack, FirstSocket + 1, FromDevice(2), 10ms},
+        {0, Ack, FirstSocket + 2, {IPv4AddressFromBytes({10, 1, 3, 3}), 41000}, 10ms},
+    };
+    Events.Shown = {.Dumps = true};
+    const std::vector<TLineResult> results = Run(3, 3);
+    EXPECT_EQ(results[0].Outcome, TLineOutcome::AnsweredElsewhere);
+    EXPECT_EQ(results[0].Message,
+              "Zařízení nepotvrdilo, potvrzení přišla z jiných adres: 10.1.2.11, 10.1.2.12. Novou "
+              "IP adresu 10.1.3.1 mohla převzít tato zařízení.");
+    EXPECT_EQ(results[0].Sent, 3) << "read as any datagram that is none: 60 polls";
+    EXPECT_EQ(OutcomeOfLine(results[0].Outcome).Word, "answered-elsewhere");
+    EXPECT_EQ(OutcomeOfLine(results[0].Outcome).PlanExit, 7);
+    EXPECT_EQ(results[1].Outcome, TLineOutcome::AnsweredElsewhere);
+    EXPECT_EQ(results[1].Message,
+              "Zařízení potvrdilo novou IP adresu 10.1.3.2, potvrzení ale přišla i z jiných "
+              "adres: 10.1.2.11. Novou IP adresu mohla převzít i tato zařízení.");
+    EXPECT_EQ(results[1].Elapsed, 200ms);
+    EXPECT_EQ(results[2].Outcome, TLineOutcome::Acknowledged) << "from its new address";
+    EXPECT_EQ(Events.Notes[0],
+              "přijato (4 B) z 10.1.2.11:8738, ne ze zařízení:\n  0000: 00 00 07 00\n"
+              "přijato (4 B) z 10.1.2.12:40000, ne ze zařízení:\n  0000: 00 00 07 00\n");
+    EXPECT_EQ(Events.Notes[2], "přijato (4 B):\n  0000: 00 00 07 00\n");
     ExpectNothingHeld();
 }
 

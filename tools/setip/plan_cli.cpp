@@ -234,7 +234,10 @@ void CheckAfterChange(const std::vector<TPlanLine>& lines,
     for (std::size_t k = 0; k < sent.size(); ++k) {
         TLineResult& result = results[sent[k]];
         result.AtNew = verdicts[k];
-        if (MostLikelyChanged(result.Outcome == TLineOutcome::Acknowledged, result.Sent,
+        // Devices that answered from elsewhere may be what answers at the new address now;
+        // that line keeps saying so.
+        if (result.Outcome != TLineOutcome::AnsweredElsewhere &&
+            MostLikelyChanged(result.Outcome == TLineOutcome::Acknowledged, result.Sent,
                               before[sent[k]], result.AtNew)) {
             result.Outcome = TLineOutcome::ProbablyChanged;
             result.Message =

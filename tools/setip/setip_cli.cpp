@@ -45,7 +45,8 @@ std::string Usage() {
            "soketů, s --check i ping nelze použít; 5 výsledek nelze zapsat (standardní\n"
            "výstup, zpráva nebo plán zpět), má přednost před ostatními; 6 s --check bez\n"
            "potvrzení, ale NOVÁ předtím volná teď odpovídá: zařízení se nejspíš změnilo\n"
-           "(s plánem ostatní řádky potvrdily).\n";
+           "(s plánem ostatní řádky potvrdily); 7 s plánem potvrzení z jiné adresy, než je\n"
+           "ZAŘÍZENÍ nebo NOVÁ řádku (answered-elsewhere), má přednost před 1 až 4 a 6.\n";
 }
 
 // The single device on the terminal: the question asked there unless --yes, the failure's
