@@ -19,10 +19,10 @@
 namespace krt40 {
 namespace {
 
-using TAnswers = std::vector<TEchoAnswer>;
-constexpr TEchoAnswer Answered = TEchoAnswer::Answered;
-constexpr TEchoAnswer Silent = TEchoAnswer::NotAnswered;
-constexpr TEchoAnswer NoProbe = TEchoAnswer::CannotProbe;
+using TAnswers = std::vector<TEchoFound>;
+constexpr TEchoFound Answered = TEchoFound::EchoReply;
+constexpr TEchoFound Silent = TEchoFound::NoEchoReply;
+constexpr TEchoFound NoProbe = TEchoFound::NotProbed;
 
 constexpr char ClosedReason[] =
     "Odezvu adres nelze zjistit: systém tomuto programu nedovolí soket ICMP. Povolte skupinu.";
@@ -46,7 +46,8 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
     EXPECT_EQ(check.Lines, (std::vector{TNewAddressBefore::Taken, TNewAddressBefore::Free,
                                         TNewAddressBefore::Unknown, TNewAddressBefore::TheDevice}));
     EXPECT_EQ(check.Reasons[2], probe.CannotProbeReason);
-    EXPECT_EQ(log, std::vector<std::string>{"echo 3/1000 10.1.3.1 10.1.3.2 10.1.3.3 10.1.2.4"})
+    EXPECT_EQ(log,
+              std::vector<std::string>{"echo 12/2000+arp12 10.1.3.1 10.1.3.2 10.1.3.3 10.1.2.4"})
         << "every new address side by side, three tries in a second";
 
     const std::string places[] = {"Řádek 1: ", "Řádek 2: ", "Řádek 5: ", "Řádek 6: "};
@@ -68,7 +69,7 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
          true,
          TBeforeDecision::Taken,
          {"Řádek 1: nelze ověřit, že je nová IP adresa 10.1.3.1 volná. důvod 1",
-          "Řádek 2: nová IP adresa 10.1.3.2 je obsazená: něco na ní odpovídá na ping.",
+          "Řádek 2: nová IP adresa 10.1.3.2 je obsazená: důvod 2",
           "Řádek 6: nová IP adresa 10.1.2.4 je obsazená: něco na ní odpovídá na ping."}},
         {"UnknownStops",
          {TNewAddressBefore::Free, TNewAddressBefore::Unknown},
@@ -83,7 +84,8 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
          {"Řádek 1: nelze ověřit, že je nová IP adresa 10.1.3.1 volná. důvod 1"}},
     };
     for (const auto& testCase : cases) {
-        const TBeforeChange given{false, "", testCase.Lines, {"důvod 1", "důvod 2", "", ""}};
+        const std::string echo = "něco na ní odpovídá na ping.";
+        const TBeforeChange given{false, "", testCase.Lines, {"důvod 1", "důvod 2", "", echo}};
         const TBeforeJudgement judgement =
             JudgeBeforeChange(given, changes, places, testCase.GoOnUnchecked);
         EXPECT_EQ(judgement.Decision, testCase.Decision) << testCase.Name;
@@ -113,6 +115,7 @@ TEST(NewAddressCheckTest, AddressesNoSingleHostAnswersForAreNeverProbed) {
         {"10.99.0.0", ""},
         {"223.255.255.255", ""},
     };
+    const std::string answering = "něco na ní odpovídá na ping.";
     std::vector<std::string> log;
     test::TFakeEchoProbe probe(log);
     std::vector<TAddressChange> changes;
@@ -130,11 +133,11 @@ TEST(NewAddressCheckTest, AddressesNoSingleHostAnswersForAreNeverProbed) {
         const bool probed = cases[i].Reason.empty();
         EXPECT_EQ(check.Lines[i], probed ? TNewAddressBefore::Taken : TNewAddressBefore::Unknown)
             << cases[i].Address;
-        EXPECT_EQ(check.Reasons[i], cases[i].Reason) << cases[i].Address;
+        EXPECT_EQ(check.Reasons[i], probed ? answering : cases[i].Reason) << cases[i].Address;
         EXPECT_EQ(after[i], probed ? TAtNewAddress::Answers : TAtNewAddress::CannotProbe)
             << cases[i].Address;
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"echo 3/1000 10.99.0.0 223.255.255.255",
+    EXPECT_EQ(log, (std::vector<std::string>{"echo 12/2000+arp12 10.99.0.0 223.255.255.255",
                                              "echo 10/5000 10.99.0.0 223.255.255.255"}));
 
     // Nothing left to ask: the probe is not run at all, and that is no closed method.
@@ -220,7 +223,7 @@ protected:
 };
 
 TEST_F(CheckCliTest, SingleDeviceIsProbedBeforeAndAfterAndRefusedWhenTaken) {
-    const std::string before = "echo 3/1000 10.1.2.100";
+    const std::string before = "echo 12/2000+arp12 10.1.2.100";
     const std::string after = "echo 10/5000 10.1.2.100";
     const struct {
         const char* Name;
@@ -420,7 +423,7 @@ TEST_F(CheckCliTest, UnusableDeviceEndsAsWithoutTheCheckBeforeAnyProbe) {
         const std::vector<std::string> seen = EchoesAndSends();
         if (testCase.Probed) {
             ASSERT_FALSE(seen.empty()) << testCase.Name;
-            EXPECT_EQ(seen.front(), "echo 3/1000 127.0.0.77") << testCase.Name;
+            EXPECT_EQ(seen.front(), "echo 12/2000+arp12 127.0.0.77") << testCase.Name;
         } else {
             EXPECT_EQ(seen, std::vector<std::string>{}) << testCase.Name;
         }
@@ -453,8 +456,9 @@ TEST_F(CheckCliTest, SingleDeviceSilentButAnsweringAtItsNewAddressHasMostLikelyC
     Sockets.ReplyToEachSend.reset();
     Echo.Answers = {{"10.1.2.100", {Silent, Answered}}};
     EXPECT_EQ(Run({"-y", "--check", "10.1.2.250", "10.1.2.100"}), ExitProbablyChanged);
-    EXPECT_EQ(EchoesAndSends(), (std::vector<std::string>{"echo 3/1000 10.1.2.100", "send", "send",
-                                                          "send", "echo 10/5000 10.1.2.100"}));
+    EXPECT_EQ(EchoesAndSends(),
+              (std::vector<std::string>{"echo 12/2000+arp12 10.1.2.100", "send", "send", "send",
+                                        "echo 10/5000 10.1.2.100"}));
     EXPECT_EQ(Out.str(), "");
     EXPECT_EQ(Err.str(),
               "Zařízení se nehlásí.\n"
@@ -500,7 +504,8 @@ protected:
 TEST_F(PlanCheckCliTest, EveryTakenLineIsListedAndThePlanIsRefusedWhole) {
     Echo.Answers = {{"10.1.3.3", {Answered}}, {"10.1.3.5", {Answered}}};
     EXPECT_EQ(Run({"--yes", "--check", "--jobs", "1", "--plan", Plan, "--undo", Undo}), 2);
-    EXPECT_EQ(EchoesAndSends(), std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5"});
+    EXPECT_EQ(EchoesAndSends(),
+              std::vector<std::string>{"echo 12/2000+arp12 10.1.3.3 10.1.3.4 10.1.3.5"});
     EXPECT_EQ(Err.str(),
               "Řádek 1: nová IP adresa 10.1.3.3 je obsazená: něco na ní odpovídá na ping.\n"
               "Řádek 3: nová IP adresa 10.1.3.5 je obsazená: něco na ní odpovídá na ping.\n"
@@ -513,7 +518,8 @@ TEST_F(PlanCheckCliTest, EveryTakenLineIsListedAndThePlanIsRefusedWhole) {
     Echo.Runs = 0;
     Log.clear();
     EXPECT_EQ(Run({"--yes", "--check", "--jobs", "1", "--plan", Plan}), 4);
-    EXPECT_EQ(EchoesAndSends(), std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5"});
+    EXPECT_EQ(EchoesAndSends(),
+              std::vector<std::string>{"echo 12/2000+arp12 10.1.3.3 10.1.3.4 10.1.3.5"});
     EXPECT_EQ(Err.str(),
               "Řádek 2: nelze ověřit, že je nová IP adresa 10.1.3.4 volná. Odezvu adresy nelze "
               "zjistit: do sítě adresy nevede žádná cesta.\n"
@@ -535,7 +541,7 @@ TEST_F(PlanCheckCliTest, EveryTakenLineIsListedAndThePlanIsRefusedWhole) {
 TEST_F(PlanCheckCliTest, WhatTheCheckFindsIsCappedAsThePlansFaultsAre) {
     const struct {
         const char* Name;
-        TEchoAnswer Answer;
+        TEchoFound Answer;
         int Exit;
         std::string Line;
         std::string Ending;
@@ -581,9 +587,9 @@ TEST_F(PlanCheckCliTest, ResultsTellWhatAnswersAtEachNewAddress) {
     EXPECT_EQ(Run({"--yes", "--check", "--jobs", "1", "--plan", Plan, "--report", report, "--undo",
                    Undo}),
               0);
-    EXPECT_EQ(EchoesAndSends(),
-              (std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5", "send", "send",
-                                        "send", "echo 10/5000 10.1.3.3 10.1.3.4 10.1.3.5"}));
+    EXPECT_EQ(EchoesAndSends(), (std::vector<std::string>{
+                                    "echo 12/2000+arp12 10.1.3.3 10.1.3.4 10.1.3.5", "send", "send",
+                                    "send", "echo 10/5000 10.1.3.3 10.1.3.4 10.1.3.5"}));
     EXPECT_EQ(WithoutTimes(Out.str()),
               "řádek  zařízení  nová IP adresa  na nové adrese  výsledek\n"
               "1      10.1.2.3  10.1.3.3        odpovídá        potvrdilo (pokus 1, T ms)\n"
@@ -637,8 +643,8 @@ TEST_F(PlanCheckCliTest, InterruptEndsTheProbeAfterTheExchanges) {
                     interrupting, Echo);
     EXPECT_EQ(exit, 1) << Err.str();
     EXPECT_EQ(EchoesAndSends(),
-              (std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5", "send", "send",
-                                        "echo 10/5000 10.1.3.3 10.1.3.4"}));
+              (std::vector<std::string>{"echo 12/2000+arp12 10.1.3.3 10.1.3.4 10.1.3.5", "send",
+                                        "send", "echo 10/5000 10.1.3.3 10.1.3.4"}));
     const std::string message = "Zařízení potvrdilo novou IP adresu ";
     EXPECT_EQ(WithoutTimes(Out.str()),
               "line;device;new;result;message;attempts;ms;sent;at_new\n"
