@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <set>
 
 namespace krt40 {
 namespace {
@@ -23,6 +24,18 @@ TEchoResult NotProbed(const TEchoSeen& seen, std::string reason) {
 }
 
 }  // namespace
+
+void MarkSilenceBehindErrors(std::span<TEchoSeen> seen) {
+    std::set<std::uint32_t> erring;
+    for (const TEchoSeen& one : seen) {
+        if (one.Path == TEchoPath::Gateway && one.FromRouter) {
+            erring.insert(one.Gateway);
+        }
+    }
+    for (TEchoSeen& one : seen) {
+        one.ErrorsBehindGateway = one.Path == TEchoPath::Gateway && erring.contains(one.Gateway);
+    }
+}
 
 TEchoResult JudgeEchoSeen(const TEchoSeen& seen, int arpTries) {
     const TEchoResult found{TEchoFound::NoEchoReply, seen.Tries, {}, {}, {}, seen.ArpRequests};
@@ -81,6 +94,11 @@ TEchoResult JudgeEchoSeen(const TEchoSeen& seen, int arpTries) {
                 return result;
             }
         case TEchoPath::Gateway:
+            if (seen.GatewayAnswered && seen.ErrorsBehindGateway) {
+                return NotProbed(seen, "za bránou " + Dotted(seen.Gateway) +
+                                           " odpověděl směrovač za jiné adresy chybou ICMP a "
+                                           "další chyby mohl zadržet, ticho tu tedy nic neříká");
+            }
             if (seen.GatewayAnswered) {
                 return found;
             }

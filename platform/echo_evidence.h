@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/echo_probe.h"
@@ -44,10 +45,17 @@ struct TEchoSeen {
     bool ArpAnswered = false;
     int ArpRequests = 0;
     bool ArpUnavailable = false;
-    // Through a gateway: whether the gateway had answered ARP by the end.
+    // Through a gateway: whether the gateway had answered ARP by the end, and whether a router
+    // behind it answered for another address of the run with an ICMP error.
     bool GatewayAnswered = false;
+    bool ErrorsBehindGateway = false;
     bool Stopped = false;
 };
+
+// Routers limit how many ICMP errors they send, so one that answered for some addresses with
+// errors may have held back its errors for the others: each address silent behind the same
+// gateway is marked, and its silence then tells nothing.
+void MarkSilenceBehindErrors(std::span<TEchoSeen> seen);
 
 // An answer of any kind first, then what makes the address not probed, and only then silence
 // where the path says the probes left; an on-link address is free only after arpTries ARP

@@ -274,10 +274,16 @@ public:
                 ReadReplies(Sockets.Descriptors[socket].Get());
             }
         }
-        std::vector<TEchoResult> results;
-        results.reserve(Targets.size());
+        std::vector<TEchoSeen> seen;
+        seen.reserve(Targets.size());
         for (const TTarget& target : Targets) {
-            results.push_back(JudgeEchoSeen(target.Seen, Schedule.ArpTries));
+            seen.push_back(target.Seen);
+        }
+        MarkSilenceBehindErrors(seen);
+        std::vector<TEchoResult> results;
+        results.reserve(seen.size());
+        for (const TEchoSeen& one : seen) {
+            results.push_back(JudgeEchoSeen(one, Schedule.ArpTries));
         }
         return results;
     }

@@ -46,18 +46,22 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
             case TLineOutcome::NotAttempted:
                 body += "# " + LineShown(line) + ": nezahájeno, zařízení se neměnilo.\n";
                 break;
-            case TLineOutcome::NoReply:
-                body += "# " + LineShown(line) + ": nepotvrzeno (" + OneLine(result.Message) +
-                        "). Požadavky odešly, zařízení už může mít novou adresu; jestli ji má, "
-                        "odstraňte # na dalším řádku.\n# " +
-                        WayBack(line, separator);
-                break;
             case TLineOutcome::ProbablyChanged:
                 body += "# " + LineShown(line) +
                         ": nepotvrzeno, na nové adrese ale odpovídá; zařízení ji nejspíš má, "
                         "pro návrat odstraňte # na dalším řádku.\n# " +
                         WayBack(line, separator);
                 break;
+            case TLineOutcome::NoReply:
+                if (result.Sent > 0) {
+                    body += "# " + LineShown(line) + ": nepotvrzeno (" + OneLine(result.Message) +
+                            "). Požadavky odešly, zařízení už může mít novou adresu; jestli ji "
+                            "má, odstraňte # na dalším řádku.\n# " +
+                            WayBack(line, separator);
+                    break;
+                }
+                // No request reached a device: there is nothing to bring back.
+                [[fallthrough]];
             case TLineOutcome::SendFailed:
             case TLineOutcome::SocketsFailed:
             case TLineOutcome::Failed:

@@ -13,6 +13,7 @@
 #include "tools/setip/new_address.h"
 #include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_cli.h"
+#include "tools/setip/request_reach.h"
 #include "tools/setip/setip_arguments.h"
 #include "tools/setip/setip_messages.h"
 #include "tools/setip/setip_outcomes.h"
@@ -184,8 +185,32 @@ int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
     return code;
 }
 
+// The requests that left for the device: none where it is on a link of ours and never answered
+// ARP, which is told after the exchange's own message. DEVICE is converted again where --check
+// did not convert it before.
+int SentToDevice(TLineOutcome outcome, int sent, std::optional<TIPv4Address> device,
+                 const std::string& deviceText, TRequestReach& reach, TSocketsLayer& sockets,
+                 TConsole& console) {
+    if (!MayHaveArrived(outcome, sent)) {
+        return sent;
+    }
+    if (!device) {
+        const TDeviceConverted converted = ConvertDevice(deviceText, sockets);
+        if (converted.Failure) {
+            return sent;
+        }
+        device = converted.Address;
+    }
+    const TIPv4Address devices[] = {*device};
+    if (!reach.Unreached(devices, [] { return false; }).front()) {
+        return sent;
+    }
+    console.Err << NoRequestReachedMessage(*device) << '\n';
+    return 0;
+}
+
 int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
-                   TEchoProbe& echo) {
+                   TEchoProbe& echo, TNeighbourTable& neighbours) {
     const TSetIpArguments read = ReadSetIpArguments(args);
     switch (read.Mode) {
         case TSetIpMode::Help:
@@ -197,7 +222,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
         case TSetIpMode::UsageError:
             return UsageError(console, read.Error);
         case TSetIpMode::Plan:
-            return RunPlanCli(read.Plan, console, sockets, echo);
+            return RunPlanCli(read.Plan, console, sockets, echo, neighbours);
         case TSetIpMode::SingleDevice:
             break;
     }
@@ -227,10 +252,13 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
         }
     }
     TTerminalUi ui(console, read, device);
+    TRequestReach reach(neighbours);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
     const TOutcomeRow& outcome = OutcomeOfRun(failure);
-    if (MayHaveArrived(outcome.Line, ui.Sent(failure))) {
-        console.Err << MayHaveArrivedMessage(ui.Sent(failure), *newAddress.Address) << '\n';
+    const int sent =
+        SentToDevice(outcome.Line, ui.Sent(failure), device, read.Device, reach, sockets, console);
+    if (MayHaveArrived(outcome.Line, sent)) {
+        console.Err << MayHaveArrivedMessage(sent, *newAddress.Address) << '\n';
     }
     if (!failure) {
         console.Out << AcknowledgedMessage(*newAddress.Address) << '\n';
@@ -239,16 +267,16 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     if (!check) {
         return code;
     }
-    return CheckAfterChange(*newAddress.Address, before, failure, ui.Sent(failure), code, networks,
-                            console, echo);
+    return CheckAfterChange(*newAddress.Address, before, failure, sent, code, networks, console,
+                            echo);
 }
 
 }  // namespace
 
 int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
-                TEchoProbe& echo) {
+                TEchoProbe& echo, TNeighbourTable& neighbours) {
     const TBrokenPipeIgnore brokenPipe;
-    const int code = RunCommandLine(args, console, sockets, echo);
+    const int code = RunCommandLine(args, console, sockets, echo, neighbours);
     // Every write before this one may have failed unseen; a result that never reached its
     // reader is no result.
     console.Out.flush();
