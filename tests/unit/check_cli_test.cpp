@@ -623,6 +623,57 @@ TEST_F(PlanCheckCliTest, ResultsTellWhatAnswersAtEachNewAddress) {
                   "\"ms\":T,\"sent\":1,\"at_new\":\"answers\"}\n");
 }
 
+// Every finding that makes a new address taken or not probed is told in its own words, and
+// refuses the plan before anything is sent.
+TEST_F(PlanCheckCliTest, EachFindingIsToldInItsOwnWords) {
+    std::ofstream(Plan, std::ios::binary) << "10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n"
+                                             "10.1.2.5;10.1.3.5\n10.1.2.6;10.1.3.6\n";
+    Echo.Answers = {{"10.1.3.3", {TEchoFound::ErrorFromAddress}},
+                    {"10.1.3.4", {TEchoFound::ArpAnswer}},
+                    {"10.1.3.5", {TEchoFound::RouterError}},
+                    {"10.1.3.6", {TEchoFound::NoArpAnswer}}};
+    Echo.ErrorCode = 13;
+    EXPECT_EQ(Run({"--yes", "--check", "--check-optional", "--plan", Plan}), 2);
+    EXPECT_EQ(Err.str(),
+              "Řádek 1: nová IP adresa 10.1.3.3 je obsazená: na ping z ní přišla chybová zpráva "
+              "ICMP (komunikace zakázaná správcem).\n"
+              "Řádek 2: nová IP adresa 10.1.3.4 je obsazená: na ping neodpovídá, na dotaz ARP ale "
+              "ano.\n"
+              "Řádek 3: nelze ověřit, že je nová IP adresa 10.1.3.5 volná. Odezvu adresy nelze "
+              "zjistit: směrovač 10.1.0.1 odpověděl chybou ICMP (komunikace zakázaná správcem).\n"
+              "Plán nebyl proveden, nic nebylo odesláno.\n");
+    EXPECT_EQ(Sockets.Sends, 0);
+}
+
+// A silent device on a link of ours that ARP failed for got no request: its line says so,
+// counts none sent, is not probed afterwards and has no way back in the undo plan; the single
+// device says so after its message.
+TEST_F(PlanCheckCliTest, ASilentDeviceThatNeverAnsweredArpGotNoRequest) {
+    std::ofstream(Plan, std::ios::binary) << "10.1.2.4;10.1.3.4\n";
+    Sockets.ReplyToEachSend.reset();
+    Neighbours.Looks = {{}, {{"10.1.2.4", TNeighbourState::Failed}}};
+    Neighbours.OnLink = {"10.1.2.4"};
+    const std::string said =
+        "Na adrese 10.1.2.4 nic neodpovídá na ARP: žádný požadavek nedošel k žádnému zařízení.";
+    EXPECT_EQ(Run({"--yes", "--check", "--json", "--plan", Plan, "--undo", Undo}), 1);
+    EXPECT_EQ(WithoutTimes(Out.str()),
+              "{\"line\":1,\"device\":\"10.1.2.4\",\"new\":\"10.1.3.4\",\"result\":"
+              "\"no-reply\",\"message\":\"Zařízení se nehlásí. " +
+                  said + "\",\"attempts\":3,\"ms\":T,\"sent\":0,\"at_new\":null}\n");
+    EXPECT_EQ(EchoesAndSends(),
+              (std::vector<std::string>{"echo 12/2000+arp12 10.1.3.4", "send", "send", "send"}));
+    EXPECT_EQ(Read(Undo),
+              "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
+              "# Vrací se 0 z 1 řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
+              "zařízení;nová adresa\n# řádek 1, 10.1.2.4 → 10.1.3.4: nepotvrzeno (Zařízení se "
+              "nehlásí. " +
+                  said + ").\n");
+
+    Neighbours.LooksTaken = 0;
+    EXPECT_EQ(Run({"--yes", "10.1.2.4", "10.1.3.4"}), 1);
+    EXPECT_EQ(Err.str(), "Zařízení se nehlásí.\n" + said + "\n");
+}
+
 // Ctrl+C during the exchanges: the exchange running ends, the probe after them asks nothing
 // more, every line says its new address could not be told, and that is said once. Windows
 // tells a console program of Ctrl+C otherwise than by a signal.

@@ -242,7 +242,8 @@ void MarkUnreached(const std::vector<TPlanLine>& lines, std::vector<TLineResult>
         if (unreached[k]) {
             TLineResult& result = results[silent[k]];
             result.Sent = 0;
-            result.Message += " " + NoRequestReachedMessage(lines[silent[k]].Device);
+            result.Message =
+                result.Message + " " + NoRequestReachedMessage(lines[silent[k]].Device);
         }
     }
 }

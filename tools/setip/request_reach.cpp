@@ -15,7 +15,8 @@ std::optional<TNeighbourState> StateIn(const TNeighbourStates& states, TIPv4Addr
 
 }  // namespace
 
-TRequestReach::TRequestReach(TNeighbourTable& table) : Table(table), Before(table.States()) {}
+TRequestReach::TRequestReach(TNeighbourTable& table, std::chrono::milliseconds settle)
+    : Table(table), Settle(settle), Before(table.States()) {}
 
 std::vector<bool> TRequestReach::Unreached(std::span<const TIPv4Address> devices,
                                            const std::function<bool()>& stop) {
@@ -35,7 +36,7 @@ std::vector<bool> TRequestReach::Unreached(std::span<const TIPv4Address> devices
     if (watched.empty()) {
         return unreached;
     }
-    const auto until = std::chrono::steady_clock::now() + ArpSettleTime;
+    const auto until = std::chrono::steady_clock::now() + Settle;
     std::optional<TNeighbourStates> after = Table.States();
     while (after && std::chrono::steady_clock::now() < until && !stop() &&
            std::any_of(watched.begin(), watched.end(), [&](std::size_t i) {

@@ -22,11 +22,12 @@ inline constexpr auto ArpSettleStep = std::chrono::milliseconds(100);
 // The neighbour table as it was before the first request, held for the look afterwards.
 class TRequestReach {
 public:
-    explicit TRequestReach(TNeighbourTable& table);
+    explicit TRequestReach(TNeighbourTable& table,
+                           std::chrono::milliseconds settle = ArpSettleTime);
 
     // For each device whose requests went out unanswered, whether none of them reached a device:
     // it is on a link of ours, had no live neighbour entry before, and ARP has failed for it
-    // since. A resolution still under way is waited for (ArpSettleTime at the most, and not
+    // since. A resolution still under way is waited for (settle at the most, and not
     // once stop gives true); one not over by then tells nothing, and neither does a table that
     // cannot be read.
     std::vector<bool> Unreached(std::span<const TIPv4Address> devices,
@@ -34,6 +35,7 @@ public:
 
 private:
     TNeighbourTable& Table;
+    std::chrono::milliseconds Settle;
     std::optional<TNeighbourStates> Before;
 };
 
