@@ -78,6 +78,15 @@ TEchoResult JudgeEchoSeen(const TEchoSeen& seen, int arpTries) {
         case TEchoPath::Direct:
             return found;
         case TEchoPath::OnLink:
+            // Known from before, the host got the requests without ARP asking again: silence
+            // may be a host that drops echo, and until the system asks again it tells nothing.
+            if (seen.NeighbourKnown) {
+                return arpTries > 0 ? NotProbed(seen,
+                                                "systém adresu zná z nedávna a ARP se jí znovu "
+                                                "nezeptal, na ping nic neodpovídá; za minutu to "
+                                                "půjde ověřit")
+                                    : found;
+            }
             if (seen.ArpUnavailable) {
                 return NotProbed(seen,
                                  "systém neumí dotaz ARP, a bez něj nelze poznat, zda dotazy "

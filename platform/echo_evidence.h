@@ -45,6 +45,9 @@ struct TEchoSeen {
     bool ArpAnswered = false;
     int ArpRequests = 0;
     bool ArpUnavailable = false;
+    // On-link: the system still knew the address's host from before and sent the echo requests
+    // to it without asking ARP again, so that a host dropping echo would go unseen.
+    bool NeighbourKnown = false;
     // Through a gateway: whether the gateway had answered ARP by the end, and whether a router
     // behind it answered for another address of the run with an ICMP error.
     bool GatewayAnswered = false;

@@ -147,6 +147,10 @@ sockaddr_in ToSockaddr(std::uint32_t address) {
 // soon after one has failed.
 constexpr auto NeighbourReadInterval = std::chrono::milliseconds(100);
 
+// Which of ARP's ways the kernel is asking for an address by: none, a broadcast resolution
+// (NUD_INCOMPLETE), or unicast requests to a neighbour known before (NUD_PROBE).
+enum class TAsking { None, Broadcast, Unicast };
+
 struct TTarget {
     std::uint32_t Address = 0;
     std::size_t Socket = 0;
@@ -157,6 +161,7 @@ struct TTarget {
     // value a resolution starts from, and whether the last resolution had failed.
     std::uint32_t LastProbes = 0;
     std::uint32_t ProbesBase = 0;
+    TAsking LastAsking = TAsking::None;
     bool LastFailed = false;
     // A request sent to start a new resolution once the last one failed.
     bool Restarted = false;
@@ -328,32 +333,45 @@ private:
                 continue;
             }
             if (found != entries.end()) {
-                Count(target, found->second, started);
+                Count(target, found->second, now);
             }
         }
     }
 
-    void Count(TTarget& target, const TNetlinkNeighbour& entry, bool started) {
+    // An answer counts only once the address's turn has begun: an entry known from before may
+    // be of a host that has since gone, and is asked again (the kernel does so in NUD_PROBE).
+    // The requests of a broadcast resolution count from the link's ucast_solicit, those of a
+    // unicast one from 0.
+    void Count(TTarget& target, const TNetlinkNeighbour& entry, TClock::time_point now) {
+        const bool started = target.Began != TClock::time_point{};
+        if (started &&
+            NeighbourAnswered(
+                entry, std::chrono::duration_cast<std::chrono::milliseconds>(now - target.Began))) {
+            target.Seen.ArpAnswered = true;
+            return;
+        }
+        // Known from before, the host gets the requests without ARP being asked.
+        target.Seen.NeighbourKnown = started && NeighbourAlive(entry.State);
         const bool failed = NeighbourFailed(entry.State);
-        if (NeighbourAlive(entry.State)) {
-            target.Seen.ArpAnswered = target.Seen.ArpAnswered || started;
-            return;
-        }
-        if (!failed && !NeighbourResolving(entry.State)) {
-            return;
-        }
-        // Before the address's turn, a resolution already under way or failed is the baseline
-        // its own requests are counted from.
-        if (started) {
-            const bool newResolution =
-                entry.Probes < target.LastProbes || (target.LastFailed && !failed);
-            const std::uint32_t from = newResolution ? target.ProbesBase : target.LastProbes;
+        const TAsking asking = NeighbourResolving(entry.State)                ? TAsking::Broadcast
+                               : NeighbourProbing(entry.State)                ? TAsking::Unicast
+                               : failed && target.LastAsking != TAsking::None ? target.LastAsking
+                               : failed                                       ? TAsking::Broadcast
+                                                                              : TAsking::None;
+        if (started && asking != TAsking::None) {
+            const bool newResolution = asking != target.LastAsking ||
+                                       entry.Probes < target.LastProbes ||
+                                       (target.LastFailed && !failed);
+            const std::uint32_t from = !newResolution                 ? target.LastProbes
+                                       : asking == TAsking::Broadcast ? target.ProbesBase
+                                                                      : 0;
             target.Seen.ArpRequests +=
                 static_cast<int>(entry.Probes > from ? entry.Probes - from : 0);
         }
         if (!failed) {
             target.Restarted = false;
         }
+        target.LastAsking = asking;
         target.LastProbes = entry.Probes;
         target.LastFailed = failed;
     }
@@ -448,7 +466,8 @@ private:
             Schedule.ArpTries <= 0 || now >= target.Began + ArpTimeout) {
             return true;
         }
-        return target.Seen.ArpRequests >= Schedule.ArpTries && target.LastFailed;
+        return target.Seen.ArpRequests >= Schedule.ArpTries && target.LastFailed &&
+               !target.Seen.NeighbourKnown;
     }
 
     void EndExpired(TClock::time_point now) {

@@ -8,6 +8,7 @@
 #include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -76,6 +77,12 @@ std::uint32_t Word(std::string_view bytes) {
         std::memcpy(&value, bytes.data(), sizeof value);
     }
     return value;
+}
+
+// The unit of the cache's times, clock_t.
+std::uint64_t ClockTicksPerSecond() {
+    static const long ticks = ::sysconf(_SC_CLK_TCK);
+    return ticks > 0 ? static_cast<std::uint64_t>(ticks) : 100;
 }
 
 }  // namespace
@@ -213,7 +220,7 @@ std::optional<std::vector<TNetlinkNeighbour>> TNetlinkRoutes::Neighbours() {
             !ReadAt(message, NLMSG_HDRLEN, entry) || entry.ndm_family != AF_INET) {
             continue;
         }
-        TNetlinkNeighbour neighbour{0, entry.ndm_ifindex, entry.ndm_state, 0};
+        TNetlinkNeighbour neighbour{0, entry.ndm_ifindex, entry.ndm_state, 0, {}};
         bool hasAddress = false;
         ForEachAttribute(message, sizeof(ndmsg), [&](std::uint16_t type, std::string_view data) {
             if (type == NDA_DST && data.size() == sizeof neighbour.Address) {
@@ -221,6 +228,11 @@ std::optional<std::vector<TNetlinkNeighbour>> TNetlinkRoutes::Neighbours() {
                 hasAddress = true;
             } else if (type == NDA_PROBES) {
                 neighbour.Probes = Word(data);
+            } else if (type == NDA_CACHEINFO && data.size() >= sizeof(nda_cacheinfo)) {
+                nda_cacheinfo times{};
+                std::memcpy(&times, data.data(), sizeof times);
+                neighbour.Confirmed = std::chrono::milliseconds(std::uint64_t{times.ndm_confirmed} *
+                                                                1000 / ClockTicksPerSecond());
             }
         });
         if (hasAddress) {
@@ -243,6 +255,18 @@ std::uint32_t TNetlinkRoutes::UnicastSolicitations(int interface) {
 bool NeighbourAlive(std::uint16_t state) {
     return (state &
             (NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT | NUD_NOARP)) != 0;
+}
+
+bool NeighbourAnswered(const TNetlinkNeighbour& neighbour, std::chrono::milliseconds within) {
+    if ((neighbour.State & (NUD_PERMANENT | NUD_NOARP)) != 0) {
+        return true;
+    }
+    return (neighbour.State & (NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE)) != 0 &&
+           neighbour.Confirmed < within;
+}
+
+bool NeighbourProbing(std::uint16_t state) {
+    return (state & NUD_PROBE) != 0;
 }
 
 bool NeighbourResolving(std::uint16_t state) {

@@ -2,6 +2,7 @@
 // Linux's routing and neighbour tables as rtnetlink gives them to any process, no rights needed.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,12 +25,14 @@ struct TNetlinkRoute {
 
 // One entry of the IPv4 neighbour table. State holds the NUD_* bits; Probes counts the
 // solicitations of the current resolution as the kernel does, starting from the link's
-// ucast_solicit.
+// ucast_solicit (from 0 for the unicast ones of NUD_PROBE); Confirmed is how long ago the
+// neighbour last answered.
 struct TNetlinkNeighbour {
     std::uint32_t Address = 0;
     int Interface = 0;
     std::uint16_t State = 0;
     std::uint32_t Probes = 0;
+    std::chrono::milliseconds Confirmed{0};
 };
 
 // One rtnetlink socket, asked one question at a time.
@@ -58,8 +61,13 @@ private:
     std::uint32_t Sequence = 0;
 };
 
-// NUD_* states that tell a neighbour answered, or is known to be there without asking.
+// NUD_* states where datagrams leave for the neighbour without asking first: it answered (maybe
+// long ago), or needs no asking.
 bool NeighbourAlive(std::uint16_t state);
+// The neighbour answered ARP within the last `within`, or is there without ARP at all.
+bool NeighbourAnswered(const TNetlinkNeighbour& neighbour, std::chrono::milliseconds within);
+// Unicast solicitations of a neighbour known before: NUD_PROBE.
+bool NeighbourProbing(std::uint16_t state);
 // Resolution under way: NUD_INCOMPLETE.
 bool NeighbourResolving(std::uint16_t state);
 // Resolution given up: NUD_FAILED.

@@ -62,6 +62,16 @@ TEST(EchoEvidenceTest, EachSightingAddsUpToOneFinding) {
              return seen;
          }(),
          TEchoFound::NoArpAnswer, ""},
+        {"OnLinkKnownFromBeforeWithoutArpAskingAgainTellsNothing",
+         [&] {
+             TEchoSeen seen = Seen(TEchoPath::OnLink);
+             seen.NeighbourKnown = true;
+             seen.ArpRequests = 12;
+             return seen;
+         }(),
+         TEchoFound::NotProbed,
+         "Odezvu adresy nelze zjistit: systém adresu zná z nedávna a ARP se jí znovu nezeptal, na "
+         "ping nic neodpovídá; za minutu to půjde ověřit."},
         {"OnLinkWithTooFewArpRequestsIsNotProbed",
          [&] {
              TEchoSeen seen = Seen(TEchoPath::OnLink, 15);
@@ -142,10 +152,14 @@ TEST(EchoEvidenceTest, EachSightingAddsUpToOneFinding) {
     TEchoSeen fromAddress = Seen(TEchoPath::OnLink);
     fromAddress.FromAddress = portUnreachable;
     EXPECT_EQ(JudgeEchoSeen(fromAddress, 12).Error, portUnreachable);
-    // Without a count wanted, one unanswered resolution is enough (the probe after the change).
+    // Without a count wanted (the probe after the change), one unanswered resolution is silence,
+    // and so is a host known from before that does not answer.
     TEchoSeen fewArp = Seen(TEchoPath::OnLink);
     fewArp.ArpRequests = 2;
     EXPECT_EQ(JudgeEchoSeen(fewArp, 0).Found, TEchoFound::NoArpAnswer);
+    TEchoSeen known = Seen(TEchoPath::OnLink);
+    known.NeighbourKnown = true;
+    EXPECT_EQ(JudgeEchoSeen(known, 0).Found, TEchoFound::NoEchoReply);
 }
 
 TEST(EchoEvidenceTest, SilenceBehindAGatewayWhoseRouterSentErrorsIsMarked) {
