@@ -165,8 +165,14 @@ struct TTarget {
     bool LastFailed = false;
     // A request sent to start a new resolution once the last one failed.
     bool Restarted = false;
+    // Behind a gateway that has not answered ARP yet: the schedule waits for it, with a request
+    // now and then to have it asked.
+    bool AwaitingGateway = false;
     // The scheduled requests made, taken or refused, and when the first of them was made.
     int Slots = 0;
+    // When the address's turn came, and when its schedule of echo requests began (later, once
+    // its gateway answered).
+    TClock::time_point Turn;
     TClock::time_point Began;
     TClock::time_point FirstSlot;
     TClock::time_point FirstSent;
@@ -321,15 +327,11 @@ private:
             if (target.Done || !WaitsOnNeighbours(target)) {
                 continue;
             }
-            const bool started = target.Began != TClock::time_point{};
             const std::uint32_t neighbour =
                 target.Seen.Path == TEchoPath::Gateway ? target.Seen.Gateway : target.Address;
             const auto found = entries.find({target.Interface, neighbour});
             if (target.Seen.Path == TEchoPath::Gateway) {
-                if (started && !target.Seen.GatewayAnswered) {
-                    target.Seen.GatewayAnswered =
-                        found != entries.end() && NeighbourAlive(found->second.State);
-                }
+                Gateway(target, found == entries.end() ? nullptr : &found->second, now);
                 continue;
             }
             if (found != entries.end()) {
@@ -338,15 +340,32 @@ private:
         }
     }
 
+    // Once the gateway has answered, the address's schedule begins: requests sent before waited
+    // for it, and not all of them may have been kept that long.
+    void Gateway(TTarget& target, const TNetlinkNeighbour* entry, TClock::time_point now) {
+        const bool alive = entry != nullptr && NeighbourAlive(entry->State);
+        if (alive && target.AwaitingGateway) {
+            target.AwaitingGateway = false;
+            target.Began = now;
+            target.NextSend = now;
+            target.Slots = 0;
+        }
+        target.Seen.GatewayAnswered = target.Seen.GatewayAnswered || alive;
+        target.LastFailed = entry != nullptr && NeighbourFailed(entry->State);
+        if (!target.LastFailed) {
+            target.Restarted = false;
+        }
+    }
+
     // An answer counts only once the address's turn has begun: an entry known from before may
     // be of a host that has since gone, and is asked again (the kernel does so in NUD_PROBE).
     // The requests of a broadcast resolution count from the link's ucast_solicit, those of a
     // unicast one from 0.
     void Count(TTarget& target, const TNetlinkNeighbour& entry, TClock::time_point now) {
-        const bool started = target.Began != TClock::time_point{};
+        const bool started = target.Turn != TClock::time_point{};
         if (started &&
             NeighbourAnswered(
-                entry, std::chrono::duration_cast<std::chrono::milliseconds>(now - target.Began))) {
+                entry, std::chrono::duration_cast<std::chrono::milliseconds>(now - target.Turn))) {
             target.Seen.ArpAnswered = true;
             return;
         }
@@ -379,19 +398,33 @@ private:
     void StartWaiting(TClock::time_point now) {
         while (Next < Targets.size() &&
                Active.size() < static_cast<std::size_t>(EchoProbesAtOnce)) {
-            Targets[Next].Began = now;
-            Targets[Next].NextSend = now;
+            TTarget& target = Targets[Next];
+            target.Turn = target.Began = target.NextSend = now;
+            target.AwaitingGateway =
+                target.Seen.Path == TEchoPath::Gateway && !target.Seen.GatewayAnswered;
             Active.push_back(Next++);
         }
     }
 
+    // How long an address may wait on ARP in all: with a count of ARP requests wanted, the
+    // time for them; without, its schedule's.
+    std::chrono::milliseconds ArpWait() const {
+        return Schedule.ArpTries > 0 ? ArpTimeout : Timeout;
+    }
+
     // An on-link address whose schedule of echo requests is over and whose last resolution
     // failed gets one more request, which starts the next resolution, until ARP has asked as
-    // often as the schedule wants.
+    // often as the schedule wants; so does an address whose gateway has not answered yet, and
+    // once at first.
     bool WantsResolution(const TTarget& target, TClock::time_point now) const {
+        if (target.Restarted || now >= target.Turn + ArpWait()) {
+            return false;
+        }
+        if (target.AwaitingGateway) {
+            return target.Seen.Tries == 0 || target.LastFailed;
+        }
         return target.Seen.Path == TEchoPath::OnLink && !target.Seen.ArpAnswered &&
-               target.Seen.ArpRequests < Schedule.ArpTries && target.LastFailed &&
-               !target.Restarted && now < target.Began + ArpTimeout;
+               target.Seen.ArpRequests < Schedule.ArpTries && target.LastFailed;
     }
 
     // An ICMP error, also one about another address on the same socket, stays pending on it and
@@ -406,8 +439,8 @@ private:
         std::fill(Blocked.begin(), Blocked.end(), false);
         for (const std::size_t index : Active) {
             TTarget& target = Targets[index];
-            const bool scheduled =
-                target.Slots < Tries && target.NextSend <= now && now < target.Began + Timeout;
+            const bool scheduled = !target.AwaitingGateway && target.Slots < Tries &&
+                                   target.NextSend <= now && now < target.Began + Timeout;
             const bool restart = !scheduled && WantsResolution(target, now);
             if (target.Done || !(scheduled || restart) || Blocked[target.Socket]) {
                 continue;
@@ -462,8 +495,11 @@ private:
     // on its own link, ARP's answer, or as many unanswered requests as the schedule wants with
     // the last resolution over, or the time for them spent.
     bool Settled(const TTarget& target, TClock::time_point now) const {
+        if (target.AwaitingGateway) {
+            return now >= target.Turn + ArpWait();
+        }
         if (target.Seen.Path != TEchoPath::OnLink || target.Seen.ArpAnswered ||
-            Schedule.ArpTries <= 0 || now >= target.Began + ArpTimeout) {
+            Schedule.ArpTries <= 0 || now >= target.Turn + ArpTimeout) {
             return true;
         }
         return target.Seen.ArpRequests >= Schedule.ArpTries && target.LastFailed &&
@@ -490,9 +526,10 @@ private:
             // Past its echo requests, an address waits on ARP: on the neighbour table's reading,
             // and for its time to run out.
             wake = std::min(wake, now < target.Began + Timeout ? target.Began + Timeout
-                                                               : target.Began + ArpTimeout);
-            // A blocked send waits for room in its socket, not for its time.
-            if (!Blocked[target.Socket] && target.Slots < Tries) {
+                                                               : target.Turn + ArpWait());
+            // A blocked send waits for room in its socket, not for its time; one waiting for its
+            // gateway, for the neighbour table.
+            if (!Blocked[target.Socket] && !target.AwaitingGateway && target.Slots < Tries) {
                 wake = std::min(wake, target.NextSend);
             }
             neighbours = neighbours || WaitsOnNeighbours(target);
