@@ -17,7 +17,7 @@ std::string Dotted(std::uint32_t wireOrder) {
            std::to_string(bytes[2]) + '.' + std::to_string(bytes[3]);
 }
 
-TEchoResult NotProbed(const TEchoSeen& seen, std::string reason) {
+TEchoResult NotProbed(const TEchoSeen& seen, const std::string& reason) {
     return {
         TEchoFound::NotProbed, seen.Tries, {}, "Odezvu adresy nelze zjistit: " + reason + ".", {},
         seen.ArpRequests};
@@ -38,7 +38,7 @@ void MarkSilenceBehindErrors(std::span<TEchoSeen> seen) {
 }
 
 TEchoResult JudgeEchoSeen(const TEchoSeen& seen, int arpTries) {
-    const TEchoResult found{TEchoFound::NoEchoReply, seen.Tries, {}, {}, {}, seen.ArpRequests};
+    TEchoResult found{TEchoFound::NoEchoReply, seen.Tries, {}, {}, {}, seen.ArpRequests};
     if (seen.Replied) {
         TEchoResult result = found;
         result.Found = TEchoFound::EchoReply;

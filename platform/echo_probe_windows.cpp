@@ -19,7 +19,7 @@
 
 #include "platform/echo_evidence.h"
 #include "platform/echo_probe.h"
-#include "platform/windows_routes.h"
+#include "platform/routes_windows.h"
 
 namespace krt40 {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Windows' neighbour table through the IP helper.
 #include "platform/neighbours.h"
-#include "platform/windows_routes.h"
+#include "platform/routes_windows.h"
 
 namespace krt40 {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/local_networks_windows.h"
-#include "platform/windows_routes.h"
+#include "platform/routes_windows.h"
 
 namespace krt40 {
 namespace {
