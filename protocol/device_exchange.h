@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The exchange with the device: the request, its sends, the polls and the acknowledgement.
 #pragma once
 
 #include <array>
@@ -8,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "platform/socket_handles.h"
-#include "platform/sockets.h"
+#include "platform/sockets/socket_handles.h"
+#include "platform/sockets/sockets.h"
 #include "protocol/eabort.h"
 #include "protocol/ipaddress.h"
 

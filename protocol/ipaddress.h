@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// IPv4 addresses: their dotted form, their bytes and their conversion from a name.
 #pragma once
 
 #include <array>
@@ -7,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 
 namespace krt40 {
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The command's two dialogs as data, which each window builds in its toolkit.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The main form as data, its values stored once for both windows.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/core/control_role.h"
+#include "command/control_role.h"
 
 namespace krt40 {
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The form with every default applied, as the windows' builders take it.
 #pragma once
 
 #include <cstddef>

@@ -11,12 +11,11 @@
 #include <QShortcut>
 
 #include "app/core/form_description.h"
-#include "app/core/set_address_command.h"
 #include "app/qt/banner_image.h"
 #include "app/qt/event_loop_wait.h"
 #include "app/qt/form_builder.h"
 #include "app/qt/form_fitting.h"
-#include "app/qt/message_dialogs.h"
+#include "command/set_address_command.h"
 
 namespace krt40 {
 
@@ -30,10 +29,10 @@ public:
     std::string NewAddressText() override { return Form.TxtNewIP.text().toStdString(); }
     std::string DeviceAddressText() override { return Form.TxtIP.text().toStdString(); }
     bool Confirm(const std::string& question) override {
-        return TMessageDialogs::Confirm(QString::fromStdString(question));
+        return Form.Dialogs.Confirm(QString::fromStdString(question));
     }
     void ShowMessage(const std::string& message) override {
-        TMessageDialogs::ShowMessage(QString::fromStdString(message));
+        Form.Dialogs.ShowMessage(QString::fromStdString(message));
     }
     void WaitBeforePoll() override { WaitInEventLoop(PollInterval); }
     std::optional<TControlRole> FocusedControl() override {
@@ -64,11 +63,12 @@ TResolvedForm ResolveAtScreenDensity() {
 
 }  // namespace
 
-TMainForm::TMainForm(TSocketsLayer& sockets, QWidget* parent)
+TMainForm::TMainForm(TSocketsLayer& sockets, TFormDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       Sockets(sockets),
+      Dialogs(dialogs),
       Resolved(ResolveAtScreenDensity()),
       Controls(BuildForm(*this, Resolved)),
       ButtonSet(Controls.Get<QPushButton>(TControlRole::SetButton)),

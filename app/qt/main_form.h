@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
+// The Qt window, the program's one form.
 #pragma once
 
 #include <QWidget>
 
 #include "app/core/resolved_form.h"
-#include "app/core/window_command.h"
 #include "app/qt/form_builder.h"
-#include "platform/sockets.h"
+#include "app/qt/message_dialogs.h"
+#include "command/window_command.h"
+#include "platform/sockets/sockets.h"
 
 class QCloseEvent;
 class QLineEdit;
@@ -19,7 +21,8 @@ class TMainForm : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TMainForm(TSocketsLayer& sockets = SystemSockets(), QWidget* parent = nullptr);
+    explicit TMainForm(TSocketsLayer& sockets = SystemSockets(),
+                       TFormDialogs& dialogs = StandardDialogs(), QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The set-address command, run by the Set button and by Enter.
@@ -35,6 +38,7 @@ private:
     class TWindowUi;
 
     TSocketsLayer& Sockets;
+    TFormDialogs& Dialogs;
     const TResolvedForm Resolved;
     const TFormControls Controls;
     QPushButton& ButtonSet;

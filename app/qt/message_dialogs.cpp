@@ -78,31 +78,16 @@ TDialogAnswer ShowDialog(const TDialogDescription& dialog) {
 }  // namespace
 
 bool TMessageDialogs::Confirm(const QString& question) {
-    Shown.append(QStringLiteral("?") + question);
-    if (NextConfirmAnswer) {
-        return *std::exchange(NextConfirmAnswer, std::nullopt);
-    }
     return ShowDialog(DescribeConfirmation(question.toStdString())) == TDialogAnswer::Yes;
 }
 
 void TMessageDialogs::ShowMessage(const QString& message) {
-    Shown.append(QStringLiteral("!") + message);
-    if (MessagesDismissedAtOnce) {
-        return;
-    }
     ShowDialog(DescribeMessage(ApplicationTitle().toStdString(), message.toStdString()));
 }
 
-void TMessageDialogs::SetNextConfirmAnswer(bool yes) {
-    NextConfirmAnswer = yes;
-}
-
-void TMessageDialogs::SetMessagesDismissedAtOnce(bool atOnce) {
-    MessagesDismissedAtOnce = atOnce;
-}
-
-QStringList TMessageDialogs::TakeShown() {
-    return std::exchange(Shown, {});
+TFormDialogs& StandardDialogs() {
+    static TMessageDialogs dialogs;
+    return dialogs;
 }
 
 }  // namespace krt40

@@ -6,7 +6,8 @@
 
 #include "app/win32/color_ref.h"
 #include "app/win32/form_fitting.h"
-#include "app/win32/wide_text.h"
+#include "app/win32/pointer_from_integer.h"
+#include "text/wide_text.h"
 
 namespace krt40 {
 namespace {
@@ -44,7 +45,7 @@ HWND CreateControl(HWND form, const TResolvedControl& control, int id) {
     const TBounds& b = control.Bounds;
     return ::CreateWindowExW(extendedStyle, className, WideFromUtf8(control.Text).c_str(), style,
                              b.Left, b.Top, b.Width, b.Height, form,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             PointerFromInteger<HMENU>(static_cast<INT_PTR>(id)),
                              ::GetModuleHandleW(nullptr), nullptr);
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The form fitted to the screen's density with GDI's font metrics.
 #pragma once
 
 #include <string_view>

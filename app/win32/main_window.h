@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Win32 window, the program's one form.
 #pragma once
 
 #include <windows.h>
@@ -7,12 +8,12 @@
 #include <optional>
 
 #include "app/core/resolved_form.h"
-#include "app/core/window_command.h"
 #include "app/win32/application_window.h"
 #include "app/win32/form_builder.h"
 #include "app/win32/gdi_handles.h"
 #include "app/win32/window_class.h"
-#include "platform/sockets.h"
+#include "command/window_command.h"
+#include "platform/sockets/sockets.h"
 
 namespace krt40 {
 

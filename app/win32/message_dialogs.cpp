@@ -8,7 +8,8 @@
 #include "app/win32/application_title.h"
 #include "app/win32/dialog_template.h"
 #include "app/win32/gdi_handles.h"
-#include "app/win32/wide_text.h"
+#include "app/win32/pointer_from_integer.h"
+#include "text/wide_text.h"
 
 namespace krt40 {
 namespace {
@@ -23,8 +24,8 @@ constexpr UINT TextDrawFlags = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPRE
 // The text's extent as its control draws it, broken into lines no wider than maxWidth.
 RECT TextExtent(HWND control, const std::wstring& text, int maxWidth) {
     const TWindowDC dc(control);
-    const TSelection selected(dc.Get(),
-                              reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    const TSelection selected(
+        dc.Get(), PointerFromInteger<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
     RECT extent{0, 0, maxWidth, 0};
     ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent,
                 TextDrawFlags | DT_CALCRECT);
@@ -111,7 +112,7 @@ private:
         if (message == WM_INITDIALOG) {
             ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         }
-        auto* self = reinterpret_cast<TMessageDialog*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+        auto* self = PointerFromInteger<TMessageDialog*>(::GetWindowLongPtrW(dialog, DWLP_USER));
         if (self == nullptr) {
             return FALSE;
         }

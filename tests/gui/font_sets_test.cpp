@@ -17,11 +17,11 @@
 #include <limits>
 #include <memory>
 
-#include "app/core/set_address_command.h"
 #include "app/qt/application_setup.h"
 #include "app/qt/main_form.h"
 #include "app/qt/message_dialogs.h"
 #include "app/qt/text_conversion.h"
+#include "command/set_address_command.h"
 #include "protocol/ipaddress.h"
 #include "protocol/messages.h"
 
@@ -196,7 +196,7 @@ private slots:
     void confirmShowsItsWholeText() {
         const QString longest =
             ToQString(krt40::ComposeQuestion(krt40::IPv4AddressFromBytes({255, 255, 255, 255})));
-        CheckDialog([&] { TMessageDialogs::Confirm(longest); });
+        CheckDialog([&] { TMessageDialogs().Confirm(longest); });
     }
 
     void messageShowsItsWholeText_data() {
@@ -211,7 +211,7 @@ private slots:
 
     void messageShowsItsWholeText() {
         QFETCH(QString, message);
-        CheckDialog([&] { TMessageDialogs::ShowMessage(message); });
+        CheckDialog([&] { TMessageDialogs().ShowMessage(message); });
     }
 };
 

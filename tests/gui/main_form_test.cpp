@@ -16,13 +16,12 @@
 #include "app/core/application_title.h"
 #include "app/qt/application_setup.h"
 #include "app/qt/main_form.h"
-#include "app/qt/message_dialogs.h"
+#include "tests/gui/recording_dialogs.h"
 #include "tests/support/fake_sockets.h"
 #include "tools/emulator/emulator_thread.h"
 
 using krt40::TEmulatorThread;
 using krt40::TMainForm;
-using krt40::TMessageDialogs;
 
 namespace {
 
@@ -93,6 +92,7 @@ class MainFormTest : public QObject {
     Q_OBJECT
 
 private:
+    std::optional<krt40::test::TRecordingDialogs> Dialogs;
     std::unique_ptr<TMainForm> Form;
     std::vector<std::string> FakeLog;
     std::optional<krt40::test::TFakeSockets> Fake;
@@ -110,7 +110,7 @@ private:
     QLineEdit* TxtNewIP() const { return Control<QLineEdit>("TxtNewIP"); }
 
     void Open(krt40::TSocketsLayer& sockets = krt40::SystemSockets()) {
-        Form = std::make_unique<TMainForm>(sockets);
+        Form = std::make_unique<TMainForm>(sockets, *Dialogs);
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
         Form->activateWindow();
@@ -127,15 +127,13 @@ private:
 
 private slots:
     void init() {
-        TMessageDialogs::TakeShown();
-        TMessageDialogs::SetMessagesDismissedAtOnce(true);
+        Dialogs.emplace();
         Fake.reset();
         FakeLog.clear();
     }
 
     void cleanup() {
         Form.reset();
-        TMessageDialogs::SetMessagesDismissedAtOnce(false);
         QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
         QCOMPARE(krt40::SystemSockets().StartupsHeld(), 0);
     }
@@ -225,9 +223,9 @@ private slots:
         TEmulatorThread emulator("127.0.14.1");
         Open();
         TxtIP()->setText(QStringLiteral("127.0.14.1"));
-        TMessageDialogs::SetNextConfirmAnswer(true);
+        Dialogs->SetNextConfirmAnswer(true);
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
-        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{Question});
+        QCOMPARE(Dialogs->TakeShown(), QStringList{Question});
         QVERIFY(ButtonSet()->isEnabled());
         QCOMPARE(TxtIP()->text(), QStringLiteral("127.0.14.1"));
         QCOMPARE(TxtNewIP()->text(), QStringLiteral("10.1.2.100"));
@@ -267,7 +265,7 @@ private slots:
         QCOMPARE(helper.Seen.DefaultButton, QStringLiteral("&Yes"));
         QCOMPARE(helper.Seen.Icon, QMessageBox::Question);
         QVERIFY(mainWindowBlocked);
-        QCOMPARE(TMessageDialogs::TakeShown(),
+        QCOMPARE(Dialogs->TakeShown(),
                  (QStringList{Question, QStringLiteral("!IP adresa nebyla nastavena.")}));
         QVERIFY(ButtonSet()->isEnabled());
         emulator.Join();
@@ -284,7 +282,7 @@ private slots:
 
     void messageBoxIsPlainAndEveryKeyDismissesIt() {
         QFETCH(int, way);
-        TMessageDialogs::SetMessagesDismissedAtOnce(false);
+        Dialogs->ShowMessagesInDialogs();
         Open();
         TxtIP()->setText(QStringLiteral("0.0.0.0"));
         TModalHelper helper([&](QMessageBox& box) {
@@ -307,7 +305,7 @@ private slots:
         QCOMPARE(helper.Seen.DefaultButton, QStringLiteral("OK"));
         QCOMPARE(helper.Seen.Icon, QMessageBox::NoIcon);
         // The device address failed before any question.
-        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
+        QCOMPARE(Dialogs->TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
         QVERIFY(ButtonSet()->isEnabled());
     }
 
@@ -331,7 +329,7 @@ private slots:
         Fake->Failing.insert(static_cast<krt40::test::TSocketsCall>(failing));
         Open(*Fake);
         QTest::keyClick(Form.get(), Qt::Key_Return);
-        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{QStringLiteral("!") + message});
+        QCOMPARE(Dialogs->TakeShown(), QStringList{QStringLiteral("!") + message});
         QCOMPARE(Fake->Startups, 0);
         QCOMPARE(Fake->OpenSockets, 0);
         QCOMPARE(Fake->Sends, 0);
@@ -341,10 +339,9 @@ private slots:
         Fake.emplace(FakeLog);
         Fake->SendResult = -1;
         Open(*Fake);
-        TMessageDialogs::SetNextConfirmAnswer(true);
+        Dialogs->SetNextConfirmAnswer(true);
         QTest::keyClick(Form.get(), Qt::Key_Return);
-        QCOMPARE(TMessageDialogs::TakeShown(),
-                 (QStringList{Question, QStringLiteral("!send vrací -1")}));
+        QCOMPARE(Dialogs->TakeShown(), (QStringList{Question, QStringLiteral("!send vrací -1")}));
         QCOMPARE(Fake->Sends, 1);
         QCOMPARE(Fake->OpenSockets, 0);
     }
@@ -355,7 +352,7 @@ private slots:
         TEmulatorThread emulator("127.0.14.3", silent);
         Open();
         TxtIP()->setText(QStringLiteral("127.0.14.3"));
-        TMessageDialogs::SetNextConfirmAnswer(true);
+        Dialogs->SetNextConfirmAnswer(true);
         bool disabledDuringWait = false;
         int repaintsDuringWait = 0;
         During(700, [&] {
@@ -379,7 +376,7 @@ private slots:
         QCOMPARE(repaintsDuringWait, 1);
         QCOMPARE(TxtNewIP()->text(), QStringLiteral("10.9.9.9"));
         // One question only: Enter and clicks during the wait started nothing.
-        QCOMPARE(TMessageDialogs::TakeShown(),
+        QCOMPARE(Dialogs->TakeShown(),
                  (QStringList{Question, QStringLiteral("!Zařízení se nehlásí.")}));
         QVERIFY(ButtonSet()->isEnabled());
         emulator.Join();
@@ -392,7 +389,7 @@ private slots:
         TEmulatorThread emulator("127.0.14.4", silent);
         Open();
         TxtIP()->setText(QStringLiteral("127.0.14.4"));
-        TMessageDialogs::SetNextConfirmAnswer(true);
+        Dialogs->SetNextConfirmAnswer(true);
         bool visibleAfterClose = false;
         During(500, [&] {
             Form->close();
@@ -403,7 +400,7 @@ private slots:
         emulator.Join();
         QCOMPARE(emulator.RequestsAccepted(), 3);
         // The failure's box would be closed at once by the ending application.
-        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{Question});
+        QCOMPARE(Dialogs->TakeShown(), QStringList{Question});
         QVERIFY(ButtonSet()->isEnabled());
         QVERIFY(!Form->isVisible());
     }
@@ -442,7 +439,7 @@ private slots:
                         static_cast<Qt::KeyboardModifiers>(modifiers));
         const QStringList expected =
             runs ? QStringList{QStringLiteral("!Chybná IP adresa")} : QStringList{};
-        QCOMPARE(TMessageDialogs::TakeShown(), expected);
+        QCOMPARE(Dialogs->TakeShown(), expected);
         QVERIFY(Form->isVisible());
     }
 
@@ -470,8 +467,7 @@ private slots:
         }
         for (int run = 0; run < 2; ++run) {
             QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
-            QCOMPARE(TMessageDialogs::TakeShown(),
-                     QStringList{QStringLiteral("!Chybná IP adresa")});
+            QCOMPARE(Dialogs->TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
             QCOMPARE(QApplication::focusWidget(), target);
             if (auto* field = qobject_cast<QLineEdit*>(target)) {
                 QCOMPARE(field->selectedText(), field->text());
@@ -504,7 +500,7 @@ private slots:
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
         QVERIFY(helper.Fired);
         QVERIFY(stayedOpen);
-        QCOMPARE(TMessageDialogs::TakeShown(),
+        QCOMPARE(Dialogs->TakeShown(),
                  (QStringList{Question, QStringLiteral("!IP adresa nebyla nastavena.")}));
         QVERIFY(Form->isVisible());
         QVERIFY(ButtonSet()->isEnabled());
@@ -521,13 +517,13 @@ private slots:
         TxtNewIP()->setText(huge);
         QCOMPARE(TxtIP()->text().size(), huge.size());
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
-        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
+        QCOMPARE(Dialogs->TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
         QCOMPARE(Fake->LookedUp.back().size(), std::size_t{1} << 20);
 
         TxtIP()->setText(withNul);
         TxtNewIP()->setText(QStringLiteral("\u017e\u0007") + withNul);
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
-        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
+        QCOMPARE(Dialogs->TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
         QCOMPARE(Fake->LookedUp.back(), withNul.toStdString());
         QCOMPARE(Fake->Startups, 0);
     }
@@ -541,9 +537,9 @@ private slots:
         Open(*Fake);
         TxtIP()->setText(QStringLiteral("device.local"));
         TxtNewIP()->setText(QStringLiteral("new.local"));
-        TMessageDialogs::SetNextConfirmAnswer(true);
+        Dialogs->SetNextConfirmAnswer(true);
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
-        QCOMPARE(TMessageDialogs::TakeShown(),
+        QCOMPARE(Dialogs->TakeShown(),
                  QStringList{QStringLiteral("?Opravdu provést změnu IP adresy na 0.0.0.0 ?")});
         QCOMPARE(Fake->SentTo.at(0).Address, krt40::ParseIPAddress("10.1.2.250"));
         const std::vector<std::uint8_t> address(Fake->Sent.at(0).begin() + 26,

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/neighbours.h"
+#include "platform/neighbours/neighbours.h"
 
 namespace krt40::test {
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
+// A sockets layer that passes each call on, for tests that watch or change a few.
 #pragma once
 
 #include <functional>
 #include <utility>
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 
 namespace krt40::test {
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A window and its user played by a script, for the command's tests.
 #pragma once
 
 #include <functional>
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/window_command.h"
+#include "command/window_command.h"
 
 namespace krt40::test {
 

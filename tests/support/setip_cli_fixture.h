@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// krt40-setip run in memory, for its tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/fake_echo_probe.h"
+#include "tests/support/fake_lookup_clock.h"
 #include "tests/support/fake_neighbours.h"
 #include "tests/support/fake_sockets.h"
 #include "tools/setip/setip_cli.h"
@@ -21,6 +23,8 @@ protected:
     std::vector<std::string> Log;
     TFakeSockets Sockets{Log};
     TFakeEchoProbe Echo{Log};
+    // Time stands still for the name lookups unless a test lets it move.
+    TFakeLookupClock Clock;
     TFakeNeighbours Neighbours;
     std::istringstream In;
     std::ostringstream Out;
@@ -35,7 +39,7 @@ protected:
         In.clear();
         Out.str("");
         Err.str("");
-        return RunSetIpCli(args, Console, Sockets, Echo, Neighbours);
+        return RunSetIpCli(args, Console, Sockets, Echo, Clock, Neighbours);
     }
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The reading of what probing one address saw: any answer is someone there, silence is free only
 // where the probes are known to have left, and everything else is not probed.
-#include "platform/echo_evidence.h"
+#include "platform/echo/echo_evidence.h"
 
 #include <gtest/gtest.h>
 

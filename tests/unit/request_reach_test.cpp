@@ -2,7 +2,7 @@
 // Whether an exchange's requests can have reached a device, by the neighbour table before and
 // after: only a device on a link of ours, not known before, that ARP has failed for since got
 // none.
-#include "tools/setip/request_reach.h"
+#include "plan/request_reach.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The stand-in device: it takes set-address requests and answers as the options say.
 #pragma once
 
 #include <atomic>
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/socket_handles.h"
-#include "platform/sockets.h"
+#include "platform/sockets/socket_handles.h"
+#include "platform/sockets/sockets.h"
 #include "protocol/device_exchange.h"
 #include "protocol/ipaddress.h"
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
+// krt40-setip's arguments, read by its option table.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/setip/plan_run.h"
+#include "plan/plan_jobs.h"
+#include "tools/options/option_table.h"
 
 namespace krt40 {
 
@@ -20,6 +22,9 @@ struct TPlanOptions {
     std::optional<std::string> ReportFile;
     bool Json = false;
     std::optional<std::string> UndoFile;
+    // A DEVICE or NEW outside the machine's subnets that ends in .0 or .255 is taken as one
+    // device's address.
+    bool AllowEdgeOctet = false;
     bool AssumeYes = false;
     bool Verbose = false;
     TCheckMode Check = TCheckMode::Off;
@@ -45,5 +50,12 @@ struct TSetIpArguments {
 // Reads krt40-setip's arguments (without the program name). The first fault, or the first
 // --help or --version, decides; later arguments are not read.
 TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args);
+
+// The options' lines of the usage text.
+std::string SetIpOptionsHelp();
+
+// What the reading holds while it goes through the arguments, and the options it reads them by.
+struct TSetIpReading;
+const TOptionTable<TSetIpReading>& SetIpOptionTable();
 
 }  // namespace krt40

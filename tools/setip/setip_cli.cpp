@@ -3,20 +3,20 @@
 
 #include <optional>
 
-#include "app/core/set_address_command.h"
+#include "command/exchange_report.h"
+#include "command/set_address_command.h"
 #include "krt40_version.h"
-#include "platform/socket_handles.h"
+#include "plan/new_address.h"
+#include "plan/new_address_check.h"
+#include "plan/request_reach.h"
+#include "plan/setip_messages.h"
+#include "plan/setip_outcomes.h"
+#include "platform/process/interrupt_catch.h"
+#include "platform/sockets/socket_handles.h"
 #include "protocol/messages.h"
 #include "tools/setip/consent_question.h"
-#include "tools/setip/exchange_report.h"
-#include "tools/setip/interrupt_catch.h"
-#include "tools/setip/new_address.h"
-#include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_cli.h"
-#include "tools/setip/request_reach.h"
 #include "tools/setip/setip_arguments.h"
-#include "tools/setip/setip_messages.h"
-#include "tools/setip/setip_outcomes.h"
 
 namespace krt40 {
 namespace {
@@ -24,35 +24,13 @@ namespace {
 std::string Usage() {
     return "Použití: krt40-setip [--yes] [-v] ZAŘÍZENÍ NOVÁ\n"
            "        krt40-setip [--yes] [-v] --plan SOUBOR [--jobs N] [--report SOUBOR] [--json]\n"
-           "                    [--undo SOUBOR]\n"
+           "                    [--undo SOUBOR] [--allow-edge-octet]\n"
            "        obojí i s --check [--check-optional]\n"
            "Nastaví zařízení KRT40-VN na adrese ZAŘÍZENÍ (a.b.c.d nebo jméno počítače)\n"
            "novou IP adresu NOVÁ (a.b.c.d). Požadavek jde na UDP port 8738, nejvýše třikrát,\n"
            "a čeká se na potvrzení zařízení.\n"
-           "\n"
-           "  -y, --yes            neptá se na potvrzení\n"
-           "  -v, --verbose        vypíše požadavek a každý přijatý datagram šestnáctkově\n"
-           "                       (s plánem i odeslání, každý řádek s číslem řádku plánu)\n"
-           "      --check          před odesláním ověří pingem (ICMP echo, 12 dotazů za 2 s)\n"
-           "                       a na vlastní síti dotazem ARP (12 dotazů, asi 12 s), že\n"
-           "                       na NOVÉ nikdo není, jinak nic neodešle; po výměně (nejvýše\n"
-           "                       5 s) zjistí, zda zařízení na NOVÉ odpovídá\n"
-           "      --check-optional s --check pokračuje i tam, kde ping nelze použít\n"
-           "                       (bez ní se pak nic neodešle)\n"
-           "      --plan SOUBOR    nastaví zařízení podle plánu, řádek po řádku ZAŘÍZENÍ NOVÁ\n"
-           "                       (oddělené mezerami, čárkou nebo středníkem; „-“ je\n"
-           "                       standardní vstup); celý plán se zkontroluje dřív, než se\n"
-           "                       cokoli odešle\n"
-           "      --jobs N         s plánem nejvýše N výměn najednou (1 až 256, výchozí 16)\n"
-           "      --report SOUBOR  s plánem zapíše výsledky jako CSV (oddělovač jako v plánu),\n"
-           "                       řádek každého zařízení hned, jak skončí; „-“ vypíše CSV\n"
-           "                       na standardní výstup místo tabulky (na terminál bez\n"
-           "                       řídicích znaků)\n"
-           "      --json           s plánem vypíše výsledky jako JSON, jeden objekt na řádek\n"
-           "      --undo SOUBOR    s plánem zapíše na konci plán zpět: každý potvrzený řádek\n"
-           "                       jako NOVÁ ZAŘÍZENÍ, ostatní jako poznámky\n"
-           "  -h, --help           vypíše tuto nápovědu\n"
-           "      --version        vypíše verzi\n"
+           "\n" +
+           SetIpOptionsHelp() +
            "\n"
            "Bez --yes čte odpověď na otázku ze standardního vstupu: a, ano, y, yes souhlasí,\n"
            "cokoli jiného (i konec vstupu) nastavení odmítne.\n"
@@ -212,7 +190,7 @@ int SentToDevice(TLineOutcome outcome, int sent, std::optional<TIPv4Address> dev
 }
 
 int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
-                   TEchoProbe& echo, TNeighbourTable& neighbours) {
+                   TEchoProbe& echo, TLookupClock& clock, TNeighbourTable& neighbours) {
     const TSetIpArguments read = ReadSetIpArguments(args);
     switch (read.Mode) {
         case TSetIpMode::Help:
@@ -224,7 +202,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
         case TSetIpMode::UsageError:
             return UsageError(console, read.Error);
         case TSetIpMode::Plan:
-            return RunPlanCli(read.Plan, console, sockets, echo, neighbours);
+            return RunPlanCli(read.Plan, console, sockets, echo, clock, neighbours);
         case TSetIpMode::SingleDevice:
             break;
     }
@@ -276,9 +254,9 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
 }  // namespace
 
 int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
-                TEchoProbe& echo, TNeighbourTable& neighbours) {
+                TEchoProbe& echo, TLookupClock& clock, TNeighbourTable& neighbours) {
     const TBrokenPipeIgnore brokenPipe;
-    const int code = RunCommandLine(args, console, sockets, echo, neighbours);
+    const int code = RunCommandLine(args, console, sockets, echo, clock, neighbours);
     // Every write before this one may have failed unseen; a result that never reached its
     // reader is no result.
     console.Out.flush();
