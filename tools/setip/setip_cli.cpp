@@ -54,12 +54,14 @@ std::string Usage() {
 // message on standard error.
 class TTerminalUi final : public TExchangeReportUi {
 public:
-    // device, when given, is where the request goes: DEVICE as converted once already.
-    TTerminalUi(TConsole& console, const TSetIpArguments& read,
+    // device, when given, is where the request goes: DEVICE as converted once already. The
+    // neighbour table is looked at once the answer is yes, just before the first send.
+    TTerminalUi(TConsole& console, const TSetIpArguments& read, TNeighbourTable& neighbours,
                 std::optional<TIPv4Address> device = std::nullopt)
         : TExchangeReportUi({.Sends = console.ErrIsTerminal, .Dumps = read.Verbose},
                             [&console](const std::string& lines) { console.Err << lines; }),
           Console(console),
+          Neighbours(neighbours),
           Device(device ? FormatIPAddress(*device) : read.Device),
           NewAddress(read.NewAddress),
           AssumeYes(read.AssumeYes) {}
@@ -68,13 +70,22 @@ public:
     std::string DeviceAddressText() override { return Device; }
 
     bool Confirm(const std::string& question) override {
-        return AssumeYes || AskConsent(Console, question);
+        const bool yes = AssumeYes || AskConsent(Console, question);
+        if (yes) {
+            Reach.emplace(Neighbours);
+        }
+        return yes;
     }
 
     void ShowMessage(const std::string& message) override { Console.Err << message << '\n'; }
 
+    // The look at the neighbour table before the first send; nothing when none was made.
+    std::optional<TRequestReach>& ReachSinceYes() { return Reach; }
+
 private:
     TConsole& Console;
+    TNeighbourTable& Neighbours;
+    std::optional<TRequestReach> Reach;
     std::string Device;
     std::string NewAddress;
     bool AssumeYes;
@@ -169,9 +180,9 @@ int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
 // ARP, which is told after the exchange's own message. DEVICE is converted again where --check
 // did not convert it before.
 int SentToDevice(TLineOutcome outcome, int sent, std::optional<TIPv4Address> device,
-                 const std::string& deviceText, TRequestReach& reach, TSocketsLayer& sockets,
-                 TConsole& console) {
-    if (!MayHaveArrived(outcome, sent)) {
+                 const std::string& deviceText, std::optional<TRequestReach>& reach,
+                 TSocketsLayer& sockets, TConsole& console) {
+    if (!MayHaveArrived(outcome, sent) || !reach) {
         return sent;
     }
     if (!device) {
@@ -182,7 +193,7 @@ int SentToDevice(TLineOutcome outcome, int sent, std::optional<TIPv4Address> dev
         device = converted.Address;
     }
     const TIPv4Address devices[] = {*device};
-    if (!reach.Unreached(devices, [] { return false; }).front()) {
+    if (!reach->Unreached(devices, [] { return false; }).front()) {
         return sent;
     }
     console.Err << NoRequestReachedMessage(*device) << '\n';
@@ -231,12 +242,11 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
             return *refused;
         }
     }
-    TTerminalUi ui(console, read, device);
-    TRequestReach reach(neighbours);
+    TTerminalUi ui(console, read, neighbours, device);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
     const TOutcomeRow& outcome = OutcomeOfRun(failure);
-    const int sent =
-        SentToDevice(outcome.Line, ui.Sent(failure), device, read.Device, reach, sockets, console);
+    const int sent = SentToDevice(outcome.Line, ui.Sent(failure), device, read.Device,
+                                  ui.ReachSinceYes(), sockets, console);
     if (MayHaveArrived(outcome.Line, sent)) {
         console.Err << MayHaveArrivedMessage(sent, *newAddress.Address) << '\n';
     }
