@@ -50,6 +50,25 @@ TEST(EchoProbeNetTest, ManyAddressesSideBySideInTheOrderGiven) {
     }
 }
 
+// More requests on their way than one wait of the Windows backend takes (64), and more
+// addresses than are probed at once (256): every one is answered, each at its first try.
+TEST(EchoProbeNetTest, MoreAddressesThanOneWaitOrOneTurnTakes) {
+    std::vector<std::uint32_t> addresses;
+    for (int i = 1; i <= 300; ++i) {
+        addresses.push_back(IPv4AddressFromBytes(
+            {127, 0, static_cast<std::uint8_t>(1 + i / 256), static_cast<std::uint8_t>(i % 256)}));
+    }
+    const TEchoProbeRun run = SystemEchoProbe().ProbeEchoes(addresses, DefaultEchoSchedule);
+    if (run.Method == TEchoMethod::None) {
+        GTEST_SKIP() << run.Reason;
+    }
+    ASSERT_EQ(run.Results.size(), addresses.size());
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        EXPECT_EQ(run.Results[i].Found, TEchoFound::EchoReply) << FormatIPAddress(addresses[i]);
+        EXPECT_EQ(run.Results[i].Tries, 1) << FormatIPAddress(addresses[i]);
+    }
+}
+
 // A stop asked for before anything went out: no address is told as answering or silent, each
 // says why, and the request is looked at.
 TEST(EchoProbeNetTest, StopLeavesEveryAddressNotProbed) {
