@@ -17,6 +17,7 @@
 #include "app/qt/form_builder.h"
 #include "app/qt/form_fitting.h"
 #include "app/qt/message_dialogs.h"
+#include "app/qt/title_bar.h"
 
 namespace krt40 {
 
@@ -30,10 +31,10 @@ public:
     std::string NewAddressText() override { return Form.TxtNewIP.text().toStdString(); }
     std::string DeviceAddressText() override { return Form.TxtIP.text().toStdString(); }
     bool Confirm(const std::string& question) override {
-        return TMessageDialogs::Confirm(QString::fromStdString(question));
+        return TMessageDialogs::Confirm(&Form, QString::fromStdString(question));
     }
     void ShowMessage(const std::string& message) override {
-        TMessageDialogs::ShowMessage(QString::fromStdString(message));
+        TMessageDialogs::ShowMessage(&Form, QString::fromStdString(message));
     }
     void WaitBeforePoll() override { WaitInEventLoop(PollInterval); }
     std::optional<TControlRole> FocusedControl() override {
@@ -75,6 +76,7 @@ TMainForm::TMainForm(TSocketsLayer& sockets, QWidget* parent)
       TxtIP(Controls.Get<QLineEdit>(TControlRole::DeviceAddress)),
       TxtNewIP(Controls.Get<QLineEdit>(TControlRole::NewAddress)) {
     Controls.Get<QLabel>(TControlRole::Banner).setPixmap(BannerPixmap());
+    AddTitleBar(*this);
 
     connect(&ButtonSet, &QPushButton::clicked, this, &TMainForm::ButtonSetClick);
     // A plain window has no default button of its own: Enter anywhere in it presses the button,

@@ -13,6 +13,7 @@
 #include "app/core/dialog_description.h"
 #include "app/qt/application_title.h"
 #include "app/qt/text_conversion.h"
+#include "app/qt/title_bar.h"
 
 namespace krt40 {
 namespace {
@@ -46,12 +47,13 @@ QMessageBox::StandardButton StandardButtonOf(TDialogAnswer answer) {
 }
 
 // Builds the described dialog, runs it and gives the answer chosen.
-TDialogAnswer ShowDialog(const TDialogDescription& dialog) {
+TDialogAnswer ShowDialog(QWidget* owner, const TDialogDescription& dialog) {
     // Outlives the box, which uses it to the end.
     TFixedButtonOrderStyle buttonOrder;
     QMessageBox box(
         dialog.Icon == TDialogIcon::Question ? QMessageBox::Question : QMessageBox::NoIcon,
-        ToQString(dialog.Caption), ToQString(dialog.Text));
+        ToQString(dialog.Caption), ToQString(dialog.Text), QMessageBox::NoButton, owner,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     std::vector<std::pair<QPushButton*, TDialogAnswer>> buttons;
     for (const TDialogButton& described : dialog.Buttons) {
         // A standard button with a plain caption, without the desktop's button icon.
@@ -68,6 +70,7 @@ TDialogAnswer ShowDialog(const TDialogDescription& dialog) {
     }
     // Lays the box's buttons out in the order they were added, whatever the desktop's theme.
     box.findChild<QDialogButtonBox*>()->setStyle(&buttonOrder);
+    AddTitleBar(box);
     box.exec();
     const auto chosen = std::ranges::find(buttons, box.clickedButton(),
                                           &std::pair<QPushButton*, TDialogAnswer>::first);
@@ -77,20 +80,20 @@ TDialogAnswer ShowDialog(const TDialogDescription& dialog) {
 
 }  // namespace
 
-bool TMessageDialogs::Confirm(const QString& question) {
+bool TMessageDialogs::Confirm(QWidget* owner, const QString& question) {
     Shown.append(QStringLiteral("?") + question);
     if (NextConfirmAnswer) {
         return *std::exchange(NextConfirmAnswer, std::nullopt);
     }
-    return ShowDialog(DescribeConfirmation(question.toStdString())) == TDialogAnswer::Yes;
+    return ShowDialog(owner, DescribeConfirmation(question.toStdString())) == TDialogAnswer::Yes;
 }
 
-void TMessageDialogs::ShowMessage(const QString& message) {
+void TMessageDialogs::ShowMessage(QWidget* owner, const QString& message) {
     Shown.append(QStringLiteral("!") + message);
     if (MessagesDismissedAtOnce) {
         return;
     }
-    ShowDialog(DescribeMessage(ApplicationTitle().toStdString(), message.toStdString()));
+    ShowDialog(owner, DescribeMessage(ApplicationTitle().toStdString(), message.toStdString()));
 }
 
 void TMessageDialogs::SetNextConfirmAnswer(bool yes) {

@@ -5,16 +5,20 @@
 #include <QStringList>
 #include <optional>
 
+class QWidget;
+
 namespace krt40 {
 
-// The command's two standard dialogs, modal to the whole application and centred on the screen.
+// The command's two standard dialogs, modal to the whole application. Each belongs to the window
+// it is shown for (its transient parent: the window system keeps it above that window and places
+// it over it) and has only a close button in its frame.
 class TMessageDialogs {
 public:
     // Caption "Confirm", the question icon, "&Yes" (default) and "&No" (Esc), left to right on
     // every desktop; true only for Yes.
-    static bool Confirm(const QString& question);
+    static bool Confirm(QWidget* owner, const QString& question);
     // Caption the application title, no icon, one "OK" that Enter, Esc and closing all dismiss.
-    static void ShowMessage(const QString& message);
+    static void ShowMessage(QWidget* owner, const QString& message);
 
     // For tests: the next Confirm gives this answer without showing a dialog.
     static void SetNextConfirmAnswer(bool yes);

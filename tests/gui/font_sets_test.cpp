@@ -196,7 +196,7 @@ private slots:
     void confirmShowsItsWholeText() {
         const QString longest =
             ToQString(krt40::ComposeQuestion(krt40::IPv4AddressFromBytes({255, 255, 255, 255})));
-        CheckDialog([&] { TMessageDialogs::Confirm(longest); });
+        CheckDialog([&] { TMessageDialogs::Confirm(Form.get(), longest); });
     }
 
     void messageShowsItsWholeText_data() {
@@ -211,7 +211,7 @@ private slots:
 
     void messageShowsItsWholeText() {
         QFETCH(QString, message);
-        CheckDialog([&] { TMessageDialogs::ShowMessage(message); });
+        CheckDialog([&] { TMessageDialogs::ShowMessage(Form.get(), message); });
     }
 };
 
