@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 
 #include "app/core/form_description.h"
 #include "app/core/set_address_command.h"
@@ -80,12 +79,12 @@ TMainForm::TMainForm(TSocketsLayer& sockets, QWidget* parent)
 
     connect(&ButtonSet, &QPushButton::clicked, this, &TMainForm::ButtonSetClick);
     // A plain window has no default button of its own: Enter anywhere in it presses the button,
-    // which does nothing while it is disabled.
-    for (const QKeySequence& key :
-         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)}) {
-        connect(new QShortcut(key, this), &QShortcut::activated, &ButtonSet, &QPushButton::click);
+    // which does nothing while it is disabled. Taken from the key presses themselves, since
+    // the window system's keypad Enter matches no shortcut for it.
+    for (QWidget* control : {static_cast<QWidget*>(this), static_cast<QWidget*>(&ButtonSet),
+                             static_cast<QWidget*>(&TxtIP), static_cast<QWidget*>(&TxtNewIP)}) {
+        control->installEventFilter(this);
     }
-    ButtonSet.installEventFilter(this);
     ButtonSet.setFocus();
 }
 
@@ -99,9 +98,15 @@ void TMainForm::ButtonSetClick() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &ButtonSet && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            ButtonSet.click();
+            return true;
+        }
+        // With a modifier held, Enter does nothing, on the button too.
+        return enter && watched == &ButtonSet;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -41,8 +41,10 @@ QRect TTitleBar::ButtonRect(TButton button) const {
     if (button == TButton::Close) {
         return {closeLeft, 3, side, side};
     }
+    // Left of the place where Windows shows a fixed window's greyed maximise button, so that a
+    // click meant for a maximise button finds none.
     if (button == TButton::Minimize && MinimizeButton) {
-        return {closeLeft - 2 - side, 3, side, side};
+        return {closeLeft - 2 * (2 + side), 3, side, side};
     }
     return {};
 }
