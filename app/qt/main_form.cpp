@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 
@@ -53,13 +54,19 @@ private:
 
 namespace {
 
-// The form's values at the screen's density.
+// The form's values at the screen's density, its texts readable in the desktop's theme.
 TResolvedForm ResolveAtScreenDensity() {
     const TFormDescription& description = MainFormDescription();
     const QScreen* screen = QGuiApplication::primaryScreen();
+    const QColor ink = QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText);
+    const TDesktopColors desktop{
+        .WindowText = {static_cast<std::uint8_t>(ink.red()), static_cast<std::uint8_t>(ink.green()),
+                       static_cast<std::uint8_t>(ink.blue())},
+        .HighContrast = {}};
     return ResolveForm(
         description,
-        FitFormToDensity(description, screen != nullptr ? screen->logicalDotsPerInchY() : 96.0));
+        FitFormToDensity(description, screen != nullptr ? screen->logicalDotsPerInchY() : 96.0),
+        desktop);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/core/set_address_command.h"
 #include "app/win32/color_ref.h"
+#include "app/win32/desktop_colors.h"
 #include "app/win32/form_fitting.h"
 #include "app/win32/message_dialogs.h"
 #include "app/win32/message_loop.h"
@@ -62,7 +63,8 @@ TMainWindow::TMainWindow(HINSTANCE instance, TApplicationWindow& owner, TSockets
     : Instance(instance),
       Owner(owner),
       Sockets(sockets),
-      Form(ResolveForm(MainFormDescription(), FitFormToDensity(MainFormDescription()))) {}
+      Form(ResolveForm(MainFormDescription(), FitFormToDensity(MainFormDescription()),
+                       DesktopColors())) {}
 
 std::unique_ptr<TMainWindow> TMainWindow::Create(HINSTANCE instance, TApplicationWindow& owner,
                                                  TSocketsLayer& sockets) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "app/core/application_title.h"
+#include "app/core/text_contrast.h"
 #include "app/qt/application_setup.h"
 #include "app/qt/main_form.h"
 #include "app/qt/message_dialogs.h"
@@ -210,6 +211,57 @@ private slots:
         if (dpi == 120 && textHeight == 16) {
             QCOMPARE(ButtonSet()->geometry(), QRect(460, 252, 105, 53));
         }
+    }
+
+    // The labels' ink, the pixel of each that stands out most from the form's colour, reads at
+    // WCAG AA whatever the desktop's theme: the one the session has (a dark GTK theme in the
+    // gtk3 runs) and a dark palette as KDE's Breeze Dark sets it.
+    void labelsReadInTheDesktopsTheme_data() {
+        QTest::addColumn<bool>("darkPalette");
+        QTest::newRow("session's theme") << false;
+        QTest::newRow("dark palette") << true;
+    }
+
+    void labelsReadInTheDesktopsTheme() {
+        QFETCH(bool, darkPalette);
+        const QPalette before = QApplication::palette();
+        if (darkPalette) {
+            QPalette dark = before;
+            dark.setColor(QPalette::Window, QColor(49, 54, 59));
+            dark.setColor(QPalette::WindowText, QColor(252, 252, 252));
+            dark.setColor(QPalette::Base, QColor(35, 38, 41));
+            dark.setColor(QPalette::Text, QColor(252, 252, 252));
+            dark.setColor(QPalette::Button, QColor(49, 54, 59));
+            dark.setColor(QPalette::ButtonText, QColor(252, 252, 252));
+            QApplication::setPalette(dark);
+        }
+        Open();
+        const QColor themeInk = QApplication::palette().color(QPalette::WindowText);
+        qInfo("theme's window text %s", qPrintable(themeInk.name()));
+        const QColor window(226, 236, 240);
+        for (const char* name : {"Label1", "NovaIPAddrLab", "StaticText1", "StaticText2"}) {
+            const QImage shown = Control<QLabel>(name)->grab().toImage();
+            double best = 1.0;
+            QColor ink;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor pixel = shown.pixelColor(x, y);
+                    const double ratio =
+                        krt40::ContrastRatio({static_cast<std::uint8_t>(pixel.red()),
+                                              static_cast<std::uint8_t>(pixel.green()),
+                                              static_cast<std::uint8_t>(pixel.blue())},
+                                             {226, 236, 240});
+                    if (ratio > best) {
+                        best = ratio;
+                        ink = pixel;
+                    }
+                }
+            }
+            qInfo("%s: ink %s on %s, contrast %.2f", name, qPrintable(ink.name()),
+                  qPrintable(window.name()), best);
+            QVERIFY2(best >= krt40::MinimumTextContrast, name);
+        }
+        QApplication::setPalette(before);
     }
 
     void tabCyclesButtonAndFields() {
