@@ -677,6 +677,62 @@ def case_fit():
         )
 
 
+def reg_colours(window, window_text):
+    for name, value in (("Window", window), ("WindowText", window_text)):
+        subprocess.run(
+            [WINE, "reg", "add", r"HKCU\Control Panel\Colors", "/v", name, "/t", "REG_SZ"]
+            + ["/d", value, "/f"],
+            capture_output=True,
+            timeout=60,
+        )
+
+
+def luminance(rgb):
+    def linear(channel):
+        value = channel / 255
+        return value / 12.92 if value <= 0.04045 else ((value + 0.055) / 1.055) ** 2.4
+
+    r, g, b = map(linear, rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def case_theme():
+    """A high-contrast scheme's colours (black windows, yellow text): each label's ink, the
+    pixel of it that stands out most from the form's colour, reads at WCAG AA. Wine 8 answers
+    SPI_GETHIGHCONTRAST with the scheme always off, so the window's following the scheme
+    throughout is shown by the core's tests only."""
+    reg_colours("0 0 0", "255 255 0")
+    try:
+        # The colours are read as Wine's session starts.
+        subprocess.run(["/usr/lib/wine/wineserver", "-k"], capture_output=True, timeout=30)
+        subprocess.run(["/usr/lib/wine/wineserver", "-w"], capture_output=True, timeout=30)
+        with Program() as window:
+            x, y, cw, _ = map(int, probe()["client"].split())
+            save_screenshot("theme-%d.png" % dpi, window.window)
+            width, _, pixels = screen_rgb()
+            scale = cw / 578
+            for name, (left, top, right) in (
+                ("Stávající IP adresa:", (224, 256, 352)),
+                ("Nová IP adresa:", (224, 284, 352)),
+            ):
+                best = 1.0
+                for py in range(round(top * scale), round((top + 16) * scale)):
+                    for px in range(round(left * scale), round(right * scale) - 2):
+                        at = ((y + py) * width + x + px) * 3
+                        best = max(best, contrast(tuple(pixels[at : at + 3]), WINDOW_COLOUR))
+                print("  %s ink contrast %.2f on the form" % (name, best))
+                check(best >= 4.5, "%s readable: contrast %.2f" % (name, best))
+    finally:
+        reg_colours("255 255 255", "0 0 0")
+        subprocess.run(["/usr/lib/wine/wineserver", "-k"], capture_output=True, timeout=30)
+        subprocess.run(["/usr/lib/wine/wineserver", "-w"], capture_output=True, timeout=30)
+
+
 CASES = (
     [case_layout]
     if layout_only
@@ -690,6 +746,7 @@ CASES = (
         case_taskbar,
         case_close_under_dialog,
         case_fit,
+        case_theme,
         case_shell_taskbar,
     ]
 )
