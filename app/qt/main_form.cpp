@@ -40,6 +40,10 @@ public:
     std::optional<TControlRole> FocusedControl() override {
         return Form.Controls.RoleOf(Form.focusWidget());
     }
+    void SetFieldsEditable(bool editable) override {
+        Form.TxtIP.setReadOnly(!editable);
+        Form.TxtNewIP.setReadOnly(!editable);
+    }
     void RestoreFocus(TControlRole control) override {
         QWidget& widget = Form.Controls.Get<QWidget>(control);
         widget.setFocus(Qt::OtherFocusReason);

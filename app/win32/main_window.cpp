@@ -54,6 +54,11 @@ public:
     }
     std::optional<TControlRole> FocusedControl() override { return Window.FocusedControl(); }
     void RestoreFocus(TControlRole control) override { Window.RestoreFocus(control); }
+    void SetFieldsEditable(bool editable) override {
+        for (const HWND field : {Window.TxtIP, Window.TxtNewIP}) {
+            ::SendMessageW(field, EM_SETREADONLY, editable ? FALSE : TRUE, 0);
+        }
+    }
 
 private:
     TMainWindow& Window;

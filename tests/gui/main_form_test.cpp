@@ -415,8 +415,13 @@ private slots:
             QTest::keyClick(TxtNewIP(), Qt::Key_Return);
             QTest::keyClick(Form.get(), Qt::Key_Enter, Qt::KeypadModifier);
             QTest::mouseClick(ButtonSet(), Qt::LeftButton);
-            TxtNewIP()->selectAll();
-            QTest::keyClicks(TxtNewIP(), QStringLiteral("10.9.9.9"));
+            for (QLineEdit* field : {TxtIP(), TxtNewIP()}) {
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, QStringLiteral("10.9.9.9"));
+                QTest::keyClick(field, Qt::Key_Backspace);
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            }
             Form->move(Form->pos() + QPoint(30, 20));
         });
         During(1500, [&] {
@@ -429,7 +434,9 @@ private slots:
         QVERIFY(took.elapsed() >= 6000);
         QVERIFY(disabledDuringWait);
         QCOMPARE(repaintsDuringWait, 1);
-        QCOMPARE(TxtNewIP()->text(), QStringLiteral("10.9.9.9"));
+        // Typed during the wait, the text went nowhere: the fields take no edit meanwhile.
+        QCOMPARE(TxtNewIP()->text(), QStringLiteral("10.1.2.100"));
+        QCOMPARE(TxtIP()->text(), QStringLiteral("127.0.14.3"));
         // One question only: Enter and clicks during the wait started nothing.
         QCOMPARE(TMessageDialogs::TakeShown(),
                  (QStringList{Question, QStringLiteral("!Zařízení se nehlásí.")}));

@@ -443,9 +443,17 @@ def case_silent_device():
         # The focus left the greyed button for a field, so Tab still works.
         check(report["focus"] in ("TxtIP", "TxtNewIP"), "focus during the wait: %r" % report)
         keys("Return", "KP_Enter")
-        window.focus_to("TxtNewIP")
-        type_text("10.9.9.9")
-        check(probe()["TxtNewIP"] == "10.9.9.9", "the field takes edits during the wait")
+        # Typing during the wait, in the field that the focus went to and in the other one,
+        # changes neither.
+        for field in ("TxtIP", "TxtNewIP"):
+            window.focus_to(field)
+            xdotool("type", "--delay", "30", "10.9.9.9")
+            keys("BackSpace", "Delete", "ctrl+v")
+        report = probe()
+        check(
+            report["TxtIP"] == "127.0.0.4" and report["TxtNewIP"] == "10.1.2.100",
+            "typing during the wait changes neither field: %r" % report,
+        )
         expect_message("Zařízení se nehlásí.")
         lines = device.datagrams()
         check(
