@@ -264,6 +264,36 @@ private slots:
         QApplication::setPalette(before);
     }
 
+    // The keyboard's focus on the button shows: a dotted frame inside its face that the button
+    // lacks without the focus, apart from the default button's frame, which both keep.
+    void focusOnTheButtonShows() {
+        Open();
+        QVERIFY(ButtonSet()->hasFocus());
+        const QImage focused = ButtonSet()->grab().toImage();
+        QTest::keyClick(ButtonSet(), Qt::Key_Tab);
+        QVERIFY(!ButtonSet()->hasFocus());
+        QVERIFY(ButtonSet()->isDefault());
+        const QImage unfocused = ButtonSet()->grab().toImage();
+        QCOMPARE(focused.size(), unfocused.size());
+        int differing = 0;
+        int onTheEdge = 0;
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = 0; x < focused.width(); ++x) {
+                if (focused.pixel(x, y) != unfocused.pixel(x, y)) {
+                    ++differing;
+                    const bool edge =
+                        x < 3 || y < 3 || x >= focused.width() - 3 || y >= focused.height() - 3;
+                    onTheEdge += edge ? 1 : 0;
+                }
+            }
+        }
+        qInfo("%d pixels differ with the focus, %d of them on the button's frame", differing,
+              onTheEdge);
+        // A dotted frame around the face: half the pixels of its perimeter at least.
+        QVERIFY(differing >= focused.width() + focused.height() - 20);
+        QCOMPARE(onTheEdge, 0);
+    }
+
     void tabCyclesButtonAndFields() {
         Open();
         QWidget* expected[] = {TxtIP(), TxtNewIP(), ButtonSet(), TxtIP()};
