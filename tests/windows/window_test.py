@@ -273,6 +273,8 @@ def expect_confirmation():
     check(box["buttons"] == "&Yes|&No", "buttons %r" % box["buttons"])
     check(box["default"] == "&Yes" and box["focus"] == "&Yes", "Yes default and focused")
     check(box["owner"] == "disabled", "main window disabled under the confirmation")
+    side = {96: 32, 120: 40, 144: 48}[dpi]
+    check(box["icon_size"] == "%d %d" % (side, side), "icon %s at %d PPI" % (box["icon_size"], dpi))
     cx, cy = map(int, box["centre"].split())
     sx, sy = map(int, box["screen"].split())
     check(abs(cx - sx // 2) <= 1 and abs(cy - sy // 2) <= 1, "centred on the screen: %r" % box)
@@ -557,6 +559,20 @@ def case_taskbar():
         check(box["caption"] == "Adresy", "the box captioned Adresy: %r" % box)
         answer("Adresy", "Return")
     os.remove(renamed)
+    # A long name: the box widens until its title bar shows the whole caption.
+    long_name = os.path.join(shots, "Nástroj pro nastavení adresy zařízení v provozu.exe")
+    shutil.copyfile(program, long_name)
+    with Program(long_name) as window:
+        window.focus_to("TxtIP")
+        type_text("0.0.0.0")
+        keys("Return")
+        box = until(dialog, 15, "message box")
+        needed, width = map(int, box["caption_room"].split(" of "))
+        print("  caption %r: needs %d px, the box is %d px wide" % (box["caption"], needed, width))
+        check(needed <= width, "the whole caption shows: %r" % box)
+        save_screenshot("long-caption-%d.png" % dpi, x_window(box["caption"]))
+        answer(box["caption"], "Return")
+    os.remove(long_name)
 
 
 def case_close_under_dialog():
@@ -680,8 +696,8 @@ def case_fit():
         print("  %s: text %dx%d, control %dx%d" % (text, text_w, text_h, control_w, control_h))
         check(line.endswith(" for " + text), "measured %r" % line)
         check(
-            text_w <= control_w and wrapped_h <= control_h and wrapped_h == text_h,
-            "%r fits its control on one line: %s" % (text, line),
+            text_w + 2 <= control_w and wrapped_h <= control_h and wrapped_h == text_h,
+            "%r fits its control on one line, 2 px clear on its right: %s" % (text, line),
         )
 
 
