@@ -12,6 +12,7 @@
 
 #include "app/core/form_description.h"
 #include "app/core/set_address_command.h"
+#include "app/core/text_fitting.h"
 #include "app/qt/banner_image.h"
 #include "app/qt/event_loop_wait.h"
 #include "app/qt/form_builder.h"
@@ -67,10 +68,12 @@ TResolvedForm ResolveAtScreenDensity() {
         .WindowText = {static_cast<std::uint8_t>(ink.red()), static_cast<std::uint8_t>(ink.green()),
                        static_cast<std::uint8_t>(ink.blue())},
         .HighContrast = {}};
-    return ResolveForm(
+    TResolvedForm resolved = ResolveForm(
         description,
         FitFormToDensity(description, screen != nullptr ? screen->logicalDotsPerInchY() : 96.0),
         desktop);
+    FitTextsToTheirRooms(resolved, &TextWidth);
+    return resolved;
 }
 
 }  // namespace

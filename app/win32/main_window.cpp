@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/core/set_address_command.h"
+#include "app/core/text_fitting.h"
 #include "app/win32/color_ref.h"
 #include "app/win32/desktop_colors.h"
 #include "app/win32/form_fitting.h"
@@ -69,7 +70,9 @@ TMainWindow::TMainWindow(HINSTANCE instance, TApplicationWindow& owner, TSockets
       Owner(owner),
       Sockets(sockets),
       Form(ResolveForm(MainFormDescription(), FitFormToDensity(MainFormDescription()),
-                       DesktopColors())) {}
+                       DesktopColors())) {
+    FitTextsToTheirRooms(Form, &TextWidth);
+}
 
 std::unique_ptr<TMainWindow> TMainWindow::Create(HINSTANCE instance, TApplicationWindow& owner,
                                                  TSocketsLayer& sockets) {
