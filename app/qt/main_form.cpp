@@ -11,7 +11,6 @@
 #include <QScreen>
 
 #include "app/core/form_description.h"
-#include "app/core/set_address_command.h"
 #include "app/core/text_fitting.h"
 #include "app/qt/banner_image.h"
 #include "app/qt/event_loop_wait.h"
@@ -19,6 +18,7 @@
 #include "app/qt/form_fitting.h"
 #include "app/qt/message_dialogs.h"
 #include "app/qt/title_bar.h"
+#include "command/set_address_command.h"
 
 namespace krt40 {
 
