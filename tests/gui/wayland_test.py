@@ -17,48 +17,14 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop_test import Failure, check, screen_rgb, until, xdotool  # noqa: E402
+
 program, emulator_exe, banner_file, shots = sys.argv[1:5]
 DEVICE = "127.0.18.1"
 CAPTION = "KRT40-VN - Nastavení IP adresy"
 QUESTION_TITLE = "Confirm"
 failures = []
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
-
-
-def until(predicate, seconds, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise Failure("timed out: " + what)
-
-
-def xdotool(*args):
-    return subprocess.run(
-        ["xdotool", *args], capture_output=True, text=True, timeout=20
-    ).stdout.strip()
-
-
-def screen():
-    """The X server's screen as (width, height, RGB bytes)."""
-    width, height = map(int, xdotool("getdisplaygeometry").split())
-    raw = subprocess.run(
-        ["import", "-window", "root", "-depth", "8", "rgb:-"],
-        capture_output=True,
-        check=True,
-        timeout=30,
-    ).stdout
-    return width, height, raw
 
 
 def save_screenshot(name):
@@ -86,7 +52,7 @@ MARK_ROW, MARK_LEFT, MARK_COUNT = 60, 20, 80
 def client_origin():
     """Where the window's client area (the banner's top-left corner) is on the screen: the
     stretch of one row found, and three more rows of the banner where it puts them."""
-    width, _, pixels = screen()
+    width, _, pixels = screen_rgb()
     mark = banner_row(MARK_ROW, MARK_LEFT, MARK_COUNT)
     at = pixels.find(mark)
     while at >= 0:

@@ -13,36 +13,14 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop_test import Failure, check, until, xdotool  # noqa: E402
+
 program, emulator_exe, shots = sys.argv[1:4]
 DEVICE = "127.0.19.1"
 CAPTION = "KRT40-VN - Nastavení IP adresy"
 TITLE = "krt40-ip"
 failures = []
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
-
-
-def until(predicate, seconds, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise Failure("timed out: " + what)
-
-
-def xdotool(*args):
-    return subprocess.run(
-        ["xdotool", *args], capture_output=True, text=True, timeout=30
-    ).stdout.strip()
 
 
 def visible(name):

@@ -15,6 +15,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop_test import Failure, check, screen_rgb, until, xdotool  # noqa: E402
+
 WINE = "/usr/lib/wine/wine64"
 CAPTION = "KRT40-VN - Nastavení IP adresy"
 TITLE = "krt40-ip"  # the application title of krt40-ip.exe
@@ -37,25 +40,6 @@ probe_exe = os.path.join(build, "tests/window_probe.exe")
 failures = []
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
-
-
-def until(predicate, seconds, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise Failure("timed out: " + what)
-
-
 def probe(*what):
     result = subprocess.run(
         [WINE, probe_exe, *(what or ("window",))], capture_output=True, timeout=20
@@ -68,12 +52,6 @@ def dialog():
     """The dialog open over the window, or None."""
     report = probe("dialog")
     return report if report.get("dialog") != "none" and "caption" in report else None
-
-
-def xdotool(*args):
-    return subprocess.run(
-        ["xdotool", *args], capture_output=True, text=True, timeout=20
-    ).stdout.strip()
 
 
 def x_window(name):
@@ -115,18 +93,6 @@ def keys(*names):
 def type_text(text):
     xdotool("type", "--delay", "30", text)
     until(lambda: text in probe().values(), 5, "typed " + text)
-
-
-def screen_rgb():
-    """The whole screen as (width, height, bytes of RGB)."""
-    raw = subprocess.run(
-        ["import", "-window", "root", "-depth", "8", "rgb:-"],
-        capture_output=True,
-        check=True,
-        timeout=30,
-    ).stdout
-    width, height = map(int, xdotool("getdisplaygeometry").split())
-    return width, height, raw
 
 
 def save_screenshot(name, window):
