@@ -27,8 +27,11 @@ std::optional<std::string> TReportFile::Prepare(const std::string& planFile) {
         return "Zpráva by přepsala plán: " + Shown(Path);
     }
     return PrepareOutputPlace(Path, Place, Out,
-                              {"Zpráva nemůže být složka: ",
-                               "Zpráva by šla do roury, kterou nikdo nečte: ", MsgReportFailed});
+                              {.Directory = "Zpráva nemůže být složka: ",
+                               .NoReader = "Zpráva by šla do roury, kterou nikdo nečte: ",
+                               .Held = "Zprávu nelze nahradit, soubor drží otevřený jiný program",
+                               .ReadOnly = "Zprávu nelze nahradit, soubor je jen pro čtení: ",
+                               .Failed = MsgReportFailed});
 }
 
 void TReportFile::AddRow(const TPlanLine& line, const TLineResult& result) {

@@ -26,9 +26,13 @@ std::optional<std::string> TUndoFile::Prepare(const std::string& planFile,
     if (reportFile && *reportFile != "-" && SameFile(*reportFile, Path)) {
         return "Plán zpět by přepsal zprávu: " + Shown(Path);
     }
-    return PrepareOutputPlace(Path, Place, Out,
-                              {"Plán zpět nemůže být složka: ",
-                               "Plán zpět by šel do roury, kterou nikdo nečte: ", MsgUndoFailed});
+    return PrepareOutputPlace(
+        Path, Place, Out,
+        {.Directory = "Plán zpět nemůže být složka: ",
+         .NoReader = "Plán zpět by šel do roury, kterou nikdo nečte: ",
+         .Held = "Plán zpět nelze nahradit, soubor drží otevřený jiný program",
+         .ReadOnly = "Plán zpět nelze nahradit, soubor je jen pro čtení: ",
+         .Failed = MsgUndoFailed});
 }
 
 bool TUndoFile::Write(const std::string& text) {

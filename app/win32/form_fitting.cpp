@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/win32/wide_text.h"
+#include "text/wide_text.h"
 
 namespace krt40 {
 

@@ -6,6 +6,9 @@
 #include <string>
 #include <system_error>
 
+#include "platform/files/file_identity.h"
+#include "platform/files/file_path.h"
+#include "platform/files/file_replace.h"
 #include "platform/files/new_file.h"
 #include "text/shown_text.h"
 
@@ -13,20 +16,34 @@ namespace krt40 {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// " (A, B)", the programs as the system names them, or nothing when it does not say.
+std::string HoldersShown(const std::vector<std::string>& holders) {
+    std::string shown;
+    for (const std::string& holder : holders) {
+        shown += (shown.empty() ? " (" : ", ") + Shown(holder);
+    }
+    return shown.empty() ? shown : shown + ")";
+}
+
+}  // namespace
+
 TFilePlace PlaceFile(const std::string& path) {
-    TFilePlace place{path, {}, true, false};
+    TFilePlace place{FilePath(path), {}, true, false};
     std::error_code unknown;
-    const fs::file_status status = fs::status(path, unknown);
+    const fs::file_status status = fs::status(place.Target, unknown);
     place.Directory = fs::is_directory(status);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         place.Plain = false;
         return place;
     }
     std::error_code unresolved;
-    if (fs::is_symlink(fs::symlink_status(path, unresolved))) {
-        place.Target = fs::weakly_canonical(path, unresolved);
+    if (fs::is_symlink(fs::symlink_status(place.Target, unresolved))) {
+        const fs::path link = place.Target;
+        place.Target = fs::weakly_canonical(link, unresolved);
         if (unresolved) {
-            place.Target = path;
+            place.Target = link;
         }
     }
     return place;
@@ -63,38 +80,45 @@ void RemoveBeside(TFilePlace& place) noexcept {
     }
 }
 
-TPlaceReady PreparePlace(TFilePlace& place, std::ofstream& out) {
+TPlaceState PreparePlace(TFilePlace& place, std::ofstream& out) {
     if (place.Plain) {
         const bool made = MakeBeside(place);
         RemoveBeside(place);
-        return made ? TPlaceReady::Ready : TPlaceReady::Failed;
+        if (!made) {
+            return {TPlaceReady::Failed, {}};
+        }
+        std::error_code unknown;
+        if (!fs::exists(place.Target, unknown)) {
+            return {};
+        }
+        TReplaceCheck check = CheckReplace(place.Target);
+        switch (check.Hindrance) {
+            case TReplaceHindrance::None:
+                return {};
+            case TReplaceHindrance::Held:
+                return {TPlaceReady::Held, std::move(check.Holders)};
+            case TReplaceHindrance::ReadOnly:
+                return {TPlaceReady::ReadOnly, {}};
+            case TReplaceHindrance::Denied:
+                break;
+        }
+        return {TPlaceReady::Failed, {}};
     }
     const TPipeWriterHold hold(place.Target);
     if (hold.NoReader()) {
-        return TPlaceReady::NoReader;
+        return {TPlaceReady::NoReader, {}};
     }
     out.open(place.Target, std::ios::binary | std::ios::trunc);
-    return out.is_open() && out.good() ? TPlaceReady::Ready : TPlaceReady::Failed;
+    return {out.is_open() && out.good() ? TPlaceReady::Ready : TPlaceReady::Failed, {}};
 }
 
 bool SameFile(const std::string& first, const std::string& second) {
-    std::error_code notThere;
-    if (fs::equivalent(first, second, notThere)) {
-        return true;
-    }
-    std::error_code unresolved;
-    const fs::path one = fs::weakly_canonical(fs::absolute(first, unresolved), unresolved);
-    const fs::path other = fs::weakly_canonical(fs::absolute(second, unresolved), unresolved);
-    return !unresolved && one == other;
+    return SamePlace(FilePath(first), FilePath(second));
 }
 
 bool MoveIntoPlace(std::ofstream& out, TFilePlace& place) {
     out.close();
-    std::error_code notMoved;
-    if (!out.fail()) {
-        fs::rename(place.Beside, place.Target, notMoved);
-    }
-    if (out.fail() || notMoved) {
+    if (out.fail() || !MoveOver(place.Beside, place.Target)) {
         RemoveBeside(place);
         return false;
     }
@@ -108,11 +132,16 @@ std::optional<std::string> PrepareOutputPlace(const std::string& path, TFilePlac
     if (place.Directory) {
         return std::string(faults.Directory) + Shown(path);
     }
-    switch (PreparePlace(place, out)) {
+    const TPlaceState state = PreparePlace(place, out);
+    switch (state.Ready) {
         case TPlaceReady::Ready:
             return std::nullopt;
         case TPlaceReady::NoReader:
             return std::string(faults.NoReader) + Shown(path);
+        case TPlaceReady::Held:
+            return std::string(faults.Held) + HoldersShown(state.Holders) + ": " + Shown(path);
+        case TPlaceReady::ReadOnly:
+            return std::string(faults.ReadOnly) + Shown(path);
         case TPlaceReady::Failed:
             break;
     }
