@@ -94,6 +94,28 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
     }
 }
 
+// Every finding of the table, through the probe: what it makes of the new address before the
+// change (the device's own address answering is no fault) and after it.
+TEST(NewAddressCheckTest, EachFindingOfTheTableBeforeAndAfter) {
+    std::vector<std::string> log;
+    test::TFakeEchoProbe probe(log);
+    for (const TFindingRow& row : FindingTable) {
+        probe.Answers = {{"10.1.3.1", {row.Found}}, {"10.1.2.2", {row.Found}}};
+        const TAddressChange changes[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")},
+                                          {Dotted("10.1.2.2"), Dotted("10.1.2.2")}};
+        const TBeforeChange check = CheckNewAddresses(changes, std::vector<TLocalNetwork>{}, probe);
+        const bool taken = AnswerOf(row.Found) == TEchoAnswer::Answered;
+        EXPECT_EQ(check.Lines[0], row.Before) << static_cast<int>(row.Found);
+        EXPECT_EQ(check.Lines[1], taken ? TNewAddressBefore::TheDevice : row.Before)
+            << static_cast<int>(row.Found);
+        EXPECT_EQ(check.Reasons[0].empty(), row.Before == TNewAddressBefore::Free)
+            << static_cast<int>(row.Found);
+        EXPECT_EQ(taken, row.Before == TNewAddressBefore::Taken) << static_cast<int>(row.Found);
+        EXPECT_EQ(ProbeNewAddresses(std::vector{Dotted("10.1.3.1")}, probe), std::vector{row.After})
+            << static_cast<int>(row.Found);
+    }
+}
+
 // A broadcast or a group is answered from other hosts' own addresses, which the probe takes for
 // silence; such an address is never asked about, before or after, and never free.
 TEST(NewAddressCheckTest, AddressesNoSingleHostAnswersForAreNeverProbed) {
