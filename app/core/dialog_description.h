@@ -33,6 +33,14 @@ struct TDialogDescription {
     TDialogAnswer Escape = TDialogAnswer::Ok;
 };
 
+// The side of a dialog's icon at a screen density, as Windows' SM_CXICON grows with it: 32
+// pixels at 96 PPI, 40 at 120, 48 at 144.
+int DialogIconSize(int pixelsPerInch);
+
+// Pixels left clear right of a dialog's text, beyond what its font measures: a renderer may
+// draw a pixel wider than it measured, and the last character must not touch the edge.
+inline constexpr int DialogTextClearance = 2;
+
 // Caption "Confirm", the question icon, "&Yes" (default) and "&No" (Esc, and closing). Only Yes
 // is consent.
 TDialogDescription DescribeConfirmation(std::string question);

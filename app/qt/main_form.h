@@ -31,7 +31,7 @@ public:
 protected:
     // A close during the command is recorded and carried out once the command has finished.
     void closeEvent(QCloseEvent* event) override;
-    // Enter reaches the button only through the window's shortcuts, never with a modifier held.
+    // Enter without Shift, Ctrl or Alt, wherever the focus is, presses the button.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

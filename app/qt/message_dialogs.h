@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace krt40 {
 
 // The dialogs that the form's command shows; the form is given them, so that a test can give
@@ -12,19 +14,21 @@ class TFormDialogs {
 public:
     virtual ~TFormDialogs() = default;
     // Asks the question; true only for Yes.
-    virtual bool Confirm(const QString& question) = 0;
+    virtual bool Confirm(QWidget* owner, const QString& question) = 0;
     // Shows the message until it is dismissed.
-    virtual void ShowMessage(const QString& message) = 0;
+    virtual void ShowMessage(QWidget* owner, const QString& message) = 0;
 };
 
-// The command's two standard dialogs, modal to the whole application and centred on the screen.
+// The command's two standard dialogs, modal to the whole application. Each belongs to the window
+// it is shown for (its transient parent: the window system keeps it above that window and places
+// it over it) and has only a close button in its frame.
 class TMessageDialogs final : public TFormDialogs {
 public:
     // Caption "Confirm", the question icon, "&Yes" (default) and "&No" (Esc), left to right on
     // every desktop.
-    bool Confirm(const QString& question) override;
+    bool Confirm(QWidget* owner, const QString& question) override;
     // Caption the application title, no icon, one "OK" that Enter, Esc and closing all dismiss.
-    void ShowMessage(const QString& message) override;
+    void ShowMessage(QWidget* owner, const QString& message) override;
 };
 
 // The standard dialogs, one for the whole program.

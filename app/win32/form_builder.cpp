@@ -70,8 +70,8 @@ std::optional<LRESULT> TFormControls::ColorStatic(HDC dc, HWND window) const {
         return std::nullopt;
     }
     const TResolvedControl& control = Resolved().Controls[*index];
-    ::SetTextColor(
-        dc, control.TextColor ? ToColorRef(*control.TextColor) : ::GetSysColor(COLOR_WINDOWTEXT));
+    // Labels and static texts always have a resolved colour.
+    ::SetTextColor(dc, ToColorRef(control.TextColor.value_or(TColor{})));
     if (!control.Background) {
         ::SetBkMode(dc, TRANSPARENT);
         return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));

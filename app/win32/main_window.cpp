@@ -5,7 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "app/core/text_fitting.h"
 #include "app/win32/color_ref.h"
+#include "app/win32/desktop_colors.h"
 #include "app/win32/form_fitting.h"
 #include "app/win32/message_dialogs.h"
 #include "app/win32/message_loop.h"
@@ -54,6 +56,11 @@ public:
     }
     std::optional<TControlRole> FocusedControl() override { return Window.FocusedControl(); }
     void RestoreFocus(TControlRole control) override { Window.RestoreFocus(control); }
+    void SetFieldsEditable(bool editable) override {
+        for (const HWND field : {Window.TxtIP, Window.TxtNewIP}) {
+            ::SendMessageW(field, EM_SETREADONLY, editable ? FALSE : TRUE, 0);
+        }
+    }
 
 private:
     TMainWindow& Window;
@@ -63,7 +70,10 @@ TMainWindow::TMainWindow(HINSTANCE instance, TApplicationWindow& owner, TSockets
     : Instance(instance),
       Owner(owner),
       Sockets(sockets),
-      Form(ResolveForm(MainFormDescription(), FitFormToDensity(MainFormDescription()))) {}
+      Form(ResolveForm(MainFormDescription(), FitFormToDensity(MainFormDescription()),
+                       DesktopColors())) {
+    FitTextsToTheirRooms(Form, &TextWidth);
+}
 
 std::unique_ptr<TMainWindow> TMainWindow::Create(HINSTANCE instance, TApplicationWindow& owner,
                                                  TSocketsLayer& sockets) {

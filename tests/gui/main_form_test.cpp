@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "app/core/application_title.h"
+#include "app/core/text_contrast.h"
 #include "app/qt/application_setup.h"
 #include "app/qt/main_form.h"
 #include "tests/gui/recording_dialogs.h"
@@ -210,6 +211,87 @@ private slots:
         }
     }
 
+    // The labels' ink, the pixel of each that stands out most from the form's colour, reads at
+    // WCAG AA whatever the desktop's theme: the one the session has (a dark GTK theme in the
+    // gtk3 runs) and a dark palette as KDE's Breeze Dark sets it.
+    void labelsReadInTheDesktopsTheme_data() {
+        QTest::addColumn<bool>("darkPalette");
+        QTest::newRow("session's theme") << false;
+        QTest::newRow("dark palette") << true;
+    }
+
+    void labelsReadInTheDesktopsTheme() {
+        QFETCH(bool, darkPalette);
+        const QPalette before = QApplication::palette();
+        if (darkPalette) {
+            QPalette dark = before;
+            dark.setColor(QPalette::Window, QColor(49, 54, 59));
+            dark.setColor(QPalette::WindowText, QColor(252, 252, 252));
+            dark.setColor(QPalette::Base, QColor(35, 38, 41));
+            dark.setColor(QPalette::Text, QColor(252, 252, 252));
+            dark.setColor(QPalette::Button, QColor(49, 54, 59));
+            dark.setColor(QPalette::ButtonText, QColor(252, 252, 252));
+            QApplication::setPalette(dark);
+        }
+        Open();
+        const QColor themeInk = QApplication::palette().color(QPalette::WindowText);
+        qInfo("theme's window text %s", qPrintable(themeInk.name()));
+        const QColor window(226, 236, 240);
+        for (const char* name : {"Label1", "NovaIPAddrLab", "StaticText1", "StaticText2"}) {
+            const QImage shown = Control<QLabel>(name)->grab().toImage();
+            double best = 1.0;
+            QColor ink;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor pixel = shown.pixelColor(x, y);
+                    const double ratio =
+                        krt40::ContrastRatio({static_cast<std::uint8_t>(pixel.red()),
+                                              static_cast<std::uint8_t>(pixel.green()),
+                                              static_cast<std::uint8_t>(pixel.blue())},
+                                             {226, 236, 240});
+                    if (ratio > best) {
+                        best = ratio;
+                        ink = pixel;
+                    }
+                }
+            }
+            qInfo("%s: ink %s on %s, contrast %.2f", name, qPrintable(ink.name()),
+                  qPrintable(window.name()), best);
+            QVERIFY2(best >= krt40::MinimumTextContrast, name);
+        }
+        QApplication::setPalette(before);
+    }
+
+    // The keyboard's focus on the button shows: a dotted frame inside its face that the button
+    // lacks without the focus, apart from the default button's frame, which both keep.
+    void focusOnTheButtonShows() {
+        Open();
+        QVERIFY(ButtonSet()->hasFocus());
+        const QImage focused = ButtonSet()->grab().toImage();
+        QTest::keyClick(ButtonSet(), Qt::Key_Tab);
+        QVERIFY(!ButtonSet()->hasFocus());
+        QVERIFY(ButtonSet()->isDefault());
+        const QImage unfocused = ButtonSet()->grab().toImage();
+        QCOMPARE(focused.size(), unfocused.size());
+        int differing = 0;
+        int onTheEdge = 0;
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = 0; x < focused.width(); ++x) {
+                if (focused.pixel(x, y) != unfocused.pixel(x, y)) {
+                    ++differing;
+                    const bool edge =
+                        x < 3 || y < 3 || x >= focused.width() - 3 || y >= focused.height() - 3;
+                    onTheEdge += edge ? 1 : 0;
+                }
+            }
+        }
+        qInfo("%d pixels differ with the focus, %d of them on the button's frame", differing,
+              onTheEdge);
+        // A dotted frame around the face: half the pixels of its perimeter at least.
+        QVERIFY(differing >= focused.width() + focused.height() - 20);
+        QCOMPARE(onTheEdge, 0);
+    }
+
     void tabCyclesButtonAndFields() {
         Open();
         QWidget* expected[] = {TxtIP(), TxtNewIP(), ButtonSet(), TxtIP()};
@@ -360,8 +442,13 @@ private slots:
             QTest::keyClick(TxtNewIP(), Qt::Key_Return);
             QTest::keyClick(Form.get(), Qt::Key_Enter, Qt::KeypadModifier);
             QTest::mouseClick(ButtonSet(), Qt::LeftButton);
-            TxtNewIP()->selectAll();
-            QTest::keyClicks(TxtNewIP(), QStringLiteral("10.9.9.9"));
+            for (QLineEdit* field : {TxtIP(), TxtNewIP()}) {
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, QStringLiteral("10.9.9.9"));
+                QTest::keyClick(field, Qt::Key_Backspace);
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            }
             Form->move(Form->pos() + QPoint(30, 20));
         });
         During(1500, [&] {
@@ -374,7 +461,9 @@ private slots:
         QVERIFY(took.elapsed() >= 6000);
         QVERIFY(disabledDuringWait);
         QCOMPARE(repaintsDuringWait, 1);
-        QCOMPARE(TxtNewIP()->text(), QStringLiteral("10.9.9.9"));
+        // Typed during the wait, the text went nowhere: the fields take no edit meanwhile.
+        QCOMPARE(TxtNewIP()->text(), QStringLiteral("10.1.2.100"));
+        QCOMPARE(TxtIP()->text(), QStringLiteral("127.0.14.3"));
         // One question only: Enter and clicks during the wait started nothing.
         QCOMPARE(Dialogs->TakeShown(),
                  (QStringList{Question, QStringLiteral("!Zařízení se nehlásí.")}));

@@ -23,18 +23,18 @@ public:
     // Every question and message since the last time, in order.
     QStringList TakeShown() { return std::exchange(Shown, {}); }
 
-    bool Confirm(const QString& question) override {
+    bool Confirm(QWidget* owner, const QString& question) override {
         Shown.append(QStringLiteral("?") + question);
         if (NextConfirmAnswer) {
             return *std::exchange(NextConfirmAnswer, std::nullopt);
         }
-        return Standard.Confirm(question);
+        return Standard.Confirm(owner, question);
     }
 
-    void ShowMessage(const QString& message) override {
+    void ShowMessage(QWidget* owner, const QString& message) override {
         Shown.append(QStringLiteral("!") + message);
         if (MessagesShown) {
-            Standard.ShowMessage(message);
+            Standard.ShowMessage(owner, message);
         }
     }
 
