@@ -38,6 +38,8 @@ std::string Described(const TSetIpArguments& read) {
                    flags(read.AssumeYes, read.Verbose) + " /" +
                    flags(plan.AssumeYes, plan.Verbose) + check(plan.Check);
         }
+        case TSetIpMode::UndoFrom:
+            return "undo-from [" + read.UndoFromReport + "] [" + read.UndoFromFile + "]";
     }
     return "?";
 }
@@ -46,6 +48,8 @@ TEST(SetIpArgumentsTest, ReadsModesOptionsAndTheFirstFault) {
     const std::string jobsRange = "error: Volba --jobs potřebuje celé číslo 1 až 256: ";
     const std::string planOnly = "error: Volby --jobs, --report a --json patří k volbě --plan.";
     const std::string twoAddresses = "error: Očekávám dvě adresy: ZAŘÍZENÍ a NOVÁ.";
+    const std::string undoFromAlone =
+        "error: Volba --undo-from se s jinými volbami ani adresami nekombinuje.";
     const struct {
         std::vector<std::string> Args;
         std::string Read;
@@ -87,6 +91,13 @@ TEST(SetIpArgumentsTest, ReadsModesOptionsAndTheFirstFault) {
         {{"--undo", "--plan", "--plan", "p"}, "plan [p] jobs 16 undo [--plan] /"},
         {{"--plan", "p", "--undo"}, "error: Volba --undo potřebuje hodnotu."},
         {{"--undo", "z.csv", "a", "b"}, "error: Volba --undo patří k volbě --plan."},
+        {{"--undo-from", "zprava.csv", "zpet.csv"}, "undo-from [zprava.csv] [zpet.csv]"},
+        {{"--undo-from", "-", "--plan"}, "undo-from [-] [--plan]"},
+        {{"--undo-from", "zprava.csv"},
+         "error: Volba --undo-from potřebuje dvě hodnoty: ZPRÁVU a SOUBOR."},
+        {{"--undo-from", "r", "z", "--yes"}, undoFromAlone},
+        {{"--plan", "p", "--undo-from", "r", "z"}, undoFromAlone},
+        {{"--undo-from", "r", "z", "--help"}, "help"},
         {{}, twoAddresses},
         {{"a", "b", "c"}, twoAddresses},
     };

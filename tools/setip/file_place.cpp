@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
+// Plain files replaced in one step by a file written beside them.
 #include "tools/setip/file_place.h"
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 
+#include "tools/setip/durable_file.h"
 #include "tools/setip/new_file.h"
-#include "tools/setip/shown_text.h"
 
 namespace krt40 {
 
@@ -63,20 +65,6 @@ void RemoveBeside(TFilePlace& place) noexcept {
     }
 }
 
-TPlaceReady PreparePlace(TFilePlace& place, std::ofstream& out) {
-    if (place.Plain) {
-        const bool made = MakeBeside(place);
-        RemoveBeside(place);
-        return made ? TPlaceReady::Ready : TPlaceReady::Failed;
-    }
-    const TPipeWriterHold hold(place.Target);
-    if (hold.NoReader()) {
-        return TPlaceReady::NoReader;
-    }
-    out.open(place.Target, std::ios::binary | std::ios::trunc);
-    return out.is_open() && out.good() ? TPlaceReady::Ready : TPlaceReady::Failed;
-}
-
 bool SameFile(const std::string& first, const std::string& second) {
     std::error_code notThere;
     if (fs::equivalent(first, second, notThere)) {
@@ -88,35 +76,28 @@ bool SameFile(const std::string& first, const std::string& second) {
     return !unresolved && one == other;
 }
 
-bool MoveIntoPlace(std::ofstream& out, TFilePlace& place) {
-    out.close();
+bool ReplaceWith(TFilePlace& place, std::string_view text) {
+    if (!MakeBeside(place)) {
+        return false;
+    }
+    bool written = false;
+    // Closed before it takes the target's place or is removed: Windows does neither to an open
+    // file.
+    if (std::optional<TDurableFile> file = TDurableFile::OpenAppend(place.Beside)) {
+        written = file->Append(text) && file->Sync();
+        written = file->Close() && written;
+    }
     std::error_code notMoved;
-    if (!out.fail()) {
+    if (written) {
         fs::rename(place.Beside, place.Target, notMoved);
     }
-    if (out.fail() || notMoved) {
+    if (!written || notMoved) {
         RemoveBeside(place);
         return false;
     }
     place.Beside.clear();
+    SyncFolder(place.Target.parent_path());
     return true;
-}
-
-std::optional<std::string> PrepareOutputPlace(const std::string& path, TFilePlace& place,
-                                              std::ofstream& out, const TPlaceFaults& faults) {
-    place = PlaceFile(path);
-    if (place.Directory) {
-        return std::string(faults.Directory) + Shown(path);
-    }
-    switch (PreparePlace(place, out)) {
-        case TPlaceReady::Ready:
-            return std::nullopt;
-        case TPlaceReady::NoReader:
-            return std::string(faults.NoReader) + Shown(path);
-        case TPlaceReady::Failed:
-            break;
-    }
-    return std::string(faults.Failed) + Shown(path);
 }
 
 }  // namespace krt40

@@ -21,8 +21,4 @@ unsigned long ProcessNumber() {
     return static_cast<unsigned long>(::_getpid());
 }
 
-TPipeWriterHold::TPipeWriterHold(const std::filesystem::path&) {}
-
-TPipeWriterHold::~TPipeWriterHold() = default;
-
 }  // namespace krt40

@@ -2,6 +2,7 @@
 #include "tools/setip/plan_cli.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +12,8 @@
 #include "platform/socket_handles.h"
 #include "protocol/messages.h"
 #include "tools/setip/consent_question.h"
+#include "tools/setip/descriptor_path.h"
+#include "tools/setip/fault_list.h"
 #include "tools/setip/interrupt_catch.h"
 #include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_names.h"
@@ -24,10 +27,19 @@
 namespace krt40 {
 namespace {
 
-// The plan's bytes, read in bounded chunks; nothing when the file cannot be read.
+// The plan's bytes, read in bounded chunks; nothing when the file cannot be read. Where the
+// reading waits for someone (a terminal, a named pipe), it says so first; a request to end the
+// program ends the waiting as it ends the program.
 std::optional<TPlanText> ReadPlanText(const std::string& file, TConsole& console) {
+    const bool fromInput = file == "-";
+    if (fromInput ? console.InIsTerminal : ReadingMayWait(file)) {
+        console.Err << "Čekám na plán "
+                    << (fromInput ? "ze standardního vstupu" : "z " + Shown(file))
+                    << "; čte se do konce vstupu, Ctrl+C čekání ukončí.\n"
+                    << std::flush;
+    }
     std::ifstream in;
-    if (file != "-") {
+    if (!fromInput) {
         // A folder opens as a stream on Linux and reads as empty, which would pass for an empty
         // plan.
         std::error_code notChecked;
@@ -36,7 +48,7 @@ std::optional<TPlanText> ReadPlanText(const std::string& file, TConsole& console
             return std::nullopt;
         }
     }
-    TPlanText text = ReadPlanStream(file == "-" ? console.In : in);
+    TPlanText text = ReadPlanStream(fromInput ? console.In : in);
     if (text.Failed) {
         return std::nullopt;
     }
@@ -61,8 +73,9 @@ TNameResolver PlanResolver(int jobs, TConsole& console, TSocketsLayer& sockets) 
     };
 }
 
-// Tells the terminal how the plan goes, puts each line's row in the report as the line ends,
-// and notices Ctrl+C.
+// Tells the terminal how the plan goes, puts each line in the report before its first request
+// and again as it ends, and notices Ctrl+C. A line whose record could not be written is not
+// sent, and no further line starts.
 class TPlanTerminal final : public TPlanRunEvents {
 public:
     TPlanTerminal(TConsole& console, const std::vector<TPlanLine>& lines, bool verbose,
@@ -84,13 +97,32 @@ public:
         }
     }
 
-    bool StopRequested() override { return Interrupt.Requested(); }
+    bool StopRequested() override { return Interrupt.Requested() || RecordFailed.load(); }
 
     void Stopping(std::size_t running) override {
-        Console.Err << (Live ? "\n" : "")
-                    << "Přerušeno: další zařízení se nezahájí; běžící výměny (" << running
-                    << ") doběhnou." << std::endl;
+        Console.Err << (Live ? "\n" : "");
+        if (Interrupt.Requested()) {
+            Console.Err << "Přerušeno: další zařízení se nezahájí; běžící výměny (" << running
+                        << ") doběhnou." << std::endl;
+        } else {
+            // The count would take in the line just kept from being sent.
+            Console.Err << "Do zprávy nelze zapisovat, další zařízení se proto nezahájí; běžící "
+                           "výměny doběhnou."
+                        << std::endl;
+        }
     }
+
+    bool LineSending(std::size_t index) override {
+        if (Report == nullptr || Report->Sending(Lines[index])) {
+            return true;
+        }
+        RecordFailed.store(true);
+        Unsent.push_back(index);
+        return false;
+    }
+
+    // The lines kept from being sent since their record could not be written.
+    const std::vector<std::size_t>& LinesUnsent() const { return Unsent; }
 
     void LineDone(std::size_t index, const TLineResult& result, const TPlanTally& tally) override {
         if (Report != nullptr) {
@@ -127,6 +159,9 @@ private:
     bool Live;
     const TInterruptCatch& Interrupt;
     TReportFile* Report;
+    // Asked from any thread.
+    std::atomic<bool> RecordFailed{false};
+    std::vector<std::size_t> Unsent;
 };
 
 // The highest of the lines' codes; a line that most likely changed counts only where every
@@ -223,6 +258,39 @@ void CheckAfterChange(const std::vector<TPlanLine>& lines,
     }
 }
 
+// How long an output that takes nothing is waited for: until a request to end the program
+// comes while it waits, or for the stall limit; a person is told what is waited for.
+TStreamPatience OutputPatience(const TInterruptCatch& interrupt, TConsole& console,
+                               std::string_view what, const std::string& path) {
+    TStreamPatience patience;
+    patience.Requests = [&interrupt] { return interrupt.Requests(); };
+    patience.Waiting = [&console, told = "Zápis " + std::string(what) + " do " + Shown(path) +
+                                         " čeká na čtenáře; Ctrl+C zápis vzdá.\n"] {
+        console.Err << told << std::flush;
+    };
+    return patience;
+}
+
+// Why a stream was given up, after the line that says it could not be written.
+void TellGivenUp(TConsole& console, const std::optional<TStreamWrite>& end) {
+    if (end && !GivenUpMessage(*end).empty()) {
+        console.Err << GivenUpMessage(*end) << '\n';
+    }
+}
+
+// The lines whose results the report lacks, the first of them by number.
+void TellLinesMissing(TConsole& console, const std::vector<std::size_t>& missing) {
+    if (missing.empty()) {
+        return;
+    }
+    console.Err << "Ve zprávě chybí výsledek " << missing.size() << " řádků plánu (";
+    for (std::size_t i = 0; i < std::min(missing.size(), MaxPlanFaultsListed); ++i) {
+        console.Err << (i > 0 ? ", " : "") << missing[i];
+    }
+    console.Err << (missing.size() > MaxPlanFaultsListed ? ", …" : "")
+                << "); všechny výsledky jsou na standardním výstupu.\n";
+}
+
 std::string ComposePlanQuestion(std::size_t devices) {
     return "Opravdu provést změnu IP adresy u " + std::to_string(devices) +
            " zařízení podle plánu" + std::string(QuestionSuffix);
@@ -309,11 +377,27 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     }
     // Caught until the report is whole, so that a request to end does not cut it short.
     const TInterruptCatch interrupt;
+    // Before the first send, nothing of a previous run is left in either file.
+    if (undo && !undo->Begin()) {
+        console.Err << MsgUndoFailed << Shown(*options.UndoFile) << "\nNic nebylo odesláno.\n";
+        return ExitOutputFailed;
+    }
+    if (report &&
+        !report->Begin(OutputPatience(interrupt, console, "zprávy", *options.ReportFile))) {
+        console.Err << MsgReportFailed << Shown(*options.ReportFile) << '\n';
+        TellGivenUp(console, report->GivenUp());
+        console.Err << "Nic nebylo odesláno.\n";
+        return ExitOutputFailed;
+    }
     std::vector<TLineResult> results;
     {
         TPlanTerminal terminal(console, plan.Lines, options.Verbose, interrupt,
                                report ? &*report : nullptr);
         results = RunPlan(plan.Lines, options.Jobs, sockets, terminal);
+        // Refused only for want of a record: nothing of them was sent.
+        for (const std::size_t index : terminal.LinesUnsent()) {
+            results[index] = TLineResult{};
+        }
     }
     if (check) {
         CheckAfterChange(plan.Lines, before, results, console, echo, interrupt);
@@ -322,7 +406,8 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     // cost the report.
     const bool reportWritten = !report || report->Finish(plan.Lines, results);
     const bool undoWritten =
-        !undo || undo->Write(BuildUndoPlan(plan.Lines, results, plan.Separator));
+        !undo || undo->Write(BuildUndoPlan(plan.Lines, results, plan.Separator),
+                             OutputPatience(interrupt, console, "plánu zpět", *options.UndoFile));
     if (options.Json) {
         WriteJsonReport(console.Out, plan.Lines, results, form);
     } else if (csvToOutput) {
@@ -333,9 +418,12 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     }
     if (!reportWritten) {
         console.Err << MsgReportFailed << Shown(*options.ReportFile) << '\n';
+        TellGivenUp(console, report->GivenUp());
+        TellLinesMissing(console, report->LinesMissing(plan.Lines, results));
     }
     if (!undoWritten) {
         console.Err << MsgUndoFailed << Shown(*options.UndoFile) << '\n';
+        TellGivenUp(console, undo->GivenUp());
     }
     if (!reportWritten || !undoWritten) {
         return ExitOutputFailed;

@@ -31,13 +31,14 @@ constexpr std::size_t DescriptorReserve = 32;
 class TPlanLineUi final : public TExchangeReportUi {
 public:
     TPlanLineUi(const TPlanLine& line, TExchangeShown shown,
-                std::function<void(const std::string&)> note)
-        : TExchangeReportUi(shown, std::move(note)), Line(line) {}
+                std::function<void(const std::string&)> note, std::function<bool()> sending)
+        : TExchangeReportUi(shown, std::move(note)), Line(line), Sending(std::move(sending)) {}
 
     std::string NewAddressText() override { return FormatIPAddress(Line.NewAddress); }
     // The address the check converted, so that the exchange goes where the table said.
     std::string DeviceAddressText() override { return FormatIPAddress(Line.Device); }
-    bool Confirm(const std::string&) override { return true; }
+    // Asked right before the first request leaves.
+    bool Confirm(const std::string&) override { return Sending(); }
     void ShowMessage(const std::string& message) override { Message = message; }
 
     TLineResult Result(const std::optional<TFailureStep>& failure) const {
@@ -52,6 +53,7 @@ public:
 
 private:
     const TPlanLine& Line;
+    std::function<bool()> Sending;
     std::string Message;
 };
 
@@ -156,11 +158,16 @@ private:
     }
 
     std::pair<std::optional<TFailureStep>, TLineResult> Exchange(std::size_t index) {
-        TPlanLineUi ui(Lines[index], Events.ExchangeShown(),
-                       [this, index](const std::string& note) {
-                           const std::lock_guard guard(Lock);
-                           Events.ExchangeNote(index, note);
-                       });
+        TPlanLineUi ui(
+            Lines[index], Events.ExchangeShown(),
+            [this, index](const std::string& note) {
+                const std::lock_guard guard(Lock);
+                Events.ExchangeNote(index, note);
+            },
+            [this, index] {
+                const std::lock_guard guard(Lock);
+                return Events.LineSending(index);
+            });
         const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, Sockets);
         return {failure, ui.Result(failure)};
     }

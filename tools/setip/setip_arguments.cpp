@@ -29,6 +29,7 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
     std::optional<std::string> planFile;
     bool planOnlyOption = false;
     bool checkOptional = false;
+    bool undoFrom = false;
     std::vector<std::string> operands;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -53,6 +54,13 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
         } else if (arg == "--json") {
             read.Plan.Json = true;
             planOnlyOption = true;
+        } else if (arg == "--undo-from") {
+            if (i + 2 >= args.size()) {
+                return UsageError("Volba --undo-from potřebuje dvě hodnoty: ZPRÁVU a SOUBOR.");
+            }
+            undoFrom = true;
+            read.UndoFromReport = args[++i];
+            read.UndoFromFile = args[++i];
         } else if (takesValue && i + 1 == args.size()) {
             return UsageError("Volba " + arg + " potřebuje hodnotu.");
         } else if (arg == "--plan") {
@@ -84,6 +92,14 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
     }
     if (read.Plan.Json && read.Plan.ReportFile == "-") {
         return UsageError("Volby --json a --report - obě píší na standardní výstup.");
+    }
+    if (undoFrom) {
+        // The one thing it does is read a report and write an undo plan; nothing else applies.
+        if (args.size() != 3) {
+            return UsageError("Volba --undo-from se s jinými volbami ani adresami nekombinuje.");
+        }
+        read.Mode = TSetIpMode::UndoFrom;
+        return read;
     }
     if (planFile) {
         if (!operands.empty()) {

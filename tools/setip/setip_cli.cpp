@@ -16,6 +16,7 @@
 #include "tools/setip/setip_arguments.h"
 #include "tools/setip/setip_messages.h"
 #include "tools/setip/setip_outcomes.h"
+#include "tools/setip/undo_from_cli.h"
 
 namespace krt40 {
 namespace {
@@ -25,6 +26,7 @@ std::string Usage() {
            "        krt40-setip [--yes] [-v] --plan SOUBOR [--jobs N] [--report SOUBOR] [--json]\n"
            "                    [--undo SOUBOR]\n"
            "        obojí i s --check [--check-optional]\n"
+           "        krt40-setip --undo-from ZPRÁVA SOUBOR\n"
            "Nastaví zařízení KRT40-VN na adrese ZAŘÍZENÍ (a.b.c.d nebo jméno počítače)\n"
            "novou IP adresu NOVÁ (a.b.c.d). Požadavek jde na UDP port 8738, nejvýše třikrát,\n"
            "a čeká se na potvrzení zařízení.\n"
@@ -42,13 +44,17 @@ std::string Usage() {
            "                       standardní vstup); celý plán se zkontroluje dřív, než se\n"
            "                       cokoli odešle\n"
            "      --jobs N         s plánem nejvýše N výměn najednou (1 až 256, výchozí 16)\n"
-           "      --report SOUBOR  s plánem zapíše výsledky jako CSV (oddělovač jako v plánu),\n"
-           "                       řádek každého zařízení hned, jak skončí; „-“ vypíše CSV\n"
-           "                       na standardní výstup místo tabulky (na terminál bez\n"
-           "                       řídicích znaků)\n"
+           "      --report SOUBOR  s plánem zapíše výsledky jako CSV (oddělovač jako v plánu):\n"
+           "                       každé zařízení řádkem sending před prvním odesláním\n"
+           "                       a řádkem s výsledkem, hned jak skončí; na konci celou\n"
+           "                       v pořadí plánu; „-“ vypíše CSV na standardní výstup\n"
+           "                       místo tabulky (na terminál bez řídicích znaků)\n"
            "      --json           s plánem vypíše výsledky jako JSON, jeden objekt na řádek\n"
            "      --undo SOUBOR    s plánem zapíše na konci plán zpět: každý potvrzený řádek\n"
            "                       jako NOVÁ ZAŘÍZENÍ, ostatní jako poznámky\n"
+           "      --undo-from ZPRÁVA SOUBOR\n"
+           "                       zapíše plán zpět podle zprávy, i té z přerušeného běhu\n"
+           "                       (řádky sending mají cestu zpět jako poznámku)\n"
            "  -h, --help           vypíše tuto nápovědu\n"
            "      --version        vypíše verzi\n"
            "\n"
@@ -198,6 +204,8 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
             return UsageError(console, read.Error);
         case TSetIpMode::Plan:
             return RunPlanCli(read.Plan, console, sockets, echo);
+        case TSetIpMode::UndoFrom:
+            return RunUndoFromCli(read.UndoFromReport, read.UndoFromFile, console);
         case TSetIpMode::SingleDevice:
             break;
     }

@@ -25,7 +25,9 @@ enum TSetIpExit : int {
 };
 
 // ProbablyChanged is given only by the check after the exchanges, never by a step: not
-// acknowledged, yet the device most likely took its new address.
+// acknowledged, yet the device most likely took its new address. Sending is no end at all: the
+// report's row for a line whose requests are going out, written before the first of them, which
+// the line's own row follows once it ends; a report cut short keeps it.
 enum class TLineOutcome {
     Acknowledged,
     NoReply,
@@ -34,6 +36,7 @@ enum class TLineOutcome {
     Failed,
     NotAttempted,
     ProbablyChanged,
+    Sending,
 };
 
 // How one run of the set-address command ends, in each mode.
@@ -81,6 +84,8 @@ inline constexpr std::array OutcomeTable{
                 ExitNoAcknowledgement},
     TOutcomeRow{std::nullopt, std::nullopt, TLineOutcome::ProbablyChanged, "probably-changed",
                 ExitProbablyChanged},
+    TOutcomeRow{std::nullopt, std::nullopt, TLineOutcome::Sending, "sending",
+                ExitNoAcknowledgement},
 };
 
 // The row of a run that ended with this failed step, or acknowledged.

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+// The undo plan from a report: read, checked, built as a run builds it, written.
+#include "tools/setip/undo_from_cli.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "tools/setip/interrupt_catch.h"
+#include "tools/setip/plan_file.h"
+#include "tools/setip/plan_undo.h"
+#include "tools/setip/report_read.h"
+#include "tools/setip/setip_messages.h"
+#include "tools/setip/setip_outcomes.h"
+#include "tools/setip/shown_text.h"
+#include "tools/setip/undo_file.h"
+
+namespace krt40 {
+namespace {
+
+std::optional<TPlanText> ReadReportText(const std::string& file, TConsole& console) {
+    if (file == "-") {
+        return ReadPlanStream(console.In, MaxReportBytes);
+    }
+    std::error_code notChecked;
+    std::ifstream in(file, std::ios::binary);
+    if (!in || std::filesystem::is_directory(file, notChecked)) {
+        return std::nullopt;
+    }
+    return ReadPlanStream(in, MaxReportBytes);
+}
+
+}  // namespace
+
+int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, TConsole& console) {
+    const std::optional<TPlanText> text = ReadReportText(reportFile, console);
+    if (!text || text->Failed) {
+        console.Err << "Zprávu nelze přečíst: " << Shown(reportFile) << '\n';
+        return ExitUsageOrAddress;
+    }
+    if (text->TooLarge) {
+        console.Err << "Zpráva je větší než " << MaxReportBytes / (1024 * 1024)
+                    << " MiB; dál se nečte. Plán zpět nebyl zapsán.\n";
+        return ExitUsageOrAddress;
+    }
+    const TReportRead report = ReadReport(text->Bytes);
+    if (!report.Faults.empty()) {
+        for (const std::string& fault : report.Faults) {
+            console.Err << fault << '\n';
+        }
+        console.Err << "Plán zpět nebyl zapsán.\n";
+        return ExitUsageOrAddress;
+    }
+    if (report.CutShort) {
+        console.Err << "Poslední řádek zprávy nemá konec řádku: systém ho nepřevzal celý, "
+                       "nečte se.\n";
+    }
+    TUndoFile undo(undoFile);
+    if (const std::optional<std::string> fault = undo.Prepare(std::nullopt, reportFile)) {
+        console.Err << *fault << "\nPlán zpět nebyl zapsán.\n";
+        return ExitUsageOrAddress;
+    }
+    const TInterruptCatch interrupt;
+    TStreamPatience patience;
+    patience.Requests = [&interrupt] { return interrupt.Requests(); };
+    if (!undo.Write(BuildUndoPlan(report.Lines, report.Results, report.Separator), patience)) {
+        console.Err << MsgUndoFailed << Shown(undoFile) << '\n';
+        if (undo.GivenUp()) {
+            console.Err << GivenUpMessage(*undo.GivenUp()) << '\n';
+        }
+        return ExitOutputFailed;
+    }
+    console.Err << "Plán zpět je zapsán: vrací se " << LinesPutBack(report.Lines, report.Results)
+                << " z " << report.Lines.size() << " řádků zprávy";
+    const auto sending = std::count_if(
+        report.Results.begin(), report.Results.end(),
+        [](const TLineResult& result) { return result.Outcome == TLineOutcome::Sending; });
+    if (sending > 0) {
+        console.Err << "; u řádků, které se odesílaly bez výsledku (" << sending
+                    << "), je cesta zpět poznámkou";
+    }
+    console.Err << ".\n";
+    return ExitAcknowledged;
+}
+
+}  // namespace krt40
