@@ -519,9 +519,8 @@ TEST_F(PlanCliTest, RecordHoldsEachLineBeforeItsFirstRequest) {
     const std::string addresses[] = {"10.1.2.3", "10.1.2.9", "10.1.2.5"};
     const auto sending = [&](int line) {
         return std::to_string(line) + "," + devices[line - 1] + ",10.1.3." +
-               std::to_string(line + 2) + ",sending,\"Odesílá se na " + addresses[line - 1] +
-               "; nenásleduje-li výsledek, běh skončil dřív a zařízení mohlo požadavek "
-               "přijmout.\",,,\n";
+               std::to_string(line + 2) + ",sending,Odesílá se na " + addresses[line - 1] +
+               ". Bez výsledku níže mohlo zařízení požadavek přijmout a už mít novou adresu.,,,\n";
     };
     const auto row = [&](int line) {
         const std::string n = std::to_string(line + 2);

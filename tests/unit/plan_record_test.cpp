@@ -41,9 +41,8 @@ protected:
     // The row saying that a line is being sent, as this fixture's plans number them.
     static std::string SendingRow(int line, const std::string& device) {
         return std::to_string(line) + "," + device + ",10.1.3." + std::to_string(line + 2) +
-               ",sending,\"Odesílá se na " + device +
-               "; nenásleduje-li výsledek, běh skončil dřív a zařízení mohlo požadavek "
-               "přijmout.\",,,\n";
+               ",sending,Odesílá se na " + device +
+               ". Bez výsledku níže mohlo zařízení požadavek přijmout a už mít novou adresu.,,,\n";
     }
     static std::string AcknowledgedRow(int line, const std::string& device) {
         const std::string address = "10.1.3." + std::to_string(line + 2);
@@ -347,7 +346,7 @@ std::string Described(const TReportRead& read) {
 TEST(ReportReadTest, LastRowOfEachLineStands) {
     const std::string header = "line,device,new,result,message,attempts,ms,sent\n";
     const std::string sending =
-        "; nenásleduje-li výsledek, běh skončil dřív a zařízení mohlo požadavek přijmout.\"";
+        ". Bez výsledku níže mohlo zařízení požadavek přijmout a už mít novou adresu.";
     const std::string withCheck = "line;device;new;result;message;attempts;ms;sent;at_new\r\n";
     const struct {
         const char* Name;
@@ -355,17 +354,17 @@ TEST(ReportReadTest, LastRowOfEachLineStands) {
         std::string Read;
     } cases[] = {
         {"CutShortRun",
-         header + "1,10.1.2.3,10.1.3.3,sending,\"Odesílá se na 10.1.2.3" + sending + ",,,\n" +
-             "2,tiskarna,10.1.3.4,sending,\"Odesílá se na 10.1.2.9" + sending + ",,,\n" +
+         header + "1,10.1.2.3,10.1.3.3,sending,Odesílá se na 10.1.2.3" + sending + ",,,\n" +
+             "2,tiskarna,10.1.3.4,sending,Odesílá se na 10.1.2.9" + sending + ",,,\n" +
              "1,10.1.2.3,10.1.3.3,acknowledged,Hotovo.,1,12,1\n" +
-             "3,10.1.2.5,10.1.3.5,sending,\"Odesílá se na 10.1.2.5" + sending + ",,,\n" +
-             "4,10.1.2.6,10.1.3.6,sending,\"Odesílá se na 10.1.2.6; nenásleduje-li",
+             "3,10.1.2.5,10.1.3.5,sending,Odesílá se na 10.1.2.5" + sending + ",,,\n" +
+             "4,10.1.2.6,10.1.3.6,sending,Odesílá se na 10.1.2.6. Bez výsledku",
          "1 10.1.2.3 @10.1.2.3 → 10.1.3.3 acknowledged [Hotovo.] 1/12/1\n"
          "2 tiskarna @10.1.2.9 → 10.1.3.4 sending [Odesílá se na 10.1.2.9" +
-             sending.substr(0, sending.size() - 1) +
+             sending +
              "] 0/0/0\n"
              "3 10.1.2.5 @10.1.2.5 → 10.1.3.5 sending [Odesílá se na 10.1.2.5" +
-             sending.substr(0, sending.size() - 1) + "] 0/0/0\ncut short\n"},
+             sending + "] 0/0/0\ncut short\n"},
         {"WholeWithCheckAndCrLf",
          "\xEF\xBB\xBF" + withCheck + "1;10.1.2.3;10.1.3.3;acknowledged;Ano.;2;300;2;answers\r\n" +
              "2;\"x\"\"y;z\";10.1.3.4;no-reply;Ne.;3;6000;3;silent\r\n" +

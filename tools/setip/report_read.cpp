@@ -107,8 +107,13 @@ TIPv4Address SendingAddress(const std::string& message) {
     if (!message.starts_with(SendingMessagePrefix)) {
         return 0;
     }
-    const std::string_view rest = std::string_view(message).substr(SendingMessagePrefix.size());
-    return ParsePlanAddress(rest.substr(0, rest.find(';'))).value_or(0);
+    // The address ends the sentence: its full stop follows it.
+    std::string_view address = std::string_view(message).substr(SendingMessagePrefix.size());
+    address = address.substr(0, address.find(' '));
+    if (address.ends_with('.')) {
+        address.remove_suffix(1);
+    }
+    return ParsePlanAddress(address).value_or(0);
 }
 
 struct TRow {

@@ -42,11 +42,12 @@ inline std::string MostLikelyChangedCount(std::size_t devices) {
 }
 
 // The report's row for a line whose requests are going out names where they go, so that an undo
-// plan made from a report cut short knows a named device's address too.
+// plan made from a report cut short knows a named device's address too. Neither separator is in
+// it, so that it needs no quotes.
 inline constexpr std::string_view SendingMessagePrefix = "Odesílá se na ";
 inline std::string SendingMessage(TIPv4Address device) {
     return std::string(SendingMessagePrefix) + FormatIPAddress(device) +
-           "; nenásleduje-li výsledek, běh skončil dřív a zařízení mohlo požadavek přijmout.";
+           ". Bez výsledku níže mohlo zařízení požadavek přijmout a už mít novou adresu.";
 }
 
 inline constexpr std::string_view MsgPlanNotRun = "Plán nebyl proveden, nic nebylo odesláno.";
