@@ -411,7 +411,7 @@ TEST_F(PlanRecordTest, UndoFromReport) {
     const std::string plan = WritePlan("10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n");
     const std::string undo = (Folder / "undo.csv").string();
     const std::string fromReport = (Folder / "from-report.csv").string();
-    ASSERT_EQ(Run({"--yes", "--plan", plan, "--report", Report, "--undo", undo}), 0);
+    ASSERT_EQ(Run({"--yes", "--jobs", "1", "--plan", plan, "--report", Report, "--undo", undo}), 0);
     EXPECT_EQ(Run({"--undo-from", Report, fromReport}), 0) << Err.str();
     EXPECT_EQ(ReadFile(fromReport), ReadFile(undo));
     EXPECT_EQ(Err.str(), "Plán zpět je zapsán: vrací se 2 z 2 řádků zprávy.\n");
