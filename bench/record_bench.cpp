@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/setip/durable_file.h"
-#include "tools/setip/plan_report.h"
-#include "tools/setip/report_file.h"
+#include "plan/plan_report.h"
+#include "plan/report_file.h"
+#include "platform/files/durable_file.h"
 
 namespace {
 

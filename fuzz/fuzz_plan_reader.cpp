@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/setip/plan_file.h"
-#include "tools/setip/shown_text.h"
+#include "plan/plan_file.h"
+#include "text/shown_text.h"
 
 namespace {
 

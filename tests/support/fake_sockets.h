@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 
 namespace krt40::test {
 

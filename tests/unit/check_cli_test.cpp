@@ -11,10 +11,10 @@
 #include <regex>
 #include <sstream>
 
+#include "plan/new_address_check.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/setip_cli_fixture.h"
 #include "tests/support/sockets_failures.h"
-#include "tools/setip/new_address_check.h"
 
 namespace krt40 {
 namespace {

@@ -16,12 +16,12 @@
 #include <regex>
 #include <sstream>
 
+#include "plan/plan_report.h"
+#include "plan/plan_undo.h"
+#include "plan/report_file.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/plan_cli_fixture.h"
 #include "tests/support/sockets_failures.h"
-#include "tools/setip/plan_report.h"
-#include "tools/setip/plan_undo.h"
-#include "tools/setip/report_file.h"
 
 namespace krt40 {
 namespace {

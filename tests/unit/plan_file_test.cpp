@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/plan_file.h"
+#include "plan/plan_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <sstream>
 #include <streambuf>
 
+#include "plan/plan_names.h"
 #include "tests/support/fake_sockets.h"
 #include "tests/support/setip_cli_fixture.h"
-#include "tools/setip/plan_names.h"
 
 namespace krt40 {
 namespace {

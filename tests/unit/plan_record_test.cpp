@@ -19,12 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "plan/plan_undo.h"
+#include "plan/report_read.h"
+#include "platform/files/stream_out.h"
+#include "platform/process/interrupt_catch.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/plan_cli_fixture.h"
-#include "tools/setip/interrupt_catch.h"
-#include "tools/setip/plan_undo.h"
-#include "tools/setip/report_read.h"
-#include "tools/setip/stream_out.h"
 
 namespace krt40 {
 namespace {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/plan_undo.h"
+#include "plan/plan_undo.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
 
-#include "tools/setip/plan_file.h"
+#include "plan/plan_file.h"
 
 namespace krt40 {
 namespace {

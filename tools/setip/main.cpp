@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "tools/setip/setip_cli.h"
 
 int main(int argc, char** argv) {

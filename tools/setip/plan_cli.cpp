@@ -8,21 +8,21 @@
 #include <functional>
 #include <map>
 
-#include "app/core/set_address_command.h"
-#include "platform/socket_handles.h"
+#include "command/set_address_command.h"
+#include "plan/fault_list.h"
+#include "plan/new_address_check.h"
+#include "plan/plan_names.h"
+#include "plan/plan_report.h"
+#include "plan/plan_undo.h"
+#include "plan/report_file.h"
+#include "plan/setip_messages.h"
+#include "plan/undo_file.h"
+#include "platform/files/descriptor_path.h"
+#include "platform/process/interrupt_catch.h"
+#include "platform/sockets/socket_handles.h"
 #include "protocol/messages.h"
+#include "text/shown_text.h"
 #include "tools/setip/consent_question.h"
-#include "tools/setip/descriptor_path.h"
-#include "tools/setip/fault_list.h"
-#include "tools/setip/interrupt_catch.h"
-#include "tools/setip/new_address_check.h"
-#include "tools/setip/plan_names.h"
-#include "tools/setip/plan_report.h"
-#include "tools/setip/plan_undo.h"
-#include "tools/setip/report_file.h"
-#include "tools/setip/setip_messages.h"
-#include "tools/setip/shown_text.h"
-#include "tools/setip/undo_file.h"
 
 namespace krt40 {
 namespace {

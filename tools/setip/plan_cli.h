@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/echo_probe.h"
-#include "platform/sockets.h"
+#include "platform/echo/echo_probe.h"
+#include "platform/sockets/sockets.h"
 #include "tools/setip/setip_arguments.h"
-#include "tools/setip/setip_cli.h"
+#include "tools/setip/terminal.h"
 
 namespace krt40 {
 

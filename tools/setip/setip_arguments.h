@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/setip/plan_run.h"
+#include "plan/plan_jobs.h"
 
 namespace krt40 {
 

@@ -3,19 +3,19 @@
 
 #include <optional>
 
-#include "app/core/set_address_command.h"
+#include "command/exchange_report.h"
+#include "command/set_address_command.h"
 #include "krt40_version.h"
-#include "platform/socket_handles.h"
+#include "plan/new_address.h"
+#include "plan/new_address_check.h"
+#include "plan/setip_messages.h"
+#include "plan/setip_outcomes.h"
+#include "platform/process/interrupt_catch.h"
+#include "platform/sockets/socket_handles.h"
 #include "protocol/messages.h"
 #include "tools/setip/consent_question.h"
-#include "tools/setip/exchange_report.h"
-#include "tools/setip/interrupt_catch.h"
-#include "tools/setip/new_address.h"
-#include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_cli.h"
 #include "tools/setip/setip_arguments.h"
-#include "tools/setip/setip_messages.h"
-#include "tools/setip/setip_outcomes.h"
 #include "tools/setip/undo_from_cli.h"
 
 namespace krt40 {

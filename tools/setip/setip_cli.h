@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/echo_probe.h"
-#include "platform/sockets.h"
-#include "tools/setip/console.h"
-#include "tools/setip/setip_outcomes.h"
+#include "plan/setip_outcomes.h"
+#include "platform/echo/echo_probe.h"
+#include "platform/sockets/sockets.h"
+#include "tools/setip/terminal.h"
 
 namespace krt40 {
 

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <optional>
 
-#include "tools/setip/interrupt_catch.h"
-#include "tools/setip/plan_file.h"
-#include "tools/setip/plan_undo.h"
-#include "tools/setip/report_read.h"
-#include "tools/setip/setip_messages.h"
-#include "tools/setip/setip_outcomes.h"
-#include "tools/setip/shown_text.h"
-#include "tools/setip/undo_file.h"
+#include "plan/plan_file.h"
+#include "plan/plan_undo.h"
+#include "plan/report_read.h"
+#include "plan/setip_messages.h"
+#include "plan/setip_outcomes.h"
+#include "plan/undo_file.h"
+#include "platform/process/interrupt_catch.h"
+#include "text/shown_text.h"
 
 namespace krt40 {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/setip/console.h"
+#include "tools/setip/terminal.h"
 
 namespace krt40 {
 

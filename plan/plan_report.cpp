@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: MIT
+#include "plan/plan_report.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "plan/setip_messages.h"
+#include "text/shown_text.h"
+
+namespace krt40 {
+namespace {
+
+constexpr std::string_view NotAttemptedText = "nezahájeno";
+
+std::string AtNewCell(TAtNewAddress atNew) {
+    switch (atNew) {
+        case TAtNewAddress::Answers:
+            return "odpovídá";
+        case TAtNewAddress::Silent:
+            return "neodpovídá";
+        case TAtNewAddress::CannotProbe:
+            return "nelze zjistit";
+        case TAtNewAddress::NotProbed:
+            break;
+    }
+    return "";
+}
+
+std::string Message(const TLineResult& result) {
+    return result.Outcome == TLineOutcome::NotAttempted ? std::string(NotAttemptedText)
+                                                        : result.Message;
+}
+
+// The time is known once something was sent.
+std::string Milliseconds(const TLineResult& result) {
+    return result.Attempts > 0 ? std::to_string(result.Elapsed.count()) : std::string();
+}
+
+std::string ResultCell(const TLineResult& result) {
+    if (result.Outcome == TLineOutcome::Acknowledged) {
+        return "potvrdilo (pokus " + std::to_string(result.Attempts) + ", " + Milliseconds(result) +
+               " ms)";
+    }
+    if (MayHaveArrived(result.Outcome, result.Sent)) {
+        return Message(result) + " (odesláno " + std::to_string(result.Sent) + "×)";
+    }
+    if (result.Outcome == TLineOutcome::ProbablyChanged) {
+        return "nejspíš změněno: nepotvrdilo, na nové adrese ale odpovídá";
+    }
+    return Message(result);
+}
+
+using TRow = std::vector<std::string>;
+
+// Columns padded to their widest cell; the last column is not padded.
+void WriteColumns(std::ostream& out, const std::vector<TRow>& rows) {
+    std::vector<std::size_t> widths;
+    for (const TRow& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()), 0);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            widths[i] = std::max(widths[i], ShownWidth(row[i]));
+        }
+    }
+    for (const TRow& row : rows) {
+        std::string text;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            text += row[i];
+            if (i + 1 < row.size()) {
+                text.append(widths[i] - ShownWidth(row[i]) + 2, ' ');
+            }
+        }
+        out << text << '\n';
+    }
+}
+
+TRow LineCells(const TPlanLine& line) {
+    return {std::to_string(line.LineNumber), Shown(line.DeviceText),
+            FormatIPAddress(line.NewAddress)};
+}
+
+std::string CsvField(const std::string& text, char separator) {
+    if (text.find_first_of(std::string{separator, '"', '\n', '\r'}) == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + '"';
+}
+
+std::string CsvRecord(char separator, const std::vector<std::string>& fields,
+                      TCsvFields form = TCsvFields::Raw) {
+    std::string text;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            text += separator;
+        }
+        text += CsvField(form == TCsvFields::TerminalSafe ? TerminalSafe(fields[i]) : fields[i],
+                         separator);
+    }
+    return text + '\n';
+}
+
+void AppendUnicodeEscape(std::string& text, unsigned point) {
+    constexpr std::string_view HexDigits = "0123456789abcdef";
+    text += "\\u00";
+    text += HexDigits[point >> 4];
+    text += HexDigits[point & 0xF];
+}
+
+// The text is UTF-8. Controls are escaped, C0, DEL and C1 (U+0080 to U+009F, which UTF-8 writes
+// as C2 80 to C2 9F) alike: a terminal takes U+009B as it takes ESC [.
+std::string JsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            AppendUnicodeEscape(quoted, byte);
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            AppendUnicodeEscape(quoted, next);
+            ++i;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + '"';
+}
+
+}  // namespace
+
+std::string_view AtNewName(TAtNewAddress atNew) {
+    switch (atNew) {
+        case TAtNewAddress::Answers:
+            return "answers";
+        case TAtNewAddress::Silent:
+            return "silent";
+        case TAtNewAddress::CannotProbe:
+            return "cannot-probe";
+        case TAtNewAddress::NotProbed:
+            break;
+    }
+    return "";
+}
+
+void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines) {
+    std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa"}};
+    for (const TPlanLine& line : lines) {
+        // Where the line goes: a name is shown with the address it was checked with.
+        TRow row = LineCells(line);
+        row[1] = DeviceShown(line);
+        rows.push_back(std::move(row));
+    }
+    WriteColumns(out, rows);
+}
+
+void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
+                      const std::vector<TLineResult>& results, TReportForm form) {
+    const bool check = form == TReportForm::WithCheck;
+    std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa"}};
+    if (check) {
+        rows.front().emplace_back("na nové adrese");
+    }
+    rows.front().emplace_back("výsledek");
+    std::size_t acknowledged = 0;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        TRow row = LineCells(lines[i]);
+        if (check) {
+            row.push_back(AtNewCell(results[i].AtNew));
+        }
+        row.push_back(ResultCell(results[i]));
+        rows.push_back(std::move(row));
+        acknowledged += results[i].Outcome == TLineOutcome::Acknowledged ? 1 : 0;
+        changed += results[i].Outcome == TLineOutcome::ProbablyChanged ? 1 : 0;
+    }
+    WriteColumns(out, rows);
+    out << "Potvrdilo " << acknowledged << " z " << lines.size() << " zařízení.\n";
+    if (changed > 0) {
+        out << MostLikelyChangedCount(changed) << '\n';
+    }
+    if (std::any_of(results.begin(), results.end(), [](const TLineResult& result) {
+            return MayHaveArrived(result.Outcome, result.Sent);
+        })) {
+        out << MsgSilentMayHaveArrived << '\n';
+    }
+}
+
+std::string CsvHeader(char separator, TReportForm columns) {
+    std::vector<std::string> names{"line",    "device",   "new", "result",
+                                   "message", "attempts", "ms",  "sent"};
+    if (columns == TReportForm::WithCheck) {
+        names.emplace_back("at_new");
+    }
+    return CsvRecord(separator, names);
+}
+
+std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,
+                   TCsvFields form, TReportForm columns) {
+    // While its requests go out, how many were sent is not known yet.
+    const bool sending = result.Outcome == TLineOutcome::Sending;
+    std::vector<std::string> fields{std::to_string(line.LineNumber),
+                                    line.DeviceText,
+                                    FormatIPAddress(line.NewAddress),
+                                    std::string(OutcomeOfLine(result.Outcome).Word),
+                                    Message(result),
+                                    sending ? "" : std::to_string(result.Attempts),
+                                    Milliseconds(result),
+                                    sending ? "" : std::to_string(result.Sent)};
+    if (columns == TReportForm::WithCheck) {
+        fields.emplace_back(AtNewName(result.AtNew));
+    }
+    return CsvRecord(separator, fields, form);
+}
+
+void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLine>& lines,
+                    const std::vector<TLineResult>& results, TCsvFields form, TReportForm columns) {
+    out << CsvHeader(separator, columns);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out << CsvRow(separator, lines[i], results[i], form, columns);
+    }
+}
+
+void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
+                     const std::vector<TLineResult>& results, TReportForm form) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TLineResult& result = results[i];
+        const std::string ms = Milliseconds(result);
+        out << "{\"line\":" << lines[i].LineNumber
+            << ",\"device\":" << JsonString(lines[i].DeviceText)
+            << ",\"new\":" << JsonString(FormatIPAddress(lines[i].NewAddress))
+            << ",\"result\":" << JsonString(std::string(OutcomeOfLine(result.Outcome).Word))
+            << ",\"message\":" << JsonString(Message(result)) << ",\"attempts\":" << result.Attempts
+            << ",\"ms\":" << (ms.empty() ? "null" : ms) << ",\"sent\":" << result.Sent;
+        if (form == TReportForm::WithCheck) {
+            const std::string_view atNew = AtNewName(result.AtNew);
+            out << ",\"at_new\":"
+                << (atNew.empty() ? std::string("null") : JsonString(std::string(atNew)));
+        }
+        out << "}\n";
+    }
+    out.flush();
+}
+
+std::string ProgressText(const TPlanTally& tally, std::size_t total) {
+    return "hotovo " + std::to_string(tally.Done) + '/' + std::to_string(total) + ", potvrdilo " +
+           std::to_string(tally.Acknowledged) + ", selhalo " + std::to_string(tally.Failed);
+}
+
+}  // namespace krt40

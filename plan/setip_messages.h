@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/files/stream_out.h"
+#include "protocol/ipaddress.h"
+
+namespace krt40 {
+
+// Texts that the single-device form and the plan share.
+inline constexpr std::string_view MsgNewAddressForm =
+    "Nová IP adresa musí být ve tvaru a.b.c.d a jiná než 0.0.0.0: ";
+
+inline std::string AcknowledgedMessage(TIPv4Address newAddress) {
+    return "Zařízení potvrdilo novou IP adresu " + FormatIPAddress(newAddress) + ".";
+}
+
+// After "Zařízení se nehlásí.": the requests went out, and only the acknowledgement may have
+// been lost on the way back.
+inline std::string MayHaveArrivedMessage(int sent, TIPv4Address newAddress) {
+    return "Požadavky odešly (" + std::to_string(sent) +
+           "×) a mohly dojít: zařízení už může mít novou IP adresu " + FormatIPAddress(newAddress) +
+           ".";
+}
+inline constexpr std::string_view MsgSilentMayHaveArrived =
+    "U zařízení, která se nehlásí, požadavky odešly a mohly dojít: tato zařízení už mohou mít "
+    "novou IP adresu.";
+
+// With --check, after "Zařízení se nehlásí.": the new address was free before the requests and
+// answers now.
+inline std::string MostLikelyChangedMessage(TIPv4Address newAddress) {
+    return "Na nové IP adrese " + FormatIPAddress(newAddress) +
+           " teď něco odpovídá, před změnou neodpovídalo nic: zařízení ji nejspíš převzalo, "
+           "ztratilo se jen potvrzení.";
+}
+inline std::string MostLikelyChangedCount(std::size_t devices) {
+    return "U " + std::to_string(devices) +
+           " zařízení se potvrzení ztratilo, na nových IP adresách ale odpovídají: změnu "
+           "nejspíš provedla.";
+}
+
+// The report's row for a line whose requests are going out names where they go, so that an undo
+// plan made from a report cut short knows a named device's address too. Neither separator is in
+// it, so that it needs no quotes.
+inline constexpr std::string_view SendingMessagePrefix = "Odesílá se na ";
+inline std::string SendingMessage(TIPv4Address device) {
+    return std::string(SendingMessagePrefix) + FormatIPAddress(device) +
+           ". Bez výsledku níže mohlo zařízení požadavek přijmout a už mít novou adresu.";
+}
+
+inline constexpr std::string_view MsgPlanNotRun = "Plán nebyl proveden, nic nebylo odesláno.";
+
+inline constexpr std::string_view MsgOutputFailed = "Výsledek nelze zapsat na standardní výstup.";
+inline constexpr std::string_view MsgReportFailed = "Zprávu nelze zapsat: ";
+inline constexpr std::string_view MsgUndoFailed = "Plán zpět nelze zapsat: ";
+
+// Why an output that is a stream was given up, after the line that says it could not be
+// written; nothing for a write that failed outright.
+inline std::string GivenUpMessage(TStreamWrite end) {
+    if (end == TStreamWrite::Stopped) {
+        return "Zápis byl přerušen (Ctrl+C, SIGTERM nebo SIGHUP).";
+    }
+    if (end == TStreamWrite::Stalled) {
+        return "Za " + std::to_string(StreamStallLimit.count()) +
+               " s se nic nezapsalo; zápis byl vzdán.";
+    }
+    return {};
+}
+
+}  // namespace krt40

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+// Durable files on Windows: appends in one write, _commit to hand them to the disk.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "platform/files/durable_file.h"
+
+namespace krt40 {
+
+std::optional<TDurableFile> TDurableFile::OpenAppend(const std::filesystem::path& path) {
+    const int descriptor =
+        ::_wopen(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    const __int64 size = ::_filelengthi64(descriptor);
+    if (size < 0) {
+        ::_close(descriptor);
+        return std::nullopt;
+    }
+    return TDurableFile(descriptor, static_cast<std::uintmax_t>(size));
+}
+
+TDurableFile::TDurableFile(TDurableFile&& other) noexcept
+    : Descriptor(std::exchange(other.Descriptor, -1)), Size(other.Size) {}
+
+TDurableFile& TDurableFile::operator=(TDurableFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        Descriptor = std::exchange(other.Descriptor, -1);
+        Size = other.Size;
+    }
+    return *this;
+}
+
+TDurableFile::~TDurableFile() {
+    Close();
+}
+
+bool TDurableFile::Append(std::string_view text) {
+    std::size_t taken = 0;
+    while (taken < text.size()) {
+        const auto part =
+            static_cast<unsigned>(std::min<std::size_t>(text.size() - taken, INT_MAX));
+        const int written = ::_write(Descriptor, text.data() + taken, part);
+        if (written <= 0) {
+            if (taken > 0) {
+                static_cast<void>(::_chsize_s(Descriptor, static_cast<__int64>(Size)));
+            }
+            return false;
+        }
+        taken += static_cast<std::size_t>(written);
+    }
+    Size += taken;
+    return true;
+}
+
+bool TDurableFile::Sync() {
+    return ::_commit(Descriptor) == 0;
+}
+
+bool TDurableFile::Close() {
+    if (Descriptor < 0) {
+        return true;
+    }
+    return ::_close(std::exchange(Descriptor, -1)) == 0;
+}
+
+void SyncFolder(const std::filesystem::path&) {}
+
+}  // namespace krt40

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#include <signal.h>
+
+#include <array>
+#include <atomic>
+
+#include "platform/process/interrupt_catch.h"
+
+namespace krt40 {
+namespace {
+
+std::atomic<unsigned> InterruptRequests{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
+
+constexpr std::array CaughtSignals{SIGINT, SIGTERM, SIGHUP};
+std::array<struct sigaction, CaughtSignals.size()> PreviousActions{};
+std::array<bool, CaughtSignals.size()> Replaced{};
+struct sigaction PreviousPipeAction {};
+bool PipeReplaced = false;
+
+extern "C" void NoteInterrupt(int) {
+    InterruptRequests.fetch_add(1);
+}
+
+}  // namespace
+
+TInterruptCatch::TInterruptCatch() {
+    InterruptRequests.store(0);
+    struct sigaction action {};
+    action.sa_handler = NoteInterrupt;
+    sigemptyset(&action.sa_mask);
+    // Reads and writes go on across the signal; the plan looks at the flag between exchanges.
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < CaughtSignals.size(); ++i) {
+        Replaced[i] = ::sigaction(CaughtSignals[i], &action, &PreviousActions[i]) == 0;
+    }
+}
+
+// A handler that could not be installed left the previous one in place. Putting one back can
+// fail only for a signal number the system does not know, and these it knows.
+TInterruptCatch::~TInterruptCatch() {
+    for (std::size_t i = 0; i < CaughtSignals.size(); ++i) {
+        if (Replaced[i]) {
+            static_cast<void>(::sigaction(CaughtSignals[i], &PreviousActions[i], nullptr));
+        }
+    }
+}
+
+bool TInterruptCatch::Requested() const {
+    return InterruptRequests.load() > 0;
+}
+
+unsigned TInterruptCatch::Requests() const {
+    return InterruptRequests.load();
+}
+
+TBrokenPipeIgnore::TBrokenPipeIgnore() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    PipeReplaced = ::sigaction(SIGPIPE, &ignore, &PreviousPipeAction) == 0;
+}
+
+TBrokenPipeIgnore::~TBrokenPipeIgnore() {
+    if (PipeReplaced) {
+        static_cast<void>(::sigaction(SIGPIPE, &PreviousPipeAction, nullptr));
+    }
+}
+
+}  // namespace krt40

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#include <windows.h>
+
+#include <atomic>
+
+#include "platform/process/interrupt_catch.h"
+
+namespace krt40 {
+namespace {
+
+std::atomic<unsigned> InterruptRequests{0};
+std::atomic<bool> CatchEnded{false};
+
+// Windows ends the process once the handler returns from a closing console, a log-off or a
+// shut-down, and on its own after a few seconds anyway; until then the running exchanges end
+// and the report is written.
+constexpr DWORD EndWaitSlice = 50;
+constexpr int EndWaitSlices = 200;
+
+BOOL WINAPI NoteConsoleEvent(DWORD event) {
+    InterruptRequests.fetch_add(1);
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+        for (int slice = 0; slice < EndWaitSlices && !CatchEnded.load(); ++slice) {
+            ::Sleep(EndWaitSlice);
+        }
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+TInterruptCatch::TInterruptCatch() {
+    InterruptRequests.store(0);
+    CatchEnded.store(false);
+    // Should this fail, Ctrl+C ends the program as before, and the rows written so far remain.
+    static_cast<void>(::SetConsoleCtrlHandler(NoteConsoleEvent, TRUE));
+}
+
+TInterruptCatch::~TInterruptCatch() {
+    CatchEnded.store(true);
+    static_cast<void>(::SetConsoleCtrlHandler(NoteConsoleEvent, FALSE));
+}
+
+bool TInterruptCatch::Requested() const {
+    return InterruptRequests.load() > 0;
+}
+
+unsigned TInterruptCatch::Requests() const {
+    return InterruptRequests.load();
+}
+
+TBrokenPipeIgnore::TBrokenPipeIgnore() = default;
+TBrokenPipeIgnore::~TBrokenPipeIgnore() = default;
+
+}  // namespace krt40
