@@ -14,7 +14,8 @@
 namespace krt40 {
 
 // The largest report read: a plan's largest, two rows a line.
-inline constexpr std::size_t MaxReportBytes = std::size_t{64} * 1024 * 1024;
+inline constexpr std::size_t MaxReportMebibytes = 64;
+inline constexpr std::size_t MaxReportBytes = MaxReportMebibytes * 1024 * 1024;
 
 // The lines of the report in line order, one each, with the result of its last row: a later row
 // of a line stands for its earlier ones, as the report is written. A line's device address is

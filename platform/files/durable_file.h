@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
+
+#include "platform/files/descriptor.h"
 
 namespace krt40 {
 
@@ -15,10 +18,6 @@ public:
     // Opens path to append to it, creating it when it is not there; nothing when it cannot be.
     static std::optional<TDurableFile> OpenAppend(const std::filesystem::path& path);
 
-    TDurableFile(TDurableFile&& other) noexcept;
-    TDurableFile& operator=(TDurableFile&& other) noexcept;
-    ~TDurableFile();
-
     // Appends the text in one write, which the system finishes even if the process is killed
     // meanwhile. When not all of it is taken (a full disk), what was is cut off again, so that
     // the file ends with the last whole text, and false is given.
@@ -26,12 +25,12 @@ public:
     // Hands what was written to the disk; may run beside Append.
     bool Sync();
     // False when the system reports that earlier writes failed after all.
-    bool Close();
+    bool Close() { return File.Close(); }
 
 private:
-    TDurableFile(int descriptor, std::uintmax_t size) : Descriptor(descriptor), Size(size) {}
+    TDurableFile(TDescriptor file, std::uintmax_t size) : File(std::move(file)), Size(size) {}
 
-    int Descriptor = -1;
+    TDescriptor File;
     std::uintmax_t Size = 0;
 };
 

@@ -12,44 +12,24 @@
 namespace krt40 {
 
 std::optional<TDurableFile> TDurableFile::OpenAppend(const std::filesystem::path& path) {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
-        return std::nullopt;
-    }
+    TDescriptor file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        ::close(descriptor);
+    if (!file || ::fstat(file.Get(), &status) != 0) {
         return std::nullopt;
     }
-    return TDurableFile(descriptor, static_cast<std::uintmax_t>(status.st_size));
-}
-
-TDurableFile::TDurableFile(TDurableFile&& other) noexcept
-    : Descriptor(std::exchange(other.Descriptor, -1)), Size(other.Size) {}
-
-TDurableFile& TDurableFile::operator=(TDurableFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        Descriptor = std::exchange(other.Descriptor, -1);
-        Size = other.Size;
-    }
-    return *this;
-}
-
-TDurableFile::~TDurableFile() {
-    Close();
+    return TDurableFile(std::move(file), static_cast<std::uintmax_t>(status.st_size));
 }
 
 bool TDurableFile::Append(std::string_view text) {
     std::size_t taken = 0;
     while (taken < text.size()) {
-        const ssize_t written = ::write(Descriptor, text.data() + taken, text.size() - taken);
+        const ssize_t written = ::write(File.Get(), text.data() + taken, text.size() - taken);
         if (written < 0 && errno == EINTR) {
             continue;
         }
         if (written <= 0) {
             if (taken > 0) {
-                static_cast<void>(::ftruncate(Descriptor, static_cast<off_t>(Size)));
+                static_cast<void>(::ftruncate(File.Get(), static_cast<off_t>(Size)));
             }
             return false;
         }
@@ -60,14 +40,7 @@ bool TDurableFile::Append(std::string_view text) {
 }
 
 bool TDurableFile::Sync() {
-    return ::fdatasync(Descriptor) == 0;
-}
-
-bool TDurableFile::Close() {
-    if (Descriptor < 0) {
-        return true;
-    }
-    return ::close(std::exchange(Descriptor, -1)) == 0;
+    return ::fdatasync(File.Get()) == 0;
 }
 
 void SyncFolder(const std::filesystem::path& folder) {

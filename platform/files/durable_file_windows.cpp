@@ -47,10 +47,10 @@ bool TDurableFile::Append(std::string_view text) {
     while (taken < text.size()) {
         const auto part =
             static_cast<unsigned>(std::min<std::size_t>(text.size() - taken, INT_MAX));
-        const int written = ::_write(Descriptor, text.data() + taken, part);
+        const int written = ::_write(File.Get(), text.data() + taken, part);
         if (written <= 0) {
             if (taken > 0) {
-                static_cast<void>(::_chsize_s(Descriptor, static_cast<__int64>(Size)));
+                static_cast<void>(::_chsize_s(File.Get(), static_cast<__int64>(Size)));
             }
             return false;
         }
@@ -61,14 +61,7 @@ bool TDurableFile::Append(std::string_view text) {
 }
 
 bool TDurableFile::Sync() {
-    return ::_commit(Descriptor) == 0;
-}
-
-bool TDurableFile::Close() {
-    if (Descriptor < 0) {
-        return true;
-    }
-    return ::_close(std::exchange(Descriptor, -1)) == 0;
+    return ::_commit(File.Get()) == 0;
 }
 
 void SyncFolder(const std::filesystem::path&) {}

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/files/descriptor.h"
+
 namespace krt40 {
 
 // How long a place that takes nothing is waited for, with no request to end the program.
@@ -38,11 +40,7 @@ public:
     // a plain file at its place there, appended where the descriptor appends.
     static std::optional<TStreamOut> OfDescriptor(int descriptor);
 
-    TStreamOut(TStreamOut&& other) noexcept;
-    TStreamOut& operator=(TStreamOut&& other) noexcept;
-    ~TStreamOut();
-
-    explicit operator bool() const { return Descriptor >= 0; }
+    explicit operator bool() const { return static_cast<bool>(Descriptor); }
     bool IsTerminal() const;
 
     // The whole text, waiting between parts as patience allows; what was not taken by the end
@@ -53,7 +51,7 @@ private:
     TStreamOut() = default;
     TStreamOut(int descriptor, bool socket) : Descriptor(descriptor), Socket(socket) {}
 
-    int Descriptor = -1;
+    TDescriptor Descriptor;
     // Written with a flag that keeps each send from waiting, the socket being shared.
     bool Socket = false;
 };

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <utility>
 
 #include "platform/files/stream_out.h"
 
@@ -62,28 +61,8 @@ std::optional<TStreamOut> TStreamOut::OfDescriptor(int descriptor) {
     return TStreamOut(copy, S_ISSOCK(status.st_mode));
 }
 
-TStreamOut::TStreamOut(TStreamOut&& other) noexcept
-    : Descriptor(std::exchange(other.Descriptor, -1)), Socket(other.Socket) {}
-
-TStreamOut& TStreamOut::operator=(TStreamOut&& other) noexcept {
-    if (this != &other) {
-        if (Descriptor >= 0) {
-            ::close(Descriptor);
-        }
-        Descriptor = std::exchange(other.Descriptor, -1);
-        Socket = other.Socket;
-    }
-    return *this;
-}
-
-TStreamOut::~TStreamOut() {
-    if (Descriptor >= 0) {
-        ::close(Descriptor);
-    }
-}
-
 bool TStreamOut::IsTerminal() const {
-    return Descriptor >= 0 && ::isatty(Descriptor) == 1;
+    return Descriptor && ::isatty(Descriptor.Get()) == 1;
 }
 
 TStreamWrite TStreamOut::Write(std::string_view text, const TStreamPatience& patience) {
@@ -93,8 +72,8 @@ TStreamWrite TStreamOut::Write(std::string_view text, const TStreamPatience& pat
     bool told = false;
     while (!text.empty()) {
         const ssize_t written =
-            Socket ? ::send(Descriptor, text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
-                   : ::write(Descriptor, text.data(), text.size());
+            Socket ? ::send(Descriptor.Get(), text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
+                   : ::write(Descriptor.Get(), text.data(), text.size());
         if (written > 0) {
             text.remove_prefix(static_cast<std::size_t>(written));
             taken = std::chrono::steady_clock::now();
@@ -117,7 +96,7 @@ TStreamWrite TStreamOut::Write(std::string_view text, const TStreamPatience& pat
             told = true;
             patience.Waiting();
         }
-        pollfd ready{Descriptor, POLLOUT, 0};
+        pollfd ready{Descriptor.Get(), POLLOUT, 0};
         static_cast<void>(::poll(&ready, 1, WaitSlice));
     }
     return TStreamWrite::Whole;

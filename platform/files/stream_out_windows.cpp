@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <utility>
 
 #include "platform/files/stream_out.h"
 
@@ -30,34 +29,14 @@ std::optional<TStreamOut> TStreamOut::OfDescriptor(int descriptor) {
     return TStreamOut(copy, false);
 }
 
-TStreamOut::TStreamOut(TStreamOut&& other) noexcept
-    : Descriptor(std::exchange(other.Descriptor, -1)), Socket(other.Socket) {}
-
-TStreamOut& TStreamOut::operator=(TStreamOut&& other) noexcept {
-    if (this != &other) {
-        if (Descriptor >= 0) {
-            ::_close(Descriptor);
-        }
-        Descriptor = std::exchange(other.Descriptor, -1);
-        Socket = other.Socket;
-    }
-    return *this;
-}
-
-TStreamOut::~TStreamOut() {
-    if (Descriptor >= 0) {
-        ::_close(Descriptor);
-    }
-}
-
 bool TStreamOut::IsTerminal() const {
-    return Descriptor >= 0 && ::_isatty(Descriptor) != 0;
+    return Descriptor && ::_isatty(Descriptor.Get()) != 0;
 }
 
 TStreamWrite TStreamOut::Write(std::string_view text, const TStreamPatience&) {
     while (!text.empty()) {
         const auto part = static_cast<unsigned>(std::min<std::size_t>(text.size(), INT_MAX));
-        const int written = ::_write(Descriptor, text.data(), part);
+        const int written = ::_write(Descriptor.Get(), text.data(), part);
         if (written <= 0) {
             return TStreamWrite::Failed;
         }

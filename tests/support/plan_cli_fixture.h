@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/new_file.h"
 #include "tests/support/setip_cli_fixture.h"
 
 namespace krt40::test {
@@ -30,12 +31,17 @@ inline std::string WithoutTimes(const std::string& text) {
                               std::regex(R"(([;,])[0-9]*([;,])([0-9]+)\n)"), "$1T$2$3\n");
 }
 
+// A folder for the running test alone: named for it and for this process, so that the same
+// test run at the same time by another build on the machine never shares it.
+inline std::filesystem::path TestFolder(const std::string& prefix) {
+    return std::filesystem::path(::testing::TempDir()) /
+           (prefix + std::to_string(ProcessNumber()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
 class TPlanCliFixture : public TSetIpCliFixture {
 protected:
-    const std::filesystem::path Folder =
-        std::filesystem::path(::testing::TempDir()) /
-        ("krt40-plan-" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::filesystem::path Folder = TestFolder("krt40-plan-");
 
     void SetUp() override {
         TSetIpCliFixture::SetUp();

@@ -13,7 +13,7 @@
 
 #include "plan/new_address_check.h"
 #include "tests/support/forwarding_sockets.h"
-#include "tests/support/setip_cli_fixture.h"
+#include "tests/support/plan_cli_fixture.h"
 #include "tests/support/sockets_failures.h"
 
 namespace krt40 {
@@ -466,10 +466,7 @@ TEST_F(CheckCliTest, SingleDeviceSilentButAnsweringAtItsNewAddressHasMostLikelyC
 
 class PlanCheckCliTest : public CheckCliTest {
 protected:
-    const std::filesystem::path Folder =
-        std::filesystem::path(::testing::TempDir()) /
-        ("krt40-check-" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::filesystem::path Folder = test::TestFolder("krt40-check-");
     const std::string Plan = (Folder / "plan.csv").string();
     const std::string Undo = (Folder / "undo.csv").string();
 

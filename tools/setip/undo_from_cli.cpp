@@ -40,7 +40,7 @@ int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, T
         return ExitUsageOrAddress;
     }
     if (text->TooLarge) {
-        console.Err << "Zpráva je větší než " << MaxReportBytes / (1024 * 1024)
+        console.Err << "Zpráva je větší než " << MaxReportMebibytes
                     << " MiB; dál se nečte. Plán zpět nebyl zapsán.\n";
         return ExitUsageOrAddress;
     }
