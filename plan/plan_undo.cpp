@@ -48,31 +48,32 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TPlanLine& line = lines[i];
         const TLineResult& result = i < results.size() ? results[i] : notAttempted;
+        const std::string note = "# " + LineShown(line) + ": ";
         switch (result.Outcome) {
             case TLineOutcome::Acknowledged:
                 if (line.Device == 0) {
-                    body += "# " + LineShown(line) + ": potvrzeno.\n";
+                    body += note + "potvrzeno.\n";
                 }
                 body += WayBack(line, separator, TWayBack::ToRun);
                 break;
             case TLineOutcome::NotAttempted:
-                body += "# " + LineShown(line) + ": nezahájeno, zařízení se neměnilo.\n";
+                body += note + "nezahájeno, zařízení se neměnilo.\n";
                 break;
             case TLineOutcome::NoReply:
-                body += "# " + LineShown(line) + ": nepotvrzeno (" + OneLine(result.Message) +
+                body += note + "nepotvrzeno (" + OneLine(result.Message) +
                         "). Požadavky odešly, zařízení už může mít novou adresu; jestli ji má, "
                         "odstraňte # na dalším řádku.\n" +
                         WayBack(line, separator, TWayBack::Commented);
                 break;
             case TLineOutcome::ProbablyChanged:
-                body += "# " + LineShown(line) +
-                        ": nepotvrzeno, na nové adrese ale odpovídá; zařízení ji nejspíš má, "
-                        "pro návrat odstraňte # na dalším řádku.\n" +
+                body += note +
+                        "nepotvrzeno, na nové adrese ale odpovídá; zařízení ji nejspíš má, pro "
+                        "návrat odstraňte # na dalším řádku.\n" +
                         WayBack(line, separator, TWayBack::Commented);
                 break;
             case TLineOutcome::Sending:
-                body += "# " + LineShown(line) +
-                        ": odesílalo se, výsledek ve zprávě chybí (běh skončil dřív). Zařízení "
+                body += note +
+                        "odesílalo se, výsledek ve zprávě chybí (běh skončil dřív). Zařízení "
                         "mohlo požadavek přijmout; jestli má novou adresu, odstraňte # na dalším "
                         "řádku.\n" +
                         WayBack(line, separator, TWayBack::Commented);
@@ -80,8 +81,7 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
             case TLineOutcome::SendFailed:
             case TLineOutcome::SocketsFailed:
             case TLineOutcome::Failed:
-                body +=
-                    "# " + LineShown(line) + ": nepotvrzeno (" + OneLine(result.Message) + ").\n";
+                body += note + "nepotvrzeno (" + OneLine(result.Message) + ").\n";
                 break;
         }
     }
