@@ -13,33 +13,13 @@
 namespace krt40 {
 
 std::optional<TDurableFile> TDurableFile::OpenAppend(const std::filesystem::path& path) {
-    const int descriptor =
-        ::_wopen(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (descriptor < 0) {
-        return std::nullopt;
-    }
-    const __int64 size = ::_filelengthi64(descriptor);
+    TDescriptor file(
+        ::_wopen(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE));
+    const __int64 size = file ? ::_filelengthi64(file.Get()) : -1;
     if (size < 0) {
-        ::_close(descriptor);
         return std::nullopt;
     }
-    return TDurableFile(descriptor, static_cast<std::uintmax_t>(size));
-}
-
-TDurableFile::TDurableFile(TDurableFile&& other) noexcept
-    : Descriptor(std::exchange(other.Descriptor, -1)), Size(other.Size) {}
-
-TDurableFile& TDurableFile::operator=(TDurableFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        Descriptor = std::exchange(other.Descriptor, -1);
-        Size = other.Size;
-    }
-    return *this;
-}
-
-TDurableFile::~TDurableFile() {
-    Close();
+    return TDurableFile(std::move(file), static_cast<std::uintmax_t>(size));
 }
 
 bool TDurableFile::Append(std::string_view text) {
