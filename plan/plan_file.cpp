@@ -116,6 +116,15 @@ bool IsNamed(const TPlanLine& line) {
     return !ParsePlanAddress(line.DeviceText);
 }
 
+std::string NameFault(const std::string& name, bool unanswered) {
+    if (unanswered) {
+        return "jméno ZAŘÍZENÍ nelze převést na IP adresu v časovém limitu " +
+               std::to_string(NameLookupLimit.count()) +
+               " s, překlad jmen neodpověděl: " + Shown(name);
+    }
+    return "jméno ZAŘÍZENÍ nelze převést na IP adresu: " + Shown(name);
+}
+
 // The faults of one line taken alone; a name is left for the resolver.
 std::optional<std::string> LineFault(const std::vector<std::string>& fields, std::string_view raw,
                                      TPlanLine& line) {
@@ -166,37 +175,34 @@ void CheckAcrossLines(const std::vector<TPlanLine>& lines, TFaultList& faults) {
 // Gives the named lines their addresses, then keeps only the lines that reach one device each
 // and move it where it can still be reached.
 std::vector<TPlanLine> ConvertDevices(std::vector<TPlanLine> lines, const TNameResolver& resolve,
-                                      std::span<const TLocalNetwork> networks, TFaultList& faults) {
+                                      std::span<const TLocalNetwork> networks, TEdgeOctet edge,
+                                      TFaultList& faults) {
     std::set<std::string> names;
     for (const TPlanLine& line : lines) {
         if (IsNamed(line)) {
             names.insert(line.DeviceText);
         }
     }
-    const std::map<std::string, TIPv4Address> found =
-        names.empty() ? std::map<std::string, TIPv4Address>{}
-                      : resolve(std::vector<std::string>(names.begin(), names.end()));
+    const TNamesFound found = names.empty()
+                                  ? TNamesFound{}
+                                  : resolve(std::vector<std::string>(names.begin(), names.end()));
     std::vector<TPlanLine> kept;
     for (TPlanLine& line : lines) {
         if (IsNamed(line)) {
-            const auto address = found.find(line.DeviceText);
-            if (address == found.end()) {
+            const auto address = found.Addresses.find(line.DeviceText);
+            if (address == found.Addresses.end()) {
                 faults.Add(line.LineNumber,
-                           "jméno ZAŘÍZENÍ nelze převést na IP adresu: " + Shown(line.DeviceText));
+                           NameFault(line.DeviceText, found.Unanswered.contains(line.DeviceText)));
                 continue;
             }
             line.Device = address->second;
         }
-        // Both are told: a line may be wrong at either end.
-        const std::optional<std::string> deviceFault =
-            MultipleDeviceReason(line.Device, DeviceShown(line), networks);
-        const std::optional<std::string> newFault = UnreachableNewReason(line.NewAddress, networks);
-        for (const std::optional<std::string>* fault : {&deviceFault, &newFault}) {
-            if (*fault) {
-                faults.Add(line.LineNumber, **fault);
-            }
+        const std::vector<std::string> endFaults =
+            LineEndFaults(line.Device, DeviceShown(line), line.NewAddress, networks, edge);
+        for (const std::string& fault : endFaults) {
+            faults.Add(line.LineNumber, fault);
         }
-        if (!deviceFault && !newFault) {
+        if (endFaults.empty()) {
             kept.push_back(std::move(line));
         }
     }
@@ -206,7 +212,7 @@ std::vector<TPlanLine> ConvertDevices(std::vector<TPlanLine> lines, const TNameR
 }  // namespace
 
 TPlan ReadPlan(std::string_view text, const TNameResolver& resolve,
-               std::span<const TLocalNetwork> networks) {
+               std::span<const TLocalNetwork> networks, TEdgeOctet edge) {
     TPlan plan;
     if (LooksUtf16(text)) {
         plan.Faults.emplace_back(MsgUtf16);
@@ -268,7 +274,7 @@ TPlan ReadPlan(std::string_view text, const TNameResolver& resolve,
         }
         lines.push_back(std::move(line));
     }
-    plan.Lines = ConvertDevices(std::move(lines), resolve, networks, faults);
+    plan.Lines = ConvertDevices(std::move(lines), resolve, networks, edge, faults);
     CheckAcrossLines(plan.Lines, faults);
     plan.Faults = faults.Lines();
     if (plan.Lines.empty() && plan.Faults.empty()) {

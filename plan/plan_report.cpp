@@ -105,32 +105,32 @@ std::string CsvRecord(char separator, const std::vector<std::string>& fields,
     return text + '\n';
 }
 
-void AppendUnicodeEscape(std::string& text, unsigned point) {
+void AppendUnicodeEscape(std::string& text, std::uint32_t point) {
     constexpr std::string_view HexDigits = "0123456789abcdef";
-    text += "\\u00";
-    text += HexDigits[point >> 4];
-    text += HexDigits[point & 0xF];
+    text += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        text += HexDigits[(point >> shift) & 0xF];
+    }
 }
 
-// The text is UTF-8. Controls are escaped, C0, DEL and C1 (U+0080 to U+009F, which UTF-8 writes
-// as C2 80 to C2 9F) alike: a terminal takes U+009B as it takes ESC [.
+// The text is UTF-8. What steers a terminal is escaped, C0, DEL and C1 (U+0080 to U+009F) and
+// the bidirectional controls alike: a terminal takes U+009B as it takes ESC [, and U+202E turns
+// the rest of the line around. Bytes that are not UTF-8 go as they are.
 std::string JsonString(const std::string& text) {
     std::string quoted = "\"";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const auto byte = static_cast<unsigned char>(c);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
-        if (c == '"' || c == '\\') {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const TUtf8Sequence sequence = Utf8SequenceAt(text, i);
+        const std::size_t length = std::max<std::size_t>(sequence.Length, 1);
+        if (sequence.Length == 1 && (text[i] == '"' || text[i] == '\\')) {
             quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            AppendUnicodeEscape(quoted, byte);
-        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            AppendUnicodeEscape(quoted, next);
-            ++i;
+            quoted += text[i];
+        } else if (sequence.Length != 0 && SteersTerminal(sequence.Point)) {
+            AppendUnicodeEscape(quoted, sequence.Point);
         } else {
-            quoted += c;
+            quoted.append(text, i, length);
         }
+        i += length;
     }
     return quoted + '"';
 }

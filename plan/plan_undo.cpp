@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The undo plan of a plan run, built from its lines' results.
+// The plan that puts back what a plan run changed.
 #include "plan/plan_undo.h"
 
 #include <algorithm>
+#include <string_view>
 
+#include "plan/plan_address.h"
 #include "text/shown_text.h"
 
 namespace krt40 {
@@ -16,7 +18,8 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-// Where the line went, as the comment names it: the dotted device, and its name when it had one.
+// Where the line went, as the comment names it: the dotted device, and its name when it had one;
+// the name alone where its address is not known.
 std::string LineShown(const TPlanLine& line) {
     const std::string device = FormatIPAddress(line.Device);
     const std::string named = line.Device == 0 ? Shown(line.DeviceText)
@@ -27,22 +30,85 @@ std::string LineShown(const TPlanLine& line) {
            FormatIPAddress(line.NewAddress);
 }
 
-enum class TWayBack { ToRun, Commented };
+// The line that moves the device back, without its line end.
+std::string WayBackLine(const TPlanLine& line, char separator) {
+    return FormatIPAddress(line.NewAddress) + separator + FormatIPAddress(line.Device);
+}
 
-// The line that puts the device back, or, where its address is not known, what to write there.
-std::string WayBack(const TPlanLine& line, char separator, TWayBack form) {
-    if (line.Device == 0) {
-        return "# Adresu, na kterou jméno vedlo, zpráva neuvádí; řádek zpět (NOVÁ" +
-               std::string(1, separator) + "předchozí adresa) doplňte sami.\n";
+std::string WayBack(const TPlanLine& line, char separator) {
+    return WayBackLine(line, separator) + "\n";
+}
+
+// Why a plan would refuse the line that puts this one back, sentence after sentence; empty when
+// it would take it.
+struct TWayBackFaults {
+    std::string Text;
+    // Refused only as an address that may be a broadcast: the option takes it.
+    bool OnlyEdgeOctet = false;
+};
+
+// Such an address is refused here whatever the run allowed, so that the undo plan sends to one
+// only when its own run allows it again.
+TWayBackFaults WayBackFaults(const TPlanLine& line, std::span<const TLocalNetwork> networks) {
+    const auto faults = [&](TEdgeOctet edge) {
+        std::string text;
+        for (const std::string& fault : LineEndFaults(
+                 line.NewAddress, FormatIPAddress(line.NewAddress), line.Device, networks, edge)) {
+            if (!text.empty()) {
+                text += ' ';
+            }
+            text += fault;
+        }
+        return text;
+    };
+    TWayBackFaults wayBack{faults(TEdgeOctet::Refused)};
+    wayBack.OnlyEdgeOctet = !wayBack.Text.empty() && faults(TEdgeOctet::Allowed).empty();
+    return wayBack;
+}
+
+// The end of a note on a line whose way back a plan would refuse: why, and the way back as a
+// comment where the option takes it.
+std::string RefusedWayBack(const TWayBackFaults& faults, const TPlanLine& line, char separator) {
+    std::string text = " Plán by řádek zpět ";
+    text += WayBackLine(line, separator) + " odmítl: " + faults.Text;
+    if (faults.OnlyEdgeOctet) {
+        return text + " Pro návrat odstraňte # na dalším řádku.\n# " + WayBack(line, separator);
     }
-    return (form == TWayBack::Commented ? "# " : "") + FormatIPAddress(line.NewAddress) +
-           separator + FormatIPAddress(line.Device) + "\n";
+    return text + "\n";
+}
+
+// The end of a note on a line whose device address is not known: what to write in its stead.
+std::string UnknownWayBack(char separator) {
+    return std::string(" Adresu, na kterou jméno vedlo, zpráva neuvádí; řádek zpět (NOVÁ") +
+           separator + "předchozí adresa) doplňte sami.\n";
+}
+
+// The end of a note on a line whose device may have moved without saying so: its way back as a
+// comment, with takeBack telling when to take it, unless a plan would refuse it or the device's
+// address is not known.
+std::string MayBeBack(const TPlanLine& line, char separator,
+                      std::span<const TLocalNetwork> networks, std::string_view takeBack) {
+    if (line.Device == 0) {
+        return "." + UnknownWayBack(separator);
+    }
+    if (const TWayBackFaults faults = WayBackFaults(line, networks); !faults.Text.empty()) {
+        return std::string(".") + RefusedWayBack(faults, line, separator);
+    }
+    return std::string(takeBack) + "\n# " + WayBack(line, separator);
+}
+
+// The acknowledged lines that the undo plan puts back, by way of a line a plan takes.
+bool PutsBack(const TPlanLine& line, const TLineResult& result,
+              std::span<const TLocalNetwork> networks) {
+    return result.Outcome == TLineOutcome::Acknowledged && line.Device != 0 &&
+           WayBackFaults(line, networks).Text.empty();
 }
 
 }  // namespace
 
 std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
-                          const std::vector<TLineResult>& results, char separator) {
+                          const std::vector<TLineResult>& results, char separator,
+                          std::span<const TLocalNetwork> networks) {
     const TLineResult notAttempted;
     std::string body;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -51,32 +117,35 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
         const std::string note = "# " + LineShown(line) + ": ";
         switch (result.Outcome) {
             case TLineOutcome::Acknowledged:
-                if (line.Device == 0) {
-                    body += note + "potvrzeno.\n";
+                if (PutsBack(line, result, networks)) {
+                    body += WayBack(line, separator);
+                } else if (line.Device == 0) {
+                    body += note + "potvrdilo, zpět se ale nevrací." + UnknownWayBack(separator);
+                } else {
+                    body += note + "potvrdilo, zpět se ale nevrací." +
+                            RefusedWayBack(WayBackFaults(line, networks), line, separator);
                 }
-                body += WayBack(line, separator, TWayBack::ToRun);
                 break;
             case TLineOutcome::NotAttempted:
                 body += note + "nezahájeno, zařízení se neměnilo.\n";
                 break;
             case TLineOutcome::NoReply:
                 body += note + "nepotvrzeno (" + OneLine(result.Message) +
-                        "). Požadavky odešly, zařízení už může mít novou adresu; jestli ji má, "
-                        "odstraňte # na dalším řádku.\n" +
-                        WayBack(line, separator, TWayBack::Commented);
+                        "). Požadavky odešly, zařízení už může mít novou adresu" +
+                        MayBeBack(line, separator, networks,
+                                  "; jestli ji má, odstraňte # na dalším řádku.");
                 break;
             case TLineOutcome::ProbablyChanged:
-                body += note +
-                        "nepotvrzeno, na nové adrese ale odpovídá; zařízení ji nejspíš má, pro "
-                        "návrat odstraňte # na dalším řádku.\n" +
-                        WayBack(line, separator, TWayBack::Commented);
+                body += note + "nepotvrzeno, na nové adrese ale odpovídá; zařízení ji nejspíš má" +
+                        MayBeBack(line, separator, networks,
+                                  ", pro návrat odstraňte # na dalším řádku.");
                 break;
             case TLineOutcome::Sending:
                 body += note +
                         "odesílalo se, výsledek ve zprávě chybí (běh skončil dřív). Zařízení "
-                        "mohlo požadavek přijmout; jestli má novou adresu, odstraňte # na dalším "
-                        "řádku.\n" +
-                        WayBack(line, separator, TWayBack::Commented);
+                        "mohlo požadavek přijmout" +
+                        MayBeBack(line, separator, networks,
+                                  "; jestli má novou adresu, odstraňte # na dalším řádku.");
                 break;
             case TLineOutcome::SendFailed:
             case TLineOutcome::SocketsFailed:
@@ -87,17 +156,19 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
     }
     return "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
            "# Vrací se " +
-           std::to_string(LinesPutBack(lines, results)) + " z " + std::to_string(lines.size()) +
+           std::to_string(LinesPutBack(lines, results, networks)) + " z " +
+           std::to_string(lines.size()) +
            " řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
            "zařízení" +
            separator + "nová adresa\n" + body;
 }
 
 std::size_t LinesPutBack(const std::vector<TPlanLine>& lines,
-                         const std::vector<TLineResult>& results) {
+                         const std::vector<TLineResult>& results,
+                         std::span<const TLocalNetwork> networks) {
     std::size_t putBack = 0;
     for (std::size_t i = 0; i < std::min(lines.size(), results.size()); ++i) {
-        putBack += results[i].Outcome == TLineOutcome::Acknowledged && lines[i].Device != 0 ? 1 : 0;
+        putBack += PutsBack(lines[i], results[i], networks) ? 1 : 0;
     }
     return putBack;
 }

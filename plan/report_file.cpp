@@ -12,10 +12,14 @@ TReportFile::TReportFile(std::string path, char separator, TReportForm form)
     : Path(std::move(path)), Separator(separator), Form(form) {}
 
 std::optional<std::string> TReportFile::Prepare(const std::string& planFile) {
-    return Place.Prepare(
-        Path, planFile,
-        {"Zpráva nemůže být složka: ", "Zpráva by šla do roury, kterou nikdo nečte: ",
-         "Zpráva by přepsala plán: ", "Zpráva nemůže jít na standardní vstup: ", MsgReportFailed});
+    return Place.Prepare(Path, planFile,
+                         {.Directory = "Zpráva nemůže být složka: ",
+                          .NoReader = "Zpráva by šla do roury, kterou nikdo nečte: ",
+                          .Plan = "Zpráva by přepsala plán: ",
+                          .StandardInput = "Zpráva nemůže jít na standardní vstup: ",
+                          .Held = "Zprávu nelze nahradit, soubor drží otevřený jiný program",
+                          .ReadOnly = "Zprávu nelze nahradit, soubor je jen pro čtení: ",
+                          .Failed = MsgReportFailed});
 }
 
 std::string TReportFile::Row(const TPlanLine& line, const TLineResult& result) const {

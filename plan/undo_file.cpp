@@ -38,11 +38,14 @@ std::optional<std::string> TUndoFile::Prepare(const std::optional<std::string>& 
     if (reportFile && *reportFile != "-" && SameFile(*reportFile, Path)) {
         return "Plán zpět by přepsal zprávu: " + Shown(Path);
     }
-    return Place.Prepare(
-        Path, planFile,
-        {"Plán zpět nemůže být složka: ", "Plán zpět by šel do roury, kterou nikdo nečte: ",
-         "Plán zpět by přepsal plán: ", "Plán zpět nemůže jít na standardní vstup: ",
-         MsgUndoFailed});
+    return Place.Prepare(Path, planFile,
+                         {.Directory = "Plán zpět nemůže být složka: ",
+                          .NoReader = "Plán zpět by šel do roury, kterou nikdo nečte: ",
+                          .Plan = "Plán zpět by přepsal plán: ",
+                          .StandardInput = "Plán zpět nemůže jít na standardní vstup: ",
+                          .Held = "Plán zpět nelze nahradit, soubor drží otevřený jiný program",
+                          .ReadOnly = "Plán zpět nelze nahradit, soubor je jen pro čtení: ",
+                          .Failed = MsgUndoFailed});
 }
 
 bool TUndoFile::Begin() {

@@ -108,4 +108,31 @@ std::string RangeFaultText(const TRangeFault& fault) {
     return {};
 }
 
+bool MayBeRemoteBroadcast(TIPv4Address address, std::span<const TLocalNetwork> networks) {
+    const std::uint32_t value = Numeric(address);
+    const std::uint32_t last = value & 0xFF;
+    if (last != 0 && last != 0xFF) {
+        return false;
+    }
+    return std::none_of(networks.begin(), networks.end(), [value](const TLocalNetwork& network) {
+        return InRange(value, Numeric(network.Address) & MaskOf(network.PrefixLength),
+                       network.PrefixLength);
+    });
+}
+
+std::optional<TLocalOnlyKind> FindLocalOnly(TIPv4Address address,
+                                            std::span<const TLocalNetwork> networks) {
+    const std::uint32_t value = Numeric(address);
+    if (InRange(value, 0x7F000000, 8)) {
+        return TLocalOnlyKind::Loopback;
+    }
+    if (InRange(value, 0xA9FE0000, 16)) {
+        return TLocalOnlyKind::LinkLocal;
+    }
+    const bool own =
+        std::any_of(networks.begin(), networks.end(),
+                    [address](const TLocalNetwork& network) { return network.Address == address; });
+    return own ? std::optional(TLocalOnlyKind::ThisMachine) : std::nullopt;
+}
+
 }  // namespace krt40

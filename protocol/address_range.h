@@ -45,4 +45,17 @@ std::optional<TRangeFault> FindRangeFault(TIPv4Address address,
 // What the address is, in Czech, to follow "je": "adresa skupiny (multicast)".
 std::string RangeFaultText(const TRangeFault& fault);
 
+// Whether the address is in none of the machine's own subnets and ends in .0 or .255: behind a
+// router it may be a subnet's broadcast, or its network address, which some hosts also take for
+// one; in a subnet larger than /24 it may as well be one device's.
+bool MayBeRemoteBroadcast(TIPv4Address address, std::span<const TLocalNetwork> networks);
+
+// Addresses where a host answers only for this machine or its own link: 127.0.0.0/8,
+// 169.254.0.0/16, and the machine's own addresses.
+enum class TLocalOnlyKind { Loopback, LinkLocal, ThisMachine };
+
+// Which of them the address is, in that order, given the machine's own subnets.
+std::optional<TLocalOnlyKind> FindLocalOnly(TIPv4Address address,
+                                            std::span<const TLocalNetwork> networks);
+
 }  // namespace krt40

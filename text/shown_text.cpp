@@ -13,15 +13,9 @@ bool IsContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-struct TSequence {
-    // 0 when the bytes at the position are not well-formed UTF-8.
-    std::size_t Length = 0;
-    std::uint32_t Point = 0;
-};
+}  // namespace
 
-// The UTF-8 sequence that begins at position: no stray continuation bytes, no overlong forms, no
-// surrogates, nothing above U+10FFFF.
-TSequence SequenceAt(std::string_view text, std::size_t position) {
+TUtf8Sequence Utf8SequenceAt(std::string_view text, std::size_t position) {
     const auto lead = static_cast<unsigned char>(text[position]);
     std::size_t length = 0;
     std::uint32_t point = 0;
@@ -60,21 +54,23 @@ TSequence SequenceAt(std::string_view text, std::size_t position) {
     return {length, point};
 }
 
-// C0, DEL and C1: a terminal takes U+009B as the start of a control sequence just as it takes
-// ESC [.
-bool IsControl(std::uint32_t point) {
-    return point < 0x20 || (point >= 0x7F && point <= 0x9F);
+bool SteersTerminal(std::uint32_t point) {
+    // A terminal takes U+009B as the start of a control sequence just as it takes ESC [.
+    const bool control = point < 0x20 || (point >= 0x7F && point <= 0x9F);
+    // Embeddings and overrides (U+202A to U+202E) and isolates (U+2066 to U+2069) turn the
+    // text that follows them around, so that a line no longer reads as it is.
+    const bool bidirectional =
+        (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+    return control || bidirectional;
 }
-
-}  // namespace
 
 std::string TerminalSafe(std::string_view text) {
     std::string shown;
     std::size_t i = 0;
     while (i < text.size()) {
         // A byte that is not UTF-8 may itself be a control on a terminal of another encoding.
-        const TSequence sequence = SequenceAt(text, i);
-        if (sequence.Length == 0 || IsControl(sequence.Point)) {
+        const TUtf8Sequence sequence = Utf8SequenceAt(text, i);
+        if (sequence.Length == 0 || SteersTerminal(sequence.Point)) {
             shown += '?';
             i += std::max<std::size_t>(sequence.Length, 1);
         } else {
@@ -99,7 +95,7 @@ std::string Shown(std::string_view text) {
 bool IsValidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        const std::size_t length = SequenceAt(text, i).Length;
+        const std::size_t length = Utf8SequenceAt(text, i).Length;
         if (length == 0) {
             return false;
         }

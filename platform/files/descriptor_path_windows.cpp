@@ -4,9 +4,8 @@
 
 #include <io.h>
 
-#include <filesystem>
-
 #include "platform/files/descriptor_path.h"
+#include "platform/files/file_path.h"
 
 namespace krt40 {
 namespace {
@@ -39,7 +38,7 @@ bool IsFileOfDescriptor(const std::string& path, int descriptor) {
         return false;
     }
     // Opened for no access at all, so that a file another program holds still opens.
-    const HANDLE file = ::CreateFileW(std::filesystem::path(path).c_str(), 0,
+    const HANDLE file = ::CreateFileW(FilePath(path).c_str(), 0,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const auto named = NumberOf(file);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Plain files replaced in one step by a file written beside them.
+// Plain files: where they go, whether they can be replaced there, and replaced in one step by a
+// file written beside them.
 #include "platform/files/file_place.h"
 
 #include <cstdint>
@@ -9,6 +10,9 @@
 #include <system_error>
 
 #include "platform/files/durable_file.h"
+#include "platform/files/file_identity.h"
+#include "platform/files/file_path.h"
+#include "platform/files/file_replace.h"
 #include "platform/files/new_file.h"
 
 namespace krt40 {
@@ -16,19 +20,20 @@ namespace krt40 {
 namespace fs = std::filesystem;
 
 TFilePlace PlaceFile(const std::string& path) {
-    TFilePlace place{path, {}, true, false};
+    TFilePlace place{FilePath(path), {}, true, false};
     std::error_code unknown;
-    const fs::file_status status = fs::status(path, unknown);
+    const fs::file_status status = fs::status(place.Target, unknown);
     place.Directory = fs::is_directory(status);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         place.Plain = false;
         return place;
     }
     std::error_code unresolved;
-    if (fs::is_symlink(fs::symlink_status(path, unresolved))) {
-        place.Target = fs::weakly_canonical(path, unresolved);
+    if (fs::is_symlink(fs::symlink_status(place.Target, unresolved))) {
+        const fs::path link = place.Target;
+        place.Target = fs::weakly_canonical(link, unresolved);
         if (unresolved) {
-            place.Target = path;
+            place.Target = link;
         }
     }
     return place;
@@ -65,15 +70,32 @@ void RemoveBeside(TFilePlace& place) noexcept {
     }
 }
 
-bool SameFile(const std::string& first, const std::string& second) {
-    std::error_code notThere;
-    if (fs::equivalent(first, second, notThere)) {
-        return true;
+TPlaceState PreparePlace(TFilePlace& place) {
+    const bool made = MakeBeside(place);
+    RemoveBeside(place);
+    if (!made) {
+        return {TPlaceReady::Failed, {}};
     }
-    std::error_code unresolved;
-    const fs::path one = fs::weakly_canonical(fs::absolute(first, unresolved), unresolved);
-    const fs::path other = fs::weakly_canonical(fs::absolute(second, unresolved), unresolved);
-    return !unresolved && one == other;
+    std::error_code unknown;
+    if (!fs::exists(place.Target, unknown)) {
+        return {};
+    }
+    TReplaceCheck check = CheckReplace(place.Target);
+    switch (check.Hindrance) {
+        case TReplaceHindrance::None:
+            return {};
+        case TReplaceHindrance::Held:
+            return {TPlaceReady::Held, std::move(check.Holders)};
+        case TReplaceHindrance::ReadOnly:
+            return {TPlaceReady::ReadOnly, {}};
+        case TReplaceHindrance::Denied:
+            break;
+    }
+    return {TPlaceReady::Failed, {}};
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+    return SamePlace(FilePath(first), FilePath(second));
 }
 
 bool ReplaceWith(TFilePlace& place, std::string_view text) {
@@ -87,11 +109,7 @@ bool ReplaceWith(TFilePlace& place, std::string_view text) {
         written = file->Append(text) && file->Sync();
         written = file->Close() && written;
     }
-    std::error_code notMoved;
-    if (written) {
-        fs::rename(place.Beside, place.Target, notMoved);
-    }
-    if (!written || notMoved) {
+    if (!written || !MoveOver(place.Beside, place.Target)) {
         RemoveBeside(place);
         return false;
     }

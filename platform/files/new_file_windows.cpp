@@ -1,24 +1,22 @@
 // SPDX-License-Identifier: MIT
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <sys/stat.h>
+// New files on Windows, made through the UTF-16 functions so that any name is the name given.
+#include <windows.h>
 
 #include "platform/files/new_file.h"
 
 namespace krt40 {
 
 bool CreateNewFile(const std::filesystem::path& path) {
-    const int descriptor =
-        ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (descriptor < 0) {
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
-    return ::_close(descriptor) == 0;
+    return ::CloseHandle(file) != 0;
 }
 
 unsigned long ProcessNumber() {
-    return static_cast<unsigned long>(::_getpid());
+    return ::GetCurrentProcessId();
 }
 
 }  // namespace krt40

@@ -8,6 +8,18 @@
 #include "text/shown_text.h"
 
 namespace krt40 {
+namespace {
+
+// " (A, B)", the programs as the system names them, or nothing when it does not say.
+std::string HoldersShown(const std::vector<std::string>& holders) {
+    std::string shown;
+    for (const std::string& holder : holders) {
+        shown += (shown.empty() ? " (" : ", ") + Shown(holder);
+    }
+    return shown.empty() ? shown : shown + ")";
+}
+
+}  // namespace
 
 TOutputPlace::~TOutputPlace() {
     RemoveBeside(File);
@@ -42,11 +54,18 @@ std::optional<std::string> TOutputPlace::Prepare(const std::string& path,
         return fault(faults.Directory);
     }
     if (File.Plain) {
-        // Made and removed at once, so that a process killed before the writing leaves nothing
-        // behind.
-        const bool made = MakeBeside(File);
-        RemoveBeside(File);
-        return made ? std::nullopt : std::optional(fault(faults.Failed));
+        const TPlaceState state = PreparePlace(File);
+        switch (state.Ready) {
+            case TPlaceReady::Ready:
+                return std::nullopt;
+            case TPlaceReady::Held:
+                return std::string(faults.Held) + HoldersShown(state.Holders) + ": " + Shown(path);
+            case TPlaceReady::ReadOnly:
+                return fault(faults.ReadOnly);
+            case TPlaceReady::Failed:
+                break;
+        }
+        return fault(faults.Failed);
     }
     std::optional<TStreamOut::TOpenFault> openFault;
     TStreamOut opened = TStreamOut::Open(File.Target, openFault);

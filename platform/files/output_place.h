@@ -13,12 +13,15 @@
 
 namespace krt40 {
 
-// How an output names what is wrong with its place; each text is followed by the path.
+// How an output names what is wrong with its place; each text is followed by the path, Held by
+// the programs that hold the file first, where the system names them.
 struct TPlaceFaults {
     std::string_view Directory;
     std::string_view NoReader;
     std::string_view Plan;
     std::string_view StandardInput;
+    std::string_view Held;
+    std::string_view ReadOnly;
     std::string_view Failed;
 };
 

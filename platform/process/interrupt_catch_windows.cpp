@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Ctrl+C, Ctrl+Break and the end of the console on Windows, caught for the run of a plan.
 #include <windows.h>
 
 #include <atomic>
@@ -12,10 +13,12 @@ std::atomic<unsigned> InterruptRequests{0};
 std::atomic<bool> CatchEnded{false};
 
 // Windows ends the process once the handler returns from a closing console, a log-off or a
-// shut-down, and on its own after a few seconds anyway; until then the running exchanges end
-// and the report is written.
+// shut-down, and on its own 5 s after the console began to close (the least it gives); until
+// then the plan starts no more lines and the rows of the lines that end reach the report. The
+// wait ends short of that, at 4 s, so that the end is this program's own: whatever is not done
+// by then is lost all the same.
 constexpr DWORD EndWaitSlice = 50;
-constexpr int EndWaitSlices = 200;
+constexpr int EndWaitSlices = 80;
 
 BOOL WINAPI NoteConsoleEvent(DWORD event) {
     InterruptRequests.fetch_add(1);

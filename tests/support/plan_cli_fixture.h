@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/new_file.h"
 #include "tests/support/setip_cli_fixture.h"
+#include "tests/support/test_folder.h"
 
 namespace krt40::test {
 
@@ -29,14 +29,6 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 inline std::string WithoutTimes(const std::string& text) {
     return std::regex_replace(std::regex_replace(text, std::regex(R"("ms":[0-9]+)"), "\"ms\":T"),
                               std::regex(R"(([;,])[0-9]*([;,])([0-9]+)\n)"), "$1T$2$3\n");
-}
-
-// A folder for the running test alone: named for it and for this process, so that the same
-// test run at the same time by another build on the machine never shares it.
-inline std::filesystem::path TestFolder(const std::string& prefix) {
-    return std::filesystem::path(::testing::TempDir()) /
-           (prefix + std::to_string(ProcessNumber()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
 class TPlanCliFixture : public TSetIpCliFixture {

@@ -13,8 +13,9 @@
 
 #include "plan/new_address_check.h"
 #include "tests/support/forwarding_sockets.h"
-#include "tests/support/plan_cli_fixture.h"
+#include "tests/support/setip_cli_fixture.h"
 #include "tests/support/sockets_failures.h"
+#include "tests/support/test_folder.h"
 
 namespace krt40 {
 namespace {

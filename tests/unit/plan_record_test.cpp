@@ -174,7 +174,7 @@ TEST_F(PlanRecordTest, StandardOutputAndErrorAreWrittenAfterWhatTheyHold) {
             EXPECT_EQ(
                 written,
                 "earlier\n" + BuildUndoPlan({{1, "10.1.2.3", "10.1.3.3", 0x0302010A, 0x0303010A}},
-                                            {ResultOf(TLineOutcome::Acknowledged)}, ','))
+                                            {ResultOf(TLineOutcome::Acknowledged)}, ',', {}))
                 << testCase.Name;
         }
         EXPECT_EQ(FilesBesideThePlan(), std::vector<std::string>{"log"}) << testCase.Name;
@@ -427,7 +427,7 @@ TEST_F(PlanRecordTest, UndoFromReport) {
                              {2, "10.1.2.4", "10.1.3.4", 0x0402010A, 0x0403010A}},
                             {ResultOf(TLineOutcome::Acknowledged, "Ano."),
                              ResultOf(TLineOutcome::Sending, "Odesílá se na 10.1.2.4.")},
-                            ';'));
+                            ';', {}));
     EXPECT_NE(ReadFile(fromReport).find("\n# 10.1.3.4;10.1.2.4\n"), std::string::npos);
     EXPECT_EQ(Err.str(),
               "Plán zpět je zapsán: vrací se 1 z 2 řádků zprávy; u řádků, které se odesílaly bez "

@@ -36,10 +36,10 @@
 #include "app/win32/gdi_handles.h"
 #include "app/win32/main_window.h"
 #include "app/win32/message_dialogs.h"
-#include "app/win32/wide_text.h"
 #include "command/set_address_command.h"
 #include "protocol/ipaddress.h"
 #include "protocol/messages.h"
+#include "text/wide_text.h"
 
 namespace {
 

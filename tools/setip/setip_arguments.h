@@ -20,6 +20,9 @@ struct TPlanOptions {
     std::optional<std::string> ReportFile;
     bool Json = false;
     std::optional<std::string> UndoFile;
+    // A DEVICE or NEW outside the machine's subnets that ends in .0 or .255 is taken as one
+    // device's address.
+    bool AllowEdgeOctet = false;
     bool AssumeYes = false;
     bool Verbose = false;
     TCheckMode Check = TCheckMode::Off;

@@ -24,7 +24,7 @@ namespace {
 std::string Usage() {
     return "Použití: krt40-setip [--yes] [-v] ZAŘÍZENÍ NOVÁ\n"
            "        krt40-setip [--yes] [-v] --plan SOUBOR [--jobs N] [--report SOUBOR] [--json]\n"
-           "                    [--undo SOUBOR]\n"
+           "                    [--undo SOUBOR] [--allow-edge-octet]\n"
            "        obojí i s --check [--check-optional]\n"
            "        krt40-setip --undo-from ZPRÁVA SOUBOR\n"
            "Nastaví zařízení KRT40-VN na adrese ZAŘÍZENÍ (a.b.c.d nebo jméno počítače)\n"
@@ -55,6 +55,11 @@ std::string Usage() {
            "      --undo-from ZPRÁVA SOUBOR\n"
            "                       zapíše plán zpět podle zprávy, i té z přerušeného běhu\n"
            "                       (řádky sending mají cestu zpět jako poznámku)\n"
+           "      --allow-edge-octet\n"
+           "                       s plánem bere ZAŘÍZENÍ a NOVOU mimo podsítě tohoto\n"
+           "                       počítače, které končí na .0 nebo .255, jako adresu\n"
+           "                       jednoho zařízení (třeba v podsíti /23); bez ní se takový\n"
+           "                       plán odmítne: za routerem to může být broadcast\n"
            "  -h, --help           vypíše tuto nápovědu\n"
            "      --version        vypíše verzi\n"
            "\n"
@@ -191,7 +196,7 @@ int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
 }
 
 int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
-                   TEchoProbe& echo) {
+                   TEchoProbe& echo, TLookupClock& clock) {
     const TSetIpArguments read = ReadSetIpArguments(args);
     switch (read.Mode) {
         case TSetIpMode::Help:
@@ -203,9 +208,9 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
         case TSetIpMode::UsageError:
             return UsageError(console, read.Error);
         case TSetIpMode::Plan:
-            return RunPlanCli(read.Plan, console, sockets, echo);
+            return RunPlanCli(read.Plan, console, sockets, echo, clock);
         case TSetIpMode::UndoFrom:
-            return RunUndoFromCli(read.UndoFromReport, read.UndoFromFile, console);
+            return RunUndoFromCli(read.UndoFromReport, read.UndoFromFile, console, sockets);
         case TSetIpMode::SingleDevice:
             break;
     }
@@ -254,9 +259,9 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
 }  // namespace
 
 int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
-                TEchoProbe& echo) {
+                TEchoProbe& echo, TLookupClock& clock) {
     const TBrokenPipeIgnore brokenPipe;
-    const int code = RunCommandLine(args, console, sockets, echo);
+    const int code = RunCommandLine(args, console, sockets, echo, clock);
     // Every write before this one may have failed unseen; a result that never reached its
     // reader is no result.
     console.Out.flush();

@@ -13,6 +13,7 @@
 #include "plan/setip_messages.h"
 #include "plan/setip_outcomes.h"
 #include "plan/undo_file.h"
+#include "platform/files/file_path.h"
 #include "platform/process/interrupt_catch.h"
 #include "text/shown_text.h"
 
@@ -24,8 +25,9 @@ std::optional<TPlanText> ReadReportText(const std::string& file, TConsole& conso
         return ReadPlanStream(console.In, MaxReportBytes);
     }
     std::error_code notChecked;
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file, notChecked)) {
+    const std::filesystem::path path = FilePath(file);
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, notChecked)) {
         return std::nullopt;
     }
     return ReadPlanStream(in, MaxReportBytes);
@@ -33,7 +35,8 @@ std::optional<TPlanText> ReadReportText(const std::string& file, TConsole& conso
 
 }  // namespace
 
-int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, TConsole& console) {
+int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, TConsole& console,
+                   TSocketsLayer& sockets) {
     const std::optional<TPlanText> text = ReadReportText(reportFile, console);
     if (!text || text->Failed) {
         console.Err << "Zprávu nelze přečíst: " << Shown(reportFile) << '\n';
@@ -56,6 +59,13 @@ int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, T
         console.Err << "Poslední řádek zprávy nemá konec řádku: systém ho nepřevzal celý, "
                        "nečte se.\n";
     }
+    // Without them, a way back to an address a plan would refuse could not be told.
+    const std::optional<std::vector<TLocalNetwork>> networks = sockets.LocalNetworks();
+    if (!networks) {
+        console.Err << "Podsítě tohoto počítače nelze zjistit, plán zpět nelze zkontrolovat. "
+                       "Plán zpět nebyl zapsán.\n";
+        return ExitSocketsLayer;
+    }
     TUndoFile undo(undoFile);
     if (const std::optional<std::string> fault = undo.Prepare(std::nullopt, reportFile)) {
         console.Err << *fault << "\nPlán zpět nebyl zapsán.\n";
@@ -64,15 +74,17 @@ int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, T
     const TInterruptCatch interrupt;
     TStreamPatience patience;
     patience.Requests = [&interrupt] { return interrupt.Requests(); };
-    if (!undo.Write(BuildUndoPlan(report.Lines, report.Results, report.Separator), patience)) {
+    if (!undo.Write(BuildUndoPlan(report.Lines, report.Results, report.Separator, *networks),
+                    patience)) {
         console.Err << MsgUndoFailed << Shown(undoFile) << '\n';
         if (undo.GivenUp()) {
             console.Err << GivenUpMessage(*undo.GivenUp()) << '\n';
         }
         return ExitOutputFailed;
     }
-    console.Err << "Plán zpět je zapsán: vrací se " << LinesPutBack(report.Lines, report.Results)
-                << " z " << report.Lines.size() << " řádků zprávy";
+    console.Err << "Plán zpět je zapsán: vrací se "
+                << LinesPutBack(report.Lines, report.Results, *networks) << " z "
+                << report.Lines.size() << " řádků zprávy";
     const auto sending = std::count_if(
         report.Results.begin(), report.Results.end(),
         [](const TLineResult& result) { return result.Outcome == TLineOutcome::Sending; });

@@ -4,14 +4,17 @@
 
 #include <string>
 
+#include "platform/sockets/sockets.h"
 #include "tools/setip/terminal.h"
 
 namespace krt40 {
 
 // Reads the report (reportFile, "-" for standard input), also one a run cut short, and writes
 // its undo plan to undoFile, as --undo would have: lines still being sent get their way back as
-// comments. Gives the exit code: 0 written, 2 a report that cannot be read or a place refused,
-// 5 an undo plan that could not be written.
-int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, TConsole& console);
+// comments, and ways back a plan would refuse given this machine's subnets likewise. Gives the
+// exit code: 0 written, 2 a report that cannot be read or a place refused, 4 subnets that cannot
+// be told, 5 an undo plan that could not be written.
+int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, TConsole& console,
+                   TSocketsLayer& sockets);
 
 }  // namespace krt40
