@@ -89,7 +89,7 @@ std::string UnknownWayBack(char separator) {
 std::string MayBeBack(const TPlanLine& line, char separator,
                       std::span<const TLocalNetwork> networks, std::string_view takeBack) {
     if (line.Device == 0) {
-        return "." + UnknownWayBack(separator);
+        return std::string(".") + UnknownWayBack(separator);
     }
     if (const TWayBackFaults faults = WayBackFaults(line, networks); !faults.Text.empty()) {
         return std::string(".") + RefusedWayBack(faults, line, separator);
