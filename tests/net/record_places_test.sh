@@ -61,7 +61,8 @@ code=$?
 [ "$code" = 0 ] || fail "undo plan on standard output: exit $code"
 [ "$(sed -n 1p "$work/out.log")" = earlier ] || fail "undo plan on standard output: earlier lost"
 sed -n 2p "$work/out.log" | grep -q "^# Plán zpět: vrátí" || fail "undo plan: $(head -n 3 "$work/out.log")"
-grep -qx "10.44.1.2;127.0.44.2" "$work/out.log" || fail "undo plan: no way back"
+# Its ways back would send devices to loopback, so they stand as comments; each line is there.
+grep -q "^# řádek 2, 127.0.44.2 → 10.44.1.2: potvrdilo" "$work/out.log" || fail "undo plan: no line 2"
 grep -qx "Potvrdilo 2 z 2 zařízení." "$work/out.log" || fail "undo plan: no table after it"
 
 # A named pipe whose reader opened it, made it one page small and never reads: the report
