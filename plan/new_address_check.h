@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The check with ICMP echo that a new address is free before the change and taken after.
 #pragma once
 
 #include <chrono>

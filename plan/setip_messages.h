@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Czech texts of krt40-setip that the single device and the plan share.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// ICMP echo messages built and read byte by byte.
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Whether anything answers at an address, asked with ICMP echo.
 #pragma once
 
 #include <chrono>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Files created new, never over another, and the process number that names them.
 #pragma once
 
 #include <filesystem>

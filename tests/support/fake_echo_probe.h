@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// ICMP echo in memory for the tests.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// krt40-setip run in memory, for its tests.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// krt40-setip's plan mode: a plan of many devices read, checked, run and reported.
 #pragma once
 
 #include "plan/plan_names.h"
