@@ -2,8 +2,6 @@
 // Files compared by volume and file index on Windows, which has no names for open descriptors.
 #include <windows.h>
 
-#include <io.h>
-
 #include "platform/files/descriptor_path.h"
 #include "platform/files/file_path.h"
 
@@ -19,7 +17,8 @@ struct TFileNumber {
 
 std::optional<TFileNumber> NumberOf(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION information{};
-    if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &information)) {
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        ::GetFileInformationByHandle(handle, &information) == FALSE) {
         return std::nullopt;
     }
     return TFileNumber{information.dwVolumeSerialNumber, information.nFileIndexHigh,
@@ -33,7 +32,12 @@ std::optional<int> DescriptorByName(const std::string&) {
 }
 
 bool IsFileOfDescriptor(const std::string& path, int descriptor) {
-    const auto open = NumberOf(reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor)));
+    // Only the standard streams are ever asked about here: no path names another descriptor.
+    const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    if (descriptor < 0 || descriptor > 2) {
+        return false;
+    }
+    const auto open = NumberOf(::GetStdHandle(streams[descriptor]));
     if (!open || open->Type != FILE_TYPE_DISK) {
         return false;
     }
