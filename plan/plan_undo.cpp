@@ -129,12 +129,6 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
             case TLineOutcome::NotAttempted:
                 body += note + "nezahájeno, zařízení se neměnilo.\n";
                 break;
-            case TLineOutcome::NoReply:
-                body += note + "nepotvrzeno (" + OneLine(result.Message) +
-                        "). Požadavky odešly, zařízení už může mít novou adresu" +
-                        MayBeBack(line, separator, networks,
-                                  "; jestli ji má, odstraňte # na dalším řádku.");
-                break;
             case TLineOutcome::ProbablyChanged:
                 body += note + "nepotvrzeno, na nové adrese ale odpovídá; zařízení ji nejspíš má" +
                         MayBeBack(line, separator, networks,
@@ -147,6 +141,16 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
                         MayBeBack(line, separator, networks,
                                   "; jestli má novou adresu, odstraňte # na dalším řádku.");
                 break;
+            case TLineOutcome::NoReply:
+                if (result.Sent > 0) {
+                    body += note + "nepotvrzeno (" + OneLine(result.Message) +
+                            "). Požadavky odešly, zařízení už může mít novou adresu" +
+                            MayBeBack(line, separator, networks,
+                                      "; jestli ji má, odstraňte # na dalším řádku.");
+                    break;
+                }
+                // No request reached a device: there is nothing to bring back.
+                [[fallthrough]];
             case TLineOutcome::SendFailed:
             case TLineOutcome::SocketsFailed:
             case TLineOutcome::Failed:

@@ -71,9 +71,10 @@ const TOptionTable<TSetIpReading>& SetIpOptionTable() {
                                    "(s plánem i odeslání, každý řádek s číslem řádku plánu)",
                                    [](TSetIpReading& s) { s.Read.Verbose = true; }),
                 TSetIpOption::Flag({"--check"},
-                                   "před odesláním ověří pingem (ICMP echo, 3 pokusy za 1 s),\n"
-                                   "že na NOVÉ nic neodpovídá, jinak nic neodešle; po výměně\n"
-                                   "(nejvýše 5 s) zjistí, zda zařízení na NOVÉ odpovídá",
+                                   "před odesláním ověří pingem (ICMP echo, 12 dotazů za 2 s)\n"
+                                   "a na vlastní síti dotazem ARP (12 dotazů, asi 12 s), že\n"
+                                   "na NOVÉ nikdo není, jinak nic neodešle; po výměně (nejvýše\n"
+                                   "5 s) zjistí, zda zařízení na NOVÉ odpovídá",
                                    [](TSetIpReading& s) { s.Read.Check = TCheckMode::Required; }),
                 TSetIpOption::Flag({"--check-optional"},
                                    "s --check pokračuje i tam, kde ping nelze použít\n"

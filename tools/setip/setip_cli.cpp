@@ -8,6 +8,7 @@
 #include "krt40_version.h"
 #include "plan/new_address.h"
 #include "plan/new_address_check.h"
+#include "plan/request_reach.h"
 #include "plan/setip_messages.h"
 #include "plan/setip_outcomes.h"
 #include "platform/process/interrupt_catch.h"
@@ -38,7 +39,8 @@ std::string Usage() {
            "\n"
            "Ctrl+C, SIGTERM a SIGHUP během plánu nezahájí další výměnu; běžící doběhnou.\n"
            "Zařízení, které se nehlásí, mohlo požadavky přijmout (ztratit se mohla jen\n"
-           "potvrzení); počet odeslaných požadavků uvádí v CSV a JSON pole sent. S --check\n"
+           "potvrzení); počet odeslaných požadavků uvádí v CSV a JSON pole sent (0, když\n"
+           "ZAŘÍZENÍ na vlastní síti neodpovědělo na ARP: pak k němu nic neodešlo). S --check\n"
            "pole at_new uvádí, co na NOVÉ po výměně odpovídá (answers, silent, cannot-probe).\n"
            "\n"
            "Návratové kódy: 0 zařízení potvrdilo (s plánem všechna); 1 bez potvrzení nebo\n"
@@ -54,12 +56,14 @@ std::string Usage() {
 // message on standard error.
 class TTerminalUi final : public TExchangeReportUi {
 public:
-    // device, when given, is where the request goes: DEVICE as converted once already.
-    TTerminalUi(TConsole& console, const TSetIpArguments& read,
+    // device, when given, is where the request goes: DEVICE as converted once already. The
+    // neighbour table is looked at once the answer is yes, just before the first send.
+    TTerminalUi(TConsole& console, const TSetIpArguments& read, TNeighbourTable& neighbours,
                 std::optional<TIPv4Address> device = std::nullopt)
         : TExchangeReportUi({.Sends = console.ErrIsTerminal, .Dumps = read.Verbose},
                             [&console](const std::string& lines) { console.Err << lines; }),
           Console(console),
+          Neighbours(neighbours),
           Device(device ? FormatIPAddress(*device) : read.Device),
           NewAddress(read.NewAddress),
           AssumeYes(read.AssumeYes) {}
@@ -68,13 +72,22 @@ public:
     std::string DeviceAddressText() override { return Device; }
 
     bool Confirm(const std::string& question) override {
-        return AssumeYes || AskConsent(Console, question);
+        const bool yes = AssumeYes || AskConsent(Console, question);
+        if (yes) {
+            Reach.emplace(Neighbours);
+        }
+        return yes;
     }
 
     void ShowMessage(const std::string& message) override { Console.Err << message << '\n'; }
 
+    // The look at the neighbour table before the first send; nothing when none was made.
+    std::optional<TRequestReach>& ReachSinceYes() { return Reach; }
+
 private:
     TConsole& Console;
+    TNeighbourTable& Neighbours;
+    std::optional<TRequestReach> Reach;
     std::string Device;
     std::string NewAddress;
     bool AssumeYes;
@@ -165,8 +178,32 @@ int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
     return code;
 }
 
+// The requests that left for the device: none where it is on a link of ours and never answered
+// ARP, which is told after the exchange's own message. DEVICE is converted again where --check
+// did not convert it before.
+int SentToDevice(TLineOutcome outcome, int sent, std::optional<TIPv4Address> device,
+                 const std::string& deviceText, std::optional<TRequestReach>& reach,
+                 TSocketsLayer& sockets, TConsole& console) {
+    if (!MayHaveArrived(outcome, sent) || !reach) {
+        return sent;
+    }
+    if (!device) {
+        const TDeviceConverted converted = ConvertDevice(deviceText, sockets);
+        if (converted.Failure) {
+            return sent;
+        }
+        device = converted.Address;
+    }
+    const TIPv4Address devices[] = {*device};
+    if (!reach->Unreached(devices, [] { return false; }).front()) {
+        return sent;
+    }
+    console.Err << NoRequestReachedMessage(*device) << '\n';
+    return 0;
+}
+
 int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
-                   TEchoProbe& echo, TLookupClock& clock) {
+                   TEchoProbe& echo, TLookupClock& clock, TNeighbourTable& neighbours) {
     const TSetIpArguments read = ReadSetIpArguments(args);
     switch (read.Mode) {
         case TSetIpMode::Help:
@@ -178,7 +215,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
         case TSetIpMode::UsageError:
             return UsageError(console, read.Error);
         case TSetIpMode::Plan:
-            return RunPlanCli(read.Plan, console, sockets, echo, clock);
+            return RunPlanCli(read.Plan, console, sockets, echo, clock, neighbours);
         case TSetIpMode::UndoFrom:
             return RunUndoFromCli(read.UndoFromReport, read.UndoFromFile, console, sockets);
         case TSetIpMode::SingleDevice:
@@ -209,11 +246,13 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
             return *refused;
         }
     }
-    TTerminalUi ui(console, read, device);
+    TTerminalUi ui(console, read, neighbours, device);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
     const TOutcomeRow& outcome = OutcomeOfRun(failure);
-    if (MayHaveArrived(outcome.Line, ui.Sent(failure))) {
-        console.Err << MayHaveArrivedMessage(ui.Sent(failure), *newAddress.Address) << '\n';
+    const int sent = SentToDevice(outcome.Line, ui.Sent(failure), device, read.Device,
+                                  ui.ReachSinceYes(), sockets, console);
+    if (MayHaveArrived(outcome.Line, sent)) {
+        console.Err << MayHaveArrivedMessage(sent, *newAddress.Address) << '\n';
     }
     if (!failure) {
         console.Out << AcknowledgedMessage(*newAddress.Address) << '\n';
@@ -222,16 +261,16 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     if (!check) {
         return code;
     }
-    return CheckAfterChange(*newAddress.Address, before, failure, ui.Sent(failure), code, networks,
-                            console, echo);
+    return CheckAfterChange(*newAddress.Address, before, failure, sent, code, networks, console,
+                            echo);
 }
 
 }  // namespace
 
 int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
-                TEchoProbe& echo, TLookupClock& clock) {
+                TEchoProbe& echo, TLookupClock& clock, TNeighbourTable& neighbours) {
     const TBrokenPipeIgnore brokenPipe;
-    const int code = RunCommandLine(args, console, sockets, echo, clock);
+    const int code = RunCommandLine(args, console, sockets, echo, clock, neighbours);
     // Every write before this one may have failed unseen; a result that never reached its
     // reader is no result.
     console.Out.flush();
