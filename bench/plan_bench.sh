@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Plan figures: 256 answering devices with --jobs 64, 256 silent devices with --jobs 256 and a mix,
 # each against the ideal schedule; CPU of the whole krt40-setip process and its memory per running
-# exchange. The devices live in a namespace pair made here and removed on every way out, so
+# exchange; what the record costs: a row of the report as the run writes it (record_bench, on the
+# build's disk and on tmpfs) and the answering plan with --jobs 256 with and without --report and
+# --undo. The devices live in a namespace pair made here and removed on every way out, so
 # nothing leaves this machine's own network. Needs root, iproute2, GNU time and bc.
 # Usage: bench/plan_bench.sh [BUILD]   (default build/release)
 set -u
@@ -14,7 +16,8 @@ if [ "$(id -u)" != 0 ] || ! command -v ip >/dev/null || [ ! -x /usr/bin/time ] |
     echo "needs root, iproute2, GNU time and bc (apt-get install time bc)" >&2
     exit 2
 fi
-[ -x "$setip" ] && [ -x "$emulator" ] || { echo "build $build first" >&2; exit 2; }
+[ -x "$setip" ] && [ -x "$emulator" ] && [ -x "$build/bench/record_bench" ] ||
+    { echo "build $build first" >&2; exit 2; }
 . tests/support/netns_test.sh
 at_exit remove_netns_pair
 at_exit stop_emulators
@@ -43,11 +46,13 @@ plan 2 | head -n 1 > "$work/one-silent.txt"
 { plan 1 | head -n 128; plan 3 | head -n 64; plan 2 | head -n 64; } | shuf --random-source=<(yes) \
     > "$work/mix.txt"
 
-# measure NAME PLAN JOBS: wall seconds, CPU seconds and peak memory of the whole process.
+# measure NAME PLAN JOBS [OPTION...]: wall seconds, CPU seconds and peak memory of the whole
+# process.
 measure() {
     local name=$1 plan=$2 jobs=$3
+    shift 3
     ip netns exec "$tool_ns" /usr/bin/time -f "%e %U %S %M" -o "$work/$name.time" \
-        "$setip" --yes --json --jobs "$jobs" --plan "$plan" > "$work/$name.json" 2>/dev/null
+        "$setip" --yes --json --jobs "$jobs" --plan "$plan" "$@" > "$work/$name.json" 2>/dev/null
     read -r wall user sys rss < <(tail -n 1 "$work/$name.time")
     eval "${name}_wall=$wall ${name}_user=$user ${name}_sys=$sys ${name}_rss=$rss"
     eval "${name}_cpu=$(echo "$user + $sys" | bc)"
@@ -56,6 +61,15 @@ measure answering "$work/answering.txt" 64
 measure silent "$work/silent.txt" 256
 measure baseline "$work/one-silent.txt" 1
 measure mix "$work/mix.txt" 256
+# The record on the build's disk, where a sync is a real one; five runs each, alternating.
+for run in 1 2 3 4 5; do
+    measure "unrecorded$run" "$work/answering.txt" 256
+    measure "recorded$run" "$work/answering.txt" 256 --report "$build/plan-bench-report.csv" \
+        --undo "$build/plan-bench-undo.csv"
+done
+rm -f "$build/plan-bench-report.csv" "$build/plan-bench-undo.csv"
+# median NAME FIGURE: the middle one of the five runs' FIGURE (wall, cpu).
+median() { for run in 1 2 3 4 5; do eval "echo \${$1${run}_$2}"; done | sort -n | sed -n 3p; }
 
 acknowledged() { grep -c '"result":"acknowledged"' "$work/$1.json"; }
 printf '%-44s %8s %8s %8s\n' "plan" "time s" "ideal s" "ratio"
@@ -71,3 +85,8 @@ printf 'CPU over the answering plan: %.3f s in %.3f s = %.2f %% of one core\n' \
 printf 'peak memory: %d KiB with 1 exchange, %d KiB with 256 at once = %.1f KiB per running exchange\n' \
     "$baseline_rss" "$silent_rss" "$(echo "($silent_rss - $baseline_rss) / 255" | bc -l)"
 echo "goals: answering <= 1.1 x 0.4 s; silent <= 1.05 x 6.0 s; CPU <= 5 %; <= 64 KiB per exchange"
+echo
+printf '256 answering, --jobs 256 (medians of 5): %.3f s, CPU %.3f s; with --report and --undo %.3f s, CPU %.3f s\n' \
+    "$(median unrecorded wall)" "$(median unrecorded cpu)" "$(median recorded wall)" "$(median recorded cpu)"
+"$build/bench/record_bench" "$build"
+[ -d /dev/shm ] && "$build/bench/record_bench" /dev/shm

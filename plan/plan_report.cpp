@@ -12,21 +12,6 @@ namespace {
 
 constexpr std::string_view NotAttemptedText = "nezahájeno";
 
-// What answered at the new address, for scripts; empty where it was not probed.
-std::string_view AtNewName(TAtNewAddress atNew) {
-    switch (atNew) {
-        case TAtNewAddress::Answers:
-            return "answers";
-        case TAtNewAddress::Silent:
-            return "silent";
-        case TAtNewAddress::CannotProbe:
-            return "cannot-probe";
-        case TAtNewAddress::NotProbed:
-            break;
-    }
-    return "";
-}
-
 std::string AtNewCell(TAtNewAddress atNew) {
     switch (atNew) {
         case TAtNewAddress::Answers:
@@ -152,6 +137,20 @@ std::string JsonString(const std::string& text) {
 
 }  // namespace
 
+std::string_view AtNewName(TAtNewAddress atNew) {
+    switch (atNew) {
+        case TAtNewAddress::Answers:
+            return "answers";
+        case TAtNewAddress::Silent:
+            return "silent";
+        case TAtNewAddress::CannotProbe:
+            return "cannot-probe";
+        case TAtNewAddress::NotProbed:
+            break;
+    }
+    return "";
+}
+
 void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines) {
     std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa"}};
     for (const TPlanLine& line : lines) {
@@ -211,14 +210,16 @@ std::string CsvHeader(char separator, TReportForm columns) {
 
 std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,
                    TCsvFields form, TReportForm columns) {
+    // While its requests go out, how many were sent is not known yet.
+    const bool sending = result.Outcome == TLineOutcome::Sending;
     std::vector<std::string> fields{std::to_string(line.LineNumber),
                                     line.DeviceText,
                                     FormatIPAddress(line.NewAddress),
                                     std::string(OutcomeOfLine(result.Outcome).Word),
                                     Message(result),
-                                    std::to_string(result.Attempts),
+                                    sending ? "" : std::to_string(result.Attempts),
                                     Milliseconds(result),
-                                    std::to_string(result.Sent)};
+                                    sending ? "" : std::to_string(result.Sent)};
     if (columns == TReportForm::WithCheck) {
         fields.emplace_back(AtNewName(result.AtNew));
     }

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plan/plan_file.h"
@@ -30,7 +31,7 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
 enum class TCsvFields { Raw, TerminalSafe };
 
 // The CSV report's header row and one line's row, each with its line end; fields quoted where
-// they need it.
+// they need it. A line being sent has its attempts, ms and sent empty: they are not known yet.
 std::string CsvHeader(char separator, TReportForm columns = TReportForm::Plain);
 std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,
                    TCsvFields form = TCsvFields::Raw, TReportForm columns = TReportForm::Plain);
@@ -45,6 +46,10 @@ void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLi
 void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
                      const std::vector<TLineResult>& results,
                      TReportForm form = TReportForm::Plain);
+
+// What answered at the new address, as the column at_new says it for scripts; empty where it
+// was not probed.
+std::string_view AtNewName(TAtNewAddress atNew);
 
 // The live progress line, without its line end.
 std::string ProgressText(const TPlanTally& tally, std::size_t total);

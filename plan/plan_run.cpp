@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "command/exchange_report.h"
+#include "command/set_address_command.h"
 #include "plan/exchange_loop.h"
 #include "plan/setip_messages.h"
 #include "plan/setip_outcomes.h"
@@ -92,6 +93,12 @@ private:
                     return;
                 }
                 Record(Next++, OutcomeOfRun(failure.Step()), failure.what());
+                continue;
+            }
+            // The line's record comes before its first request; a line that cannot be put on
+            // record is not sent (the link closes with it).
+            if (!Events.LineSending(Next)) {
+                Record(Next++, OutcomeOfRun(TFailureStep::Refused), std::string(MsgRefused));
                 continue;
             }
             if (!loop.Start(Next, std::move(*link), line.NewAddress, ended)) {

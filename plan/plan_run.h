@@ -43,6 +43,9 @@ public:
     virtual bool StopRequested() = 0;
     // Once, when a stop has been seen; the exchanges already running go on to their end.
     virtual void Stopping(std::size_t /*running*/) {}
+    // Before the line's first request leaves, its socket open: false keeps the line from being
+    // sent at all, and it ends as refused (its record could not be written).
+    virtual bool LineSending(std::size_t /*index*/) { return true; }
     virtual void LineDone(std::size_t /*index*/, const TLineResult& /*result*/,
                           const TPlanTally& /*tally*/) {}
     // What ExchangeNote is told of each exchange; nothing unless asked for.

@@ -18,11 +18,14 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-// Where the line went, as the comment names it: the dotted device, and its name when it had one.
+// Where the line went, as the comment names it: the dotted device, and its name when it had one;
+// the name alone where its address is not known.
 std::string LineShown(const TPlanLine& line) {
     const std::string device = FormatIPAddress(line.Device);
-    const std::string named =
-        line.DeviceText == device ? device : Shown(line.DeviceText) + " (" + device + ")";
+    const std::string named = line.Device == 0 ? Shown(line.DeviceText)
+                              : line.DeviceText == device
+                                  ? device
+                                  : Shown(line.DeviceText) + " (" + device + ")";
     return "řádek " + std::to_string(line.LineNumber) + ", " + named + " → " +
            FormatIPAddress(line.NewAddress);
 }
@@ -74,14 +77,31 @@ std::string RefusedWayBack(const TWayBackFaults& faults, const TPlanLine& line, 
     return text + "\n";
 }
 
+// The end of a note on a line whose device address is not known: what to write in its stead.
+std::string UnknownWayBack(char separator) {
+    return std::string(" Adresu, na kterou jméno vedlo, zpráva neuvádí; řádek zpět (NOVÁ") +
+           separator + "předchozí adresa) doplňte sami.\n";
+}
+
 // The end of a note on a line whose device may have moved without saying so: its way back as a
-// comment, with takeBack telling when to take it, unless a plan would refuse it.
-std::string MayBeBack(const TWayBackFaults& faults, const TPlanLine& line, char separator,
-                      std::string_view takeBack) {
-    if (!faults.Text.empty()) {
+// comment, with takeBack telling when to take it, unless a plan would refuse it or the device's
+// address is not known.
+std::string MayBeBack(const TPlanLine& line, char separator,
+                      std::span<const TLocalNetwork> networks, std::string_view takeBack) {
+    if (line.Device == 0) {
+        return std::string(".") + UnknownWayBack(separator);
+    }
+    if (const TWayBackFaults faults = WayBackFaults(line, networks); !faults.Text.empty()) {
         return std::string(".") + RefusedWayBack(faults, line, separator);
     }
     return std::string(takeBack) + "\n# " + WayBack(line, separator);
+}
+
+// The acknowledged lines that the undo plan puts back, by way of a line a plan takes.
+bool PutsBack(const TPlanLine& line, const TLineResult& result,
+              std::span<const TLocalNetwork> networks) {
+    return result.Outcome == TLineOutcome::Acknowledged && line.Device != 0 &&
+           WayBackFaults(line, networks).Text.empty();
 }
 
 }  // namespace
@@ -90,36 +110,42 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
                           const std::vector<TLineResult>& results, char separator,
                           std::span<const TLocalNetwork> networks) {
     const TLineResult notAttempted;
-    std::size_t putBack = 0;
     std::string body;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TPlanLine& line = lines[i];
         const TLineResult& result = i < results.size() ? results[i] : notAttempted;
-        const auto refused = [&] { return WayBackFaults(line, networks); };
+        const std::string note = "# " + LineShown(line) + ": ";
         switch (result.Outcome) {
             case TLineOutcome::Acknowledged:
-                if (const TWayBackFaults faults = refused(); !faults.Text.empty()) {
-                    body += "# " + LineShown(line) + ": potvrdilo, zpět se ale nevrací." +
-                            RefusedWayBack(faults, line, separator);
-                } else {
-                    ++putBack;
+                if (PutsBack(line, result, networks)) {
                     body += WayBack(line, separator);
+                } else if (line.Device == 0) {
+                    body += note + "potvrdilo, zpět se ale nevrací." + UnknownWayBack(separator);
+                } else {
+                    body += note + "potvrdilo, zpět se ale nevrací." +
+                            RefusedWayBack(WayBackFaults(line, networks), line, separator);
                 }
                 break;
             case TLineOutcome::NotAttempted:
-                body += "# " + LineShown(line) + ": nezahájeno, zařízení se neměnilo.\n";
+                body += note + "nezahájeno, zařízení se neměnilo.\n";
                 break;
             case TLineOutcome::ProbablyChanged:
-                body += "# " + LineShown(line) +
-                        ": nepotvrzeno, na nové adrese ale odpovídá; zařízení ji nejspíš má" +
-                        MayBeBack(refused(), line, separator,
+                body += note + "nepotvrzeno, na nové adrese ale odpovídá; zařízení ji nejspíš má" +
+                        MayBeBack(line, separator, networks,
                                   ", pro návrat odstraňte # na dalším řádku.");
+                break;
+            case TLineOutcome::Sending:
+                body += note +
+                        "odesílalo se, výsledek ve zprávě chybí (běh skončil dřív). Zařízení "
+                        "mohlo požadavek přijmout" +
+                        MayBeBack(line, separator, networks,
+                                  "; jestli má novou adresu, odstraňte # na dalším řádku.");
                 break;
             case TLineOutcome::NoReply:
                 if (result.Sent > 0) {
-                    body += "# " + LineShown(line) + ": nepotvrzeno (" + OneLine(result.Message) +
+                    body += note + "nepotvrzeno (" + OneLine(result.Message) +
                             "). Požadavky odešly, zařízení už může mít novou adresu" +
-                            MayBeBack(refused(), line, separator,
+                            MayBeBack(line, separator, networks,
                                       "; jestli ji má, odstraňte # na dalším řádku.");
                     break;
                 }
@@ -128,8 +154,7 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
             case TLineOutcome::SendFailed:
             case TLineOutcome::SocketsFailed:
             case TLineOutcome::Failed:
-                body +=
-                    "# " + LineShown(line) + ": nepotvrzeno (" + OneLine(result.Message) + ").\n";
+                body += note + "nepotvrzeno (" + OneLine(result.Message) + ").\n";
                 break;
             case TLineOutcome::AnsweredElsewhere:
                 // Which devices took the new address is not known, and they may all hold it
@@ -141,10 +166,27 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
     }
     return "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
            "# Vrací se " +
-           std::to_string(putBack) + " z " + std::to_string(lines.size()) +
+           std::to_string(LinesPutBack(lines, results, networks)) + " z " +
+           std::to_string(lines.size()) +
            " řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
            "zařízení" +
            separator + "nová adresa\n" + body;
+}
+
+std::size_t LinesPutBack(const std::vector<TPlanLine>& lines,
+                         const std::vector<TLineResult>& results,
+                         std::span<const TLocalNetwork> networks) {
+    std::size_t putBack = 0;
+    for (std::size_t i = 0; i < std::min(lines.size(), results.size()); ++i) {
+        putBack += PutsBack(lines[i], results[i], networks) ? 1 : 0;
+    }
+    return putBack;
+}
+
+std::string IncompleteUndoPlan() {
+    return "# Plán zpět není hotový: plán běží, nebo skončil dřív, než se plán zpět zapsal. Nic "
+           "se z něj nevrací.\n"
+           "# Plán zpět ze zprávy plánu sestaví: krt40-setip --undo-from ZPRÁVA SOUBOR\n";
 }
 
 }  // namespace krt40

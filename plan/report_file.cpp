@@ -1,101 +1,133 @@
 // SPDX-License-Identifier: MIT
+// The report written row by row as the lines go out and end, and whole at the end.
 #include "plan/report_file.h"
 
-#include <sstream>
-#include <system_error>
+#include <utility>
 
-#include "plan/plan_report.h"
 #include "plan/setip_messages.h"
-#include "text/shown_text.h"
 
 namespace krt40 {
-
-namespace fs = std::filesystem;
 
 TReportFile::TReportFile(std::string path, char separator, TReportForm form)
     : Path(std::move(path)), Separator(separator), Form(form) {}
 
-TReportFile::~TReportFile() {
-    if (Out.is_open()) {
-        Out.close();
-    }
-    RemoveBeside(Place);
+std::optional<std::string> TReportFile::Prepare(const std::string& planFile) {
+    return Place.Prepare(Path, planFile,
+                         {.Directory = "Zpráva nemůže být složka: ",
+                          .NoReader = "Zpráva by šla do roury, kterou nikdo nečte: ",
+                          .Plan = "Zpráva by přepsala plán: ",
+                          .StandardInput = "Zpráva nemůže jít na standardní vstup: ",
+                          .Held = "Zprávu nelze nahradit, soubor drží otevřený jiný program",
+                          .ReadOnly = "Zprávu nelze nahradit, soubor je jen pro čtení: ",
+                          .Failed = MsgReportFailed});
 }
 
-std::optional<std::string> TReportFile::Prepare(const std::string& planFile) {
-    if (planFile != "-" && SameFile(planFile, Path)) {
-        return "Zpráva by přepsala plán: " + Shown(Path);
+std::string TReportFile::Row(const TPlanLine& line, const TLineResult& result) const {
+    return CsvRow(Separator, line, result,
+                  Place.IsTerminal() ? TCsvFields::TerminalSafe : TCsvFields::Raw, Form);
+}
+
+bool TReportFile::HoldsOwnRow(const TPlanLine& line, const TLineResult& result) const {
+    const auto last = Last.find(line.LineNumber);
+    return last != Last.end() && last->second == Row(line, result);
+}
+
+bool TReportFile::Put(const std::string& text) {
+    if (Failed) {
+        return false;
     }
-    return PrepareOutputPlace(Path, Place, Out,
-                              {.Directory = "Zpráva nemůže být složka: ",
-                               .NoReader = "Zpráva by šla do roury, kterou nikdo nečte: ",
-                               .Held = "Zprávu nelze nahradit, soubor drží otevřený jiný program",
-                               .ReadOnly = "Zprávu nelze nahradit, soubor je jen pro čtení: ",
-                               .Failed = MsgReportFailed});
+    if (Place.IsStream()) {
+        const TStreamWrite written = Place.Write(text, Patience);
+        if (written != TStreamWrite::Whole) {
+            StreamEnd = written;
+            Failed = true;
+        }
+    } else {
+        Failed = !Rows || !Rows->Append(text);
+    }
+    return !Failed;
+}
+
+void TReportFile::CloseRows() {
+    if (Rows) {
+        // The report is written whole after this, so a failed sync of the rows costs nothing.
+        static_cast<void>(Rows->Close());
+        SyncsBefore += Rows->Syncs();
+        Rows.reset();
+    }
+}
+
+bool TReportFile::Begin(TStreamPatience patience) {
+    Patience = std::move(patience);
+    const std::string header = CsvHeader(Separator, Form);
+    Last.clear();
+    if (Place.IsStream()) {
+        return Put(header);
+    }
+    std::optional<TDurableFile> file;
+    if (Place.Replace(header)) {
+        file = Place.OpenAppend();
+    }
+    if (file) {
+        Rows.emplace(std::move(*file));
+    }
+    Failed = !Rows;
+    return !Failed;
+}
+
+bool TReportFile::Sending(const TPlanLine& line) {
+    TLineResult sending;
+    sending.Outcome = TLineOutcome::Sending;
+    sending.Message = SendingMessage(line.Device);
+    std::string row = Row(line, sending);
+    if (!Put(row)) {
+        return false;
+    }
+    Last[line.LineNumber] = std::move(row);
+    return true;
 }
 
 void TReportFile::AddRow(const TPlanLine& line, const TLineResult& result) {
-    if (!Place.Plain || Failed) {
-        return;
+    std::string row = Row(line, result);
+    if (Put(row)) {
+        Last[line.LineNumber] = std::move(row);
     }
-    const std::string row = CsvRow(Separator, line, result, TCsvFields::Raw, Form);
-    if (Replaced) {
-        Out << row << std::flush;
-        if (Out.fail()) {
-            // A full disk may have taken part of the row: the report ends with the last whole
-            // one.
-            Failed = true;
-            Out.close();
-            std::error_code notCut;
-            fs::resize_file(Place.Target, Whole, notCut);
-        } else {
-            Whole += row.size();
-        }
-        return;
-    }
-    // The file beside is closed before it takes the report's place: Windows moves no open file.
-    const std::string header = CsvHeader(Separator, Form);
-    if (!MakeBeside(Place)) {
-        Failed = true;
-        return;
-    }
-    Out.open(Place.Beside, std::ios::binary | std::ios::trunc);
-    Out << header << row;
-    if (!MoveIntoPlace(Out, Place)) {
-        Failed = true;
-        return;
-    }
-    Replaced = true;
-    Whole = header.size() + row.size();
-    Out.clear();
-    Out.open(Place.Target, std::ios::binary | std::ios::app);
-    Failed = Out.fail();
 }
 
 bool TReportFile::Finish(const std::vector<TPlanLine>& lines,
                          const std::vector<TLineResult>& results) {
-    std::ostringstream text;
-    WriteCsvReport(text, Separator, lines, results, TCsvFields::Raw, Form);
-    if (!Place.Plain) {
-        Out << text.str();
-        Out.close();
-        return !Out.fail();
+    if (Place.IsStream()) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!HoldsOwnRow(lines[i], results[i])) {
+                AddRow(lines[i], results[i]);
+            }
+        }
+        return !Failed;
     }
-    return WriteWhole(text.str());
-}
-
-// Rows that could not be appended are in the whole report, should it be written after all.
-bool TReportFile::WriteWhole(const std::string& text) {
-    if (Out.is_open()) {
-        Out.close();
+    CloseRows();
+    std::string text = CsvHeader(Separator, Form);
+    std::map<std::size_t, std::string> rows;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        text += rows[lines[i].LineNumber] = Row(lines[i], results[i]);
     }
-    Out.clear();
-    if (Place.Beside.empty() && !MakeBeside(Place)) {
+    // Rows that could not be appended are in the whole report, should it be written after all.
+    if (!Place.Replace(text)) {
         return false;
     }
-    Out.open(Place.Beside, std::ios::binary | std::ios::trunc);
-    Out << text;
-    return MoveIntoPlace(Out, Place);
+    Last = std::move(rows);
+    Failed = false;
+    return true;
+}
+
+std::vector<std::size_t> TReportFile::LinesMissing(const std::vector<TPlanLine>& lines,
+                                                   const std::vector<TLineResult>& results) const {
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!HoldsOwnRow(lines[i], results[i])) {
+            missing.push_back(lines[i].LineNumber);
+        }
+    }
+    return missing;
 }
 
 }  // namespace krt40

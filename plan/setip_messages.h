@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/stream_out.h"
 #include "protocol/ipaddress.h"
 
 namespace krt40 {
@@ -71,10 +72,32 @@ inline std::string AnsweredElsewhereCount(std::size_t lines) {
            "mohla převzít ona.";
 }
 
+// The report's row for a line whose requests are going out names where they go, so that an undo
+// plan made from a report cut short knows a named device's address too. Neither separator is in
+// it, so that it needs no quotes.
+inline constexpr std::string_view SendingMessagePrefix = "Odesílá se na ";
+inline std::string SendingMessage(TIPv4Address device) {
+    return std::string(SendingMessagePrefix) + FormatIPAddress(device) +
+           ". Bez výsledku níže mohlo zařízení požadavek přijmout a už mít novou adresu.";
+}
+
 inline constexpr std::string_view MsgPlanNotRun = "Plán nebyl proveden, nic nebylo odesláno.";
 
 inline constexpr std::string_view MsgOutputFailed = "Výsledek nelze zapsat na standardní výstup.";
 inline constexpr std::string_view MsgReportFailed = "Zprávu nelze zapsat: ";
 inline constexpr std::string_view MsgUndoFailed = "Plán zpět nelze zapsat: ";
+
+// Why an output that is a stream was given up, after the line that says it could not be
+// written; nothing for a write that failed outright.
+inline std::string GivenUpMessage(TStreamWrite end) {
+    if (end == TStreamWrite::Stopped) {
+        return "Zápis byl přerušen (Ctrl+C, SIGTERM nebo SIGHUP).";
+    }
+    if (end == TStreamWrite::Stalled) {
+        return "Za " + std::to_string(StreamStallLimit.count()) +
+               " s se nic nezapsalo; zápis byl vzdán.";
+    }
+    return {};
+}
 
 }  // namespace krt40

@@ -24,7 +24,7 @@ static_assert(EveryStepHasOneRow());
 
 // A line outcome is told by one word and counts alike for the plan, whichever step led to it.
 constexpr bool OutcomesAgree() {
-    for (int outcome = 0; outcome <= static_cast<int>(TLineOutcome::AnsweredElsewhere); ++outcome) {
+    for (int outcome = 0; outcome <= static_cast<int>(TLineOutcome::Sending); ++outcome) {
         if (std::none_of(OutcomeTable.begin(), OutcomeTable.end(), [&](const auto& row) {
                 return row.Line == static_cast<TLineOutcome>(outcome);
             })) {

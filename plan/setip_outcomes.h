@@ -32,6 +32,9 @@ enum TSetIpExit : int {
 // ProbablyChanged is given only by the check after the exchanges, never by a step: not
 // acknowledged, yet the device most likely took its new address. AnsweredElsewhere is a plan
 // line's whose requests drew acknowledgements from other addresses than the device's own.
+// Sending is no end at all: the report's row for a line whose requests are going out, written
+// before the first of them, which the line's own row follows once it ends; a report cut short
+// keeps it.
 enum class TLineOutcome {
     Acknowledged,
     NoReply,
@@ -41,6 +44,7 @@ enum class TLineOutcome {
     NotAttempted,
     ProbablyChanged,
     AnsweredElsewhere,
+    Sending,
 };
 
 // How one run of the set-address command ends, in each mode.
@@ -90,6 +94,8 @@ inline constexpr std::array OutcomeTable{
                 ExitProbablyChanged},
     TOutcomeRow{std::nullopt, std::nullopt, TLineOutcome::AnsweredElsewhere, "answered-elsewhere",
                 ExitAnsweredElsewhere},
+    TOutcomeRow{std::nullopt, std::nullopt, TLineOutcome::Sending, "sending",
+                ExitNoAcknowledgement},
 };
 
 // The row of a run that ended with this failed step, or acknowledged.

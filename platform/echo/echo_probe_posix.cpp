@@ -22,7 +22,7 @@
 #include "platform/echo/echo_evidence.h"
 #include "platform/echo/echo_packet.h"
 #include "platform/echo/echo_probe.h"
-#include "platform/files/posix_descriptor.h"
+#include "platform/files/descriptor.h"
 #include "platform/neighbours/netlink_route.h"
 
 namespace krt40 {

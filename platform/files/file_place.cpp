@@ -1,33 +1,23 @@
 // SPDX-License-Identifier: MIT
+// Plain files: where they go, whether they can be replaced there, and replaced in one step by a
+// file written beside them.
 #include "platform/files/file_place.h"
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 
+#include "platform/files/durable_file.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/file_path.h"
 #include "platform/files/file_replace.h"
 #include "platform/files/new_file.h"
-#include "text/shown_text.h"
 
 namespace krt40 {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// " (A, B)", the programs as the system names them, or nothing when it does not say.
-std::string HoldersShown(const std::vector<std::string>& holders) {
-    std::string shown;
-    for (const std::string& holder : holders) {
-        shown += (shown.empty() ? " (" : ", ") + Shown(holder);
-    }
-    return shown.empty() ? shown : shown + ")";
-}
-
-}  // namespace
 
 TFilePlace PlaceFile(const std::string& path) {
     TFilePlace place{FilePath(path), {}, true, false};
@@ -80,72 +70,52 @@ void RemoveBeside(TFilePlace& place) noexcept {
     }
 }
 
-TPlaceState PreparePlace(TFilePlace& place, std::ofstream& out) {
-    if (place.Plain) {
-        const bool made = MakeBeside(place);
-        RemoveBeside(place);
-        if (!made) {
-            return {TPlaceReady::Failed, {}};
-        }
-        std::error_code unknown;
-        if (!fs::exists(place.Target, unknown)) {
-            return {};
-        }
-        TReplaceCheck check = CheckReplace(place.Target);
-        switch (check.Hindrance) {
-            case TReplaceHindrance::None:
-                return {};
-            case TReplaceHindrance::Held:
-                return {TPlaceReady::Held, std::move(check.Holders)};
-            case TReplaceHindrance::ReadOnly:
-                return {TPlaceReady::ReadOnly, {}};
-            case TReplaceHindrance::Denied:
-                break;
-        }
+TPlaceState PreparePlace(TFilePlace& place) {
+    const bool made = MakeBeside(place);
+    RemoveBeside(place);
+    if (!made) {
         return {TPlaceReady::Failed, {}};
     }
-    const TPipeWriterHold hold(place.Target);
-    if (hold.NoReader()) {
-        return {TPlaceReady::NoReader, {}};
+    std::error_code unknown;
+    if (!fs::exists(place.Target, unknown)) {
+        return {};
     }
-    out.open(place.Target, std::ios::binary | std::ios::trunc);
-    return {out.is_open() && out.good() ? TPlaceReady::Ready : TPlaceReady::Failed, {}};
+    TReplaceCheck check = CheckReplace(place.Target);
+    switch (check.Hindrance) {
+        case TReplaceHindrance::None:
+            return {};
+        case TReplaceHindrance::Held:
+            return {TPlaceReady::Held, std::move(check.Holders)};
+        case TReplaceHindrance::ReadOnly:
+            return {TPlaceReady::ReadOnly, {}};
+        case TReplaceHindrance::Denied:
+            break;
+    }
+    return {TPlaceReady::Failed, {}};
 }
 
 bool SameFile(const std::string& first, const std::string& second) {
     return SamePlace(FilePath(first), FilePath(second));
 }
 
-bool MoveIntoPlace(std::ofstream& out, TFilePlace& place) {
-    out.close();
-    if (out.fail() || !MoveOver(place.Beside, place.Target)) {
+bool ReplaceWith(TFilePlace& place, std::string_view text) {
+    if (!MakeBeside(place)) {
+        return false;
+    }
+    bool written = false;
+    // Closed before it takes the target's place or is removed: Windows does neither to an open
+    // file.
+    if (std::optional<TDurableFile> file = TDurableFile::OpenAppend(place.Beside)) {
+        written = file->Append(text) && file->Sync();
+        written = file->Close() && written;
+    }
+    if (!written || !MoveOver(place.Beside, place.Target)) {
         RemoveBeside(place);
         return false;
     }
     place.Beside.clear();
+    SyncFolder(place.Target.parent_path());
     return true;
-}
-
-std::optional<std::string> PrepareOutputPlace(const std::string& path, TFilePlace& place,
-                                              std::ofstream& out, const TPlaceFaults& faults) {
-    place = PlaceFile(path);
-    if (place.Directory) {
-        return std::string(faults.Directory) + Shown(path);
-    }
-    const TPlaceState state = PreparePlace(place, out);
-    switch (state.Ready) {
-        case TPlaceReady::Ready:
-            return std::nullopt;
-        case TPlaceReady::NoReader:
-            return std::string(faults.NoReader) + Shown(path);
-        case TPlaceReady::Held:
-            return std::string(faults.Held) + HoldersShown(state.Holders) + ": " + Shown(path);
-        case TPlaceReady::ReadOnly:
-            return std::string(faults.ReadOnly) + Shown(path);
-        case TPlaceReady::Failed:
-            break;
-    }
-    return std::string(faults.Failed) + Shown(path);
 }
 
 }  // namespace krt40

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Where a file that the run writes goes, and how it gets there whole.
+// Where a plain file that the run writes really goes, whether it can be replaced there, and how
+// it is replaced there in one step.
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +33,7 @@ bool MakeBeside(TFilePlace& place);
 // Removes the file beside, if this run still has one.
 void RemoveBeside(TFilePlace& place) noexcept;
 
-enum class TPlaceReady { Ready, NoReader, Held, ReadOnly, Failed };
+enum class TPlaceReady { Ready, Held, ReadOnly, Failed };
 
 struct TPlaceState {
     TPlaceReady Ready = TPlaceReady::Ready;
@@ -42,32 +41,17 @@ struct TPlaceState {
     std::vector<std::string> Holders;
 };
 
-// Before the question. A plain file's folder must take a file beside it, made and removed at
-// once, so that a process killed before the writing leaves nothing behind, and a file already
-// there must let itself be replaced (file_replace.h); anything else is opened into out now,
-// unless it is a named pipe that no one reads, which would keep the open waiting for ever.
-TPlaceState PreparePlace(TFilePlace& place, std::ofstream& out);
+// Before the question, for a plain file: its folder must take a file beside it, made and removed
+// at once, so that a process killed before the writing leaves nothing behind, and a file already
+// there must let itself be replaced (file_replace.h).
+TPlaceState PreparePlace(TFilePlace& place);
 
-// How an output of the run names what is wrong with its place; each text is followed by the
-// path, Held by the programs that hold the file first, where the system names them.
-struct TPlaceFaults {
-    std::string_view Directory;
-    std::string_view NoReader;
-    std::string_view Held;
-    std::string_view ReadOnly;
-    std::string_view Failed;
-};
-
-// Places the output at path and prepares the place (PreparePlace); the fault, in the output's
-// own words, or nothing when the place is ready.
-std::optional<std::string> PrepareOutputPlace(const std::string& path, TFilePlace& place,
-                                              std::ofstream& out, const TPlaceFaults& faults);
+// Writes the text to a new file beside the target, hands it to the disk and lets it take the
+// target's place. On any failure the target is as it was, nothing is left beside and false is
+// given.
+bool ReplaceWith(TFilePlace& place, std::string_view text);
 
 // Whether two paths (UTF-8) name one file, as SamePlace (file_identity.h) decides.
 bool SameFile(const std::string& first, const std::string& second);
-
-// Closes out, then lets the file beside take the target's place. On any failure the file beside
-// is removed and false is given. Either way there is no file beside afterwards.
-bool MoveIntoPlace(std::ofstream& out, TFilePlace& place);
 
 }  // namespace krt40

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,16 +16,6 @@ bool CreateNewFile(const std::filesystem::path& path) {
 
 unsigned long ProcessNumber() {
     return static_cast<unsigned long>(::getpid());
-}
-
-TPipeWriterHold::TPipeWriterHold(const std::filesystem::path& path)
-    : Descriptor(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)),
-      Unread(Descriptor < 0 && errno == ENXIO) {}
-
-TPipeWriterHold::~TPipeWriterHold() {
-    if (Descriptor >= 0) {
-        static_cast<void>(::close(Descriptor));
-    }
 }
 
 }  // namespace krt40

@@ -19,8 +19,4 @@ unsigned long ProcessNumber() {
     return ::GetCurrentProcessId();
 }
 
-TPipeWriterHold::TPipeWriterHold(const std::filesystem::path&) {}
-
-TPipeWriterHold::~TPipeWriterHold() = default;
-
 }  // namespace krt40

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/posix_descriptor.h"
+#include "platform/files/descriptor.h"
 
 namespace krt40 {
 

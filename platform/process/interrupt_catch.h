@@ -16,6 +16,8 @@ public:
     TInterruptCatch& operator=(const TInterruptCatch&) = delete;
 
     bool Requested() const;
+    // How many requests have come: a wait that began after the first can still end on the next.
+    unsigned Requests() const;
 };
 
 // Keeps a reader of standard output or error that went away (a pipe to tee when SSH drops)

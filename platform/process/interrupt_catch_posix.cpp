@@ -9,8 +9,8 @@
 namespace krt40 {
 namespace {
 
-std::atomic<bool> InterruptRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<unsigned> InterruptRequests{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
 
 constexpr std::array CaughtSignals{SIGINT, SIGTERM, SIGHUP};
 std::array<struct sigaction, CaughtSignals.size()> PreviousActions{};
@@ -19,13 +19,13 @@ struct sigaction PreviousPipeAction {};
 bool PipeReplaced = false;
 
 extern "C" void NoteInterrupt(int) {
-    InterruptRequested.store(true);
+    InterruptRequests.fetch_add(1);
 }
 
 }  // namespace
 
 TInterruptCatch::TInterruptCatch() {
-    InterruptRequested.store(false);
+    InterruptRequests.store(0);
     struct sigaction action {};
     action.sa_handler = NoteInterrupt;
     sigemptyset(&action.sa_mask);
@@ -47,7 +47,11 @@ TInterruptCatch::~TInterruptCatch() {
 }
 
 bool TInterruptCatch::Requested() const {
-    return InterruptRequested.load();
+    return InterruptRequests.load() > 0;
+}
+
+unsigned TInterruptCatch::Requests() const {
+    return InterruptRequests.load();
 }
 
 TBrokenPipeIgnore::TBrokenPipeIgnore() {

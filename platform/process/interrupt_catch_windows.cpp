@@ -9,7 +9,7 @@
 namespace krt40 {
 namespace {
 
-std::atomic<bool> InterruptRequested{false};
+std::atomic<unsigned> InterruptRequests{0};
 std::atomic<bool> CatchEnded{false};
 
 // Windows ends the process once the handler returns from a closing console, a log-off or a
@@ -21,7 +21,7 @@ constexpr DWORD EndWaitSlice = 50;
 constexpr int EndWaitSlices = 80;
 
 BOOL WINAPI NoteConsoleEvent(DWORD event) {
-    InterruptRequested.store(true);
+    InterruptRequests.fetch_add(1);
     if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
         for (int slice = 0; slice < EndWaitSlices && !CatchEnded.load(); ++slice) {
             ::Sleep(EndWaitSlice);
@@ -33,7 +33,7 @@ BOOL WINAPI NoteConsoleEvent(DWORD event) {
 }  // namespace
 
 TInterruptCatch::TInterruptCatch() {
-    InterruptRequested.store(false);
+    InterruptRequests.store(0);
     CatchEnded.store(false);
     // Should this fail, Ctrl+C ends the program as before, and the rows written so far remain.
     static_cast<void>(::SetConsoleCtrlHandler(NoteConsoleEvent, TRUE));
@@ -45,7 +45,11 @@ TInterruptCatch::~TInterruptCatch() {
 }
 
 bool TInterruptCatch::Requested() const {
-    return InterruptRequested.load();
+    return InterruptRequests.load() > 0;
+}
+
+unsigned TInterruptCatch::Requests() const {
+    return InterruptRequests.load();
 }
 
 TBrokenPipeIgnore::TBrokenPipeIgnore() = default;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The record of a plan for 256 devices on a link of their own: a run killed midway leaves a
-# report whose rows are what the devices saw, a previous report stays until a line has ended, a
+# report with a row for every device that saw a request and nothing of a previous report, a
 # hang-up ends the plan in order as Ctrl+C does, a low limit on descriptors fails no line, and
 # output that cannot be written is a failure of its own. Everything runs in two namespaces made
 # here and removed on every way out, joined by a veth pair, so nothing leaves this machine's own
@@ -63,9 +63,20 @@ kill_setip() {
     setip_pid=
 }
 
-# Killed once 40 lines have ended: the header, then a whole row for each line that ended, each
-# one acknowledged by its device; the devices that saw a request without a row are at most the
-# exchanges running at the time, and no row is for a device that saw nothing.
+# sending_message DEVICE: the message of the row saying that the device's line is being sent.
+sending_message() { echo "Odesílá se na $1. Bez výsledku níže mohlo zařízení požadavek přijmout a už mít novou adresu."; }
+# every_device_has_a_row LOG PREFIX REPORT WHAT: each device of LOG that accepted a request for
+# a new address beginning with PREFIX has a row in REPORT.
+every_device_has_a_row() {
+    local new
+    for new in $(grep -o "přijato, nová IP adresa $2[0-9.]*" "$1" | grep -o "$2.*"); do
+        grep -q "^[0-9]*,[0-9.]*,$new,sending," "$3" || fail "$4: $new saw a request, no row"
+    done
+}
+
+# Killed once 40 lines have ended: the header, then a row for each line as it began to send and
+# a whole row for each line that ended, after it, each one acknowledged by its device; every
+# device that saw a request has its row, so nothing on the wire is missing from the record.
 plan 2 256 20 > "$work/slow.csv"
 echo previous > "$work/killed.csv"
 ip netns exec "$tool_ns" "$setip" --yes --jobs 16 --plan "$work/slow.csv" \
@@ -73,28 +84,41 @@ ip netns exec "$tool_ns" "$setip" --yes --jobs 16 --plan "$work/slow.csv" \
 setip_pid=$!
 wait_until 10 rows_ended 40
 kill_setip
-sleep 0.5 # answers already on their way are logged too
+drain_devices "$work/group2.log" "$(device 2 1)" 256
 [ "$(head -n 1 "$work/killed.csv")" = "line,device,new,result,message,attempts,ms,sent" ] ||
     fail "killed: header $(head -n 1 "$work/killed.csv")"
 [ -z "$(tail -c 1 "$work/killed.csv")" ] || fail "killed: the last row is cut short"
-rows=$(($(wc -l < "$work/killed.csv") - 1))
-{ [ "$rows" -ge 40 ] && [ "$rows" -lt 256 ]; } || fail "killed: $rows rows"
-while IFS=, read -r line device new result message attempts _ sent; do
+started=0
+ended=0
+while IFS=, read -r line device new result message attempts ms sent; do
     [ "$line" = line ] && continue
-    [ "$result,$message,$attempts,$sent" = "acknowledged,Zařízení potvrdilo novou IP adresu $new.,1,1" ] ||
-        fail "killed: row $line: $result,$message,$attempts,$sent"
     { [ "$device" = "$(device 2 $((line - 1)))" ] &&
         [ "$new" = "10.20.$(((line - 1) / 256)).$(((line - 1) % 256))" ]; } ||
         fail "killed: row $line is $device $new"
-    [ "$(accepted "$work/group2.log" "$new")" = 1 ] ||
-        fail "killed: row $line, device saw $(accepted "$work/group2.log" "$new")"
+    case $result in
+    sending)
+        started=$((started + 1))
+        [ "$message,$attempts,$ms,$sent" = "$(sending_message "$device"),,," ] ||
+            fail "killed: row $line: $message,$attempts,$ms,$sent"
+        ;;
+    acknowledged)
+        ended=$((ended + 1))
+        [ "$message,$attempts,$sent" = "Zařízení potvrdilo novou IP adresu $new.,1,1" ] ||
+            fail "killed: row $line: $result,$message,$attempts,$sent"
+        [ "$(accepted "$work/group2.log" "$new")" = 1 ] ||
+            fail "killed: row $line, device saw $(accepted "$work/group2.log" "$new")"
+        ;;
+    *) fail "killed: row $line: $result" ;;
+    esac
 done < "$work/killed.csv"
+{ [ "$ended" -ge 40 ] && [ "$started" -ge "$ended" ] && [ "$started" -lt 256 ]; } ||
+    fail "killed: $started lines begun, $ended ended"
+every_device_has_a_row "$work/group2.log" 10.20. "$work/killed.csv" killed
 devices_seen=$(grep -c "přijato, nová IP adresa 10.20." "$work/group2.log")
-{ [ "$devices_seen" -ge "$rows" ] && [ "$devices_seen" -le $((rows + 16)) ]; } ||
-    fail "killed: $rows rows, yet $devices_seen devices saw a request"
-echo "killed: $rows rows in the report, $devices_seen devices saw a request, $((devices_seen - rows)) of them were running"
+echo "killed: $started lines begun, $ended ended, $devices_seen devices saw a request, each with its row"
 
-# Killed before any line ended: the previous report is there as it was.
+# Killed while the first two lines were being sent: nothing of the previous report is left, and
+# each of the two devices has its row.
 plan 3 8 21 > "$work/silent.csv"
 echo previous > "$work/killed-early.csv"
 ip netns exec "$tool_ns" "$setip" --yes --jobs 2 --plan "$work/silent.csv" \
@@ -102,7 +126,12 @@ ip netns exec "$tool_ns" "$setip" --yes --jobs 2 --plan "$work/silent.csv" \
 setip_pid=$!
 wait_until 10 two_exchanges 10.21.
 kill_setip
-[ "$(cat "$work/killed-early.csv")" = previous ] || fail "killed early: $(cat "$work/killed-early.csv")"
+drain_devices "$work/group3.log" "$(device 3 1)" 8
+[ "$(head -n 1 "$work/killed-early.csv")" = "line,device,new,result,message,attempts,ms,sent" ] ||
+    fail "killed early: $(cat "$work/killed-early.csv")"
+[ "$(grep -c ",sending," "$work/killed-early.csv")" = 2 ] ||
+    fail "killed early: $(cat "$work/killed-early.csv")"
+every_device_has_a_row "$work/group3.log" 10.21. "$work/killed-early.csv" "killed early"
 
 # A hang-up, once the two first exchanges are under way: as Ctrl+C, those two end in their
 # bound, the rest is not attempted, no further request goes out, and the report is whole.
@@ -179,8 +208,11 @@ expect_five "report to a full disk" $? "Zprávu nelze zapsat: /dev/full"
 python3 -c 'import os, sys; r, w = os.pipe(); os.close(r); os.dup2(w, 1); os.execvp(sys.argv[1], sys.argv[1:])' \
     ip netns exec "$tool_ns" "$setip" --yes --json --plan "$work/quick.csv" 2> "$work/output.log"
 expect_five "plan to a closed pipe" $? "Výsledek nelze zapsat na standardní výstup."
-# A report on a disk too small for it, mounted in a namespace of its own: the previous report
-# stays or holds whole rows, nothing is left beside it, and the table still comes.
+# A report on a disk too small for it, mounted in a namespace of its own: once a line's row
+# no longer fits, that line is not sent and no further line starts; the report is this run's,
+# ends with a whole row, and has one for every device that saw a request; nothing is left
+# beside it, and the table still comes.
+plan 4 256 26 > "$work/small-plan.csv"
 # shellcheck disable=SC2016 # expanded by the inner shell
 ip netns exec "$tool_ns" unshare -m bash -c '
     mkdir "$1" && mount -t tmpfs -o size=8k tmpfs "$1" || exit 99
@@ -188,13 +220,21 @@ ip netns exec "$tool_ns" unshare -m bash -c '
     "$2" --yes --plan "$3" --report "$1/report.csv" > "$4/small.out" 2> "$4/output.log"
     echo $? > "$4/small.code"
     cp "$1/report.csv" "$4/small.csv"
-    ls "$1" > "$4/small.ls"' bash "$work/small" "$setip" "$work/quick.csv" "$work"
+    ls "$1" > "$4/small.ls"' bash "$work/small" "$setip" "$work/small-plan.csv" "$work"
 report=$work/small/report.csv
 [ ${#report} -gt 40 ] && report="${report:0:40}…"
-expect_five "report on a small disk" "$(cat "$work/small.code")" "Zprávu nelze zapsat: $report"
-grep -qx "Potvrdilo 256 z 256 zařízení." "$work/small.out" || fail "small disk: no table"
-[ "$(cat "$work/small.csv")" = previous ] || [ "$(wc -c < "$work/small.csv")" -gt 4000 ] ||
+[ "$(cat "$work/small.code")" = 5 ] || fail "report on a small disk: exit $(cat "$work/small.code")"
+grep -qxF "Zprávu nelze zapsat: $report" "$work/output.log" ||
+    fail "report on a small disk: $(cat "$work/output.log")"
+grep -qx "Do zprávy nelze zapisovat, další zařízení se proto nezahájí; běžící výměny doběhnou." \
+    "$work/output.log" || fail "small disk: no word on the lines not started"
+grep -q "^Potvrdilo [0-9]* z 256 zařízení.$" "$work/small.out" || fail "small disk: no table"
+[ "$(head -n 1 "$work/small.csv")" = "line,device,new,result,message,attempts,ms,sent" ] ||
     fail "small disk: report $(head -c 200 "$work/small.csv")"
 [ -z "$(tail -c 1 "$work/small.csv")" ] || fail "small disk: the last row is cut short"
+drain_devices "$work/group4.log" "$(device 4 1)" 256
+every_device_has_a_row "$work/group4.log" 10.26. "$work/small.csv" "small disk"
+[ "$(grep -c "přijato, nová IP adresa 10.26." "$work/group4.log")" -lt 256 ] ||
+    fail "small disk: every line was sent"
 [ "$(cat "$work/small.ls")" = report.csv ] || fail "small disk: left behind $(cat "$work/small.ls")"
 echo "plan record: ok"

@@ -38,6 +38,8 @@ cases=(
     "krt40-setip --plan |folder plan.csv report.json"
     "krt40-setip --report pl|plan.csv"
     "krt40-setip --plan plan.csv --undo |folder plan.csv report.json"
+    "krt40-setip --undo-from |folder plan.csv report.json"
+    "krt40-setip --undo-from report.json pl|plan.csv"
     "krt40-setip --check|--check --check-optional"
     "krt40-setip --jobs |"
     "krt40-setip --yes 10.1.|"

@@ -19,10 +19,11 @@
 #include <sstream>
 
 #include "plan/plan_report.h"
+#include "plan/plan_undo.h"
 #include "plan/report_file.h"
 #include "platform/files/file_path.h"
 #include "tests/support/forwarding_sockets.h"
-#include "tests/support/setip_cli_fixture.h"
+#include "tests/support/plan_cli_fixture.h"
 #include "tests/support/sockets_failures.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/utf8_path.h"
@@ -30,55 +31,10 @@
 namespace krt40 {
 namespace {
 
-class PlanCliTest : public test::TSetIpCliFixture {
-protected:
-    const std::filesystem::path Folder = test::TestFolder("krt40-plan-");
+class PlanCliTest : public test::TPlanCliFixture {};
 
-    void SetUp() override {
-        TSetIpCliFixture::SetUp();
-        std::filesystem::create_directories(Folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(Folder); }
-
-    std::string WritePlan(const std::string& text) {
-        const std::string path = (Folder / "plan.csv").string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    // Where --report writes, and what it wrote.
-    const std::string Report = (Folder / "report.csv").string();
-    std::string ReadReport() const {
-        std::ifstream written(Report, std::ios::binary);
-        std::stringstream text;
-        text << written.rdbuf();
-        return text.str();
-    }
-
-    void ExpectNothingHeld() {
-        EXPECT_EQ(Sockets.Startups, 0);
-        EXPECT_EQ(Sockets.OpenSockets, 0);
-    }
-
-    // What the folder holds besides the plan, by name.
-    std::vector<std::string> FilesBesideThePlan() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
-            if (entry.path().filename() != "plan.csv") {
-                names.push_back(entry.path().filename().string());
-            }
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::ReadFile;
+using test::WithoutTimes;
 
 // A stream whose every write fails, or one that takes writes and fails to hand them on, as
 // standard output buffered before a full disk or a closed descriptor does.
@@ -102,12 +58,6 @@ private:
 // Times vary; everything else in the result table is fixed.
 std::string TableWithoutTimes(const std::string& text) {
     return std::regex_replace(text, std::regex("[0-9]+ ms"), "T ms");
-}
-
-// Times vary; everything else in a report is fixed.
-std::string WithoutTimes(const std::string& text) {
-    return std::regex_replace(std::regex_replace(text, std::regex(R"("ms":[0-9]+)"), "\"ms\":T"),
-                              std::regex(R"(([;,])[0-9]*([;,])([0-9]+)\n)"), "$1T$2$3\n");
 }
 
 TEST_F(PlanCliTest, UsageErrorsSendNothing) {
@@ -656,27 +606,47 @@ TEST_F(PlanCliTest, PipeThatNoOneReadsIsRefusedBeforeTheQuestion) {
 }
 #endif
 
-// What the report holds as each request goes out: the previous report until a line has ended,
-// then the header and a whole row for each line ended; at the end every line in plan order.
-TEST_F(PlanCliTest, ReportGainsEachRowAsItsLineEnds) {
-    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n10.1.2.4 10.1.3.4\n10.1.2.5 10.1.3.5\n");
+// What the report and the undo plan hold as each request goes out: nothing of the previous run
+// from the first send on; a row saying that a line is being sent, naming where its request goes,
+// before its first request, and its own row after it as it ends; an undo plan that runs nothing
+// until the end. At the end every line in plan order, once.
+TEST_F(PlanCliTest, RecordHoldsEachLineBeforeItsFirstRequest) {
+    Sockets.Hosts["tiskarna"] = 0x0902010A;
+    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\ntiskarna 10.1.3.4\n10.1.2.5 10.1.3.5\n");
+    const std::string undo = (Folder / "undo.csv").string();
     std::ofstream(Report, std::ios::binary) << "previous\n";
+    std::ofstream(undo, std::ios::binary) << "previous\n";
     std::vector<std::string> seen;
-    test::TSendWatch watch(Sockets, [&] { seen.push_back(WithoutTimes(ReadReport())); });
+    std::vector<std::string> undoSeen;
+    test::TSendWatch watch(Sockets, [&] {
+        seen.push_back(WithoutTimes(ReadReport()));
+        undoSeen.push_back(ReadFile(undo));
+    });
     In.str("");
     const int exit =
-        RunSetIpCli({"--yes", "--jobs", "1", "--plan", plan, "--report", Report}, Console, watch);
+        RunSetIpCli({"--yes", "--jobs", "1", "--plan", plan, "--report", Report, "--undo", undo},
+                    Console, watch);
     EXPECT_EQ(exit, 0) << Err.str();
     const std::string header = "line,device,new,result,message,attempts,ms,sent\n";
-    const auto row = [](int line) {
+    const std::string devices[] = {"10.1.2.3", "tiskarna", "10.1.2.5"};
+    const std::string addresses[] = {"10.1.2.3", "10.1.2.9", "10.1.2.5"};
+    const auto sending = [&](int line) {
+        return std::to_string(line) + "," + devices[line - 1] + ",10.1.3." +
+               std::to_string(line + 2) + ",sending,Odesílá se na " + addresses[line - 1] +
+               ". Bez výsledku níže mohlo zařízení požadavek přijmout a už mít novou adresu.,,,\n";
+    };
+    const auto row = [&](int line) {
         const std::string n = std::to_string(line + 2);
-        return std::to_string(line) + ",10.1.2." + n + ",10.1.3." + n +
+        return std::to_string(line) + "," + devices[line - 1] + ",10.1.3." + n +
                ",acknowledged,Zařízení potvrdilo novou IP adresu 10.1.3." + n + ".,1,T,1\n";
     };
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"previous\n", header + row(1), header + row(1) + row(2)}));
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        header + sending(1), header + sending(1) + row(1) + sending(2),
+                        header + sending(1) + row(1) + sending(2) + row(2) + sending(3)}));
+    EXPECT_EQ(undoSeen, std::vector<std::string>(3, IncompleteUndoPlan()));
     EXPECT_EQ(WithoutTimes(ReadReport()), header + row(1) + row(2) + row(3));
-    EXPECT_EQ(FilesBesideThePlan(), std::vector<std::string>{"report.csv"});
+    EXPECT_EQ(ReadFile(undo).rfind("# Plán zpět: vrátí", 0), 0U);
+    EXPECT_EQ(FilesBesideThePlan(), (std::vector<std::string>{"report.csv", "undo.csv"}));
     ExpectNothingHeld();
 }
 
@@ -690,8 +660,9 @@ TEST_F(PlanCliTest, ReportDashIsCsvOnStandardOutputInPlaceOfTheTable) {
     EXPECT_EQ(FilesBesideThePlan(), std::vector<std::string>{});
 }
 
-// Rows come in the order the lines end; the report ends in plan order all the same, and a
-// report that is no plain file is written once, at the end.
+// Rows come in the order the lines end, after the header that replaced the previous report;
+// the report ends in plan order all the same, and the lines that lack their own rows by then are
+// named. A stream whose header cannot be written says so before anything could be sent.
 TEST_F(PlanCliTest, ReportFileKeepsEndingOrderUntilItIsWhole) {
     const std::vector<TPlanLine> lines{{1, "10.1.2.3", "10.1.3.3", 0x0302010A, 0x0303010A},
                                        {2, "10.1.2.4", "10.1.3.4", 0x0402010A, 0x0403010A}};
@@ -703,23 +674,32 @@ TEST_F(PlanCliTest, ReportFileKeepsEndingOrderUntilItIsWhole) {
     const std::string first = "1;10.1.2.3;10.1.3.3;no-reply;Zařízení se nehlásí.;3;6000;3\n";
     const std::string second =
         "2;10.1.2.4;10.1.3.4;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.4.;1;12;1\n";
+    std::ofstream(Report, std::ios::binary) << "previous\n";
     {
         TReportFile report(Report, ';');
         ASSERT_EQ(report.Prepare("-"), std::nullopt);
+        EXPECT_EQ(ReadReport(), "previous\n") << "kept until the run begins";
+        ASSERT_TRUE(report.Begin());
+        EXPECT_EQ(ReadReport(), header);
         report.AddRow(lines[1], results[1]);
         EXPECT_EQ(ReadReport(), header + second);
+        EXPECT_EQ(report.LinesMissing(lines, results), std::vector<std::size_t>{1});
         report.AddRow(lines[0], results[0]);
         EXPECT_EQ(ReadReport(), header + second + first);
         EXPECT_TRUE(report.Finish(lines, results));
         EXPECT_EQ(ReadReport(), header + first + second);
+        EXPECT_EQ(report.LinesMissing(lines, results), std::vector<std::size_t>{});
+        EXPECT_GE(report.Syncs(), 1U);
         EXPECT_EQ(FilesBesideThePlan(), std::vector<std::string>{"report.csv"});
     }
     EXPECT_EQ(FilesBesideThePlan(), std::vector<std::string>{"report.csv"});
 #ifndef _WIN32
     TReportFile full("/dev/full", ';');
     ASSERT_EQ(full.Prepare("-"), std::nullopt);
-    full.AddRow(lines[1], results[1]);
-    EXPECT_FALSE(full.Finish(lines, results)) << "a full device takes no report";
+    EXPECT_FALSE(full.Begin()) << "a full device takes no header";
+    EXPECT_FALSE(full.Sending(lines[0])) << "nor a line's row, which then must not be sent";
+    EXPECT_FALSE(full.Finish(lines, results));
+    EXPECT_EQ(full.LinesMissing(lines, results), (std::vector<std::size_t>{1, 2}));
 #endif
 }
 
@@ -902,10 +882,12 @@ TEST_F(PlanCliTest, OutputThatCannotBeWrittenExitsFive) {
     }
     ExpectNothingHeld();
 #ifndef _WIN32
+    // A report that cannot be kept is no record: nothing is sent.
+    Sockets.Sends = 0;
     EXPECT_EQ(Run({"--yes", "--plan", plan, "--report", "/dev/full"}), 5);
-    EXPECT_EQ(Err.str(), "Zprávu nelze zapsat: /dev/full\n");
-    EXPECT_NE(Out.str().find("Potvrdilo 1 z 1 zařízení.\n"), std::string::npos)
-        << "the table still shows the results";
+    EXPECT_EQ(Err.str(), "Zprávu nelze zapsat: /dev/full\nNic nebylo odesláno.\n");
+    EXPECT_EQ(Out.str(), "");
+    EXPECT_EQ(Sockets.Sends, 0);
 #endif
 }
 

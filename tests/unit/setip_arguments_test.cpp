@@ -39,6 +39,8 @@ std::string Described(const TSetIpArguments& read) {
                    flags(read.AssumeYes, read.Verbose) + " /" +
                    flags(plan.AssumeYes, plan.Verbose) + check(plan.Check);
         }
+        case TSetIpMode::UndoFrom:
+            return "undo-from [" + read.UndoFromReport + "] [" + read.UndoFromFile + "]";
     }
     return "?";
 }
@@ -47,6 +49,8 @@ TEST(SetIpArgumentsTest, ReadsModesOptionsAndTheFirstFault) {
     const std::string jobsRange = "error: Volba --jobs potřebuje celé číslo 1 až 65536: ";
     const std::string planOnly = "error: Volby --jobs, --report a --json patří k volbě --plan.";
     const std::string twoAddresses = "error: Očekávám dvě adresy: ZAŘÍZENÍ a NOVÁ.";
+    const std::string undoFromAlone =
+        "error: Volba --undo-from se s jinými volbami ani adresami nekombinuje.";
     const struct {
         std::vector<std::string> Args;
         std::string Read;
@@ -93,6 +97,18 @@ TEST(SetIpArgumentsTest, ReadsModesOptionsAndTheFirstFault) {
         {{"--undo", "--plan", "--plan", "p"}, "plan [p] jobs 16 undo [--plan] /"},
         {{"--plan", "p", "--undo"}, "error: Volba --undo potřebuje hodnotu."},
         {{"--undo", "z.csv", "a", "b"}, "error: Volba --undo patří k volbě --plan."},
+        {{"--undo-from", "zprava.csv", "zpet.csv"}, "undo-from [zprava.csv] [zpet.csv]"},
+        {{"--undo-from", "-", "zpet.csv"}, "undo-from [-] [zpet.csv]"},
+        {{"--undo-from"}, "error: Volba --undo-from potřebuje hodnotu."},
+        {{"--undo-from", "", "z"},
+         "error: Volba --undo-from potřebuje jméno souboru, ne prázdný text."},
+        {{"--undo-from", "r", ""},
+         "error: Volba --undo-from potřebuje jméno souboru, ne prázdný text."},
+        {{"--undo-from", "zprava.csv"},
+         "error: Volba --undo-from potřebuje dvě hodnoty: ZPRÁVU a SOUBOR."},
+        {{"--undo-from", "r", "z", "--yes"}, undoFromAlone},
+        {{"--plan", "p", "--undo-from", "r", "z"}, undoFromAlone},
+        {{"--undo-from", "r", "z", "--help"}, "help"},
         {{"--allow-edge-octet", "--plan", "p"}, "plan [p] jobs 16 edge-octet /"},
         {{"--allow-edge-octet", "10.81.0.255", "10.1.2.3"},
          "error: Volba --allow-edge-octet patří k volbě --plan."},

@@ -2,6 +2,7 @@
 #include "tools/setip/plan_cli.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "command/set_address_command.h"
+#include "plan/fault_list.h"
 #include "plan/new_address_check.h"
 #include "plan/plan_names.h"
 #include "plan/plan_report.h"
@@ -17,6 +19,7 @@
 #include "plan/request_reach.h"
 #include "plan/setip_messages.h"
 #include "plan/undo_file.h"
+#include "platform/files/descriptor_path.h"
 #include "platform/files/file_path.h"
 #include "platform/process/interrupt_catch.h"
 #include "platform/sockets/socket_handles.h"
@@ -27,10 +30,19 @@
 namespace krt40 {
 namespace {
 
-// The plan's bytes, read in bounded chunks; nothing when the file cannot be read.
+// The plan's bytes, read in bounded chunks; nothing when the file cannot be read. Where the
+// reading waits for someone (a terminal, a named pipe), it says so first; a request to end the
+// program ends the waiting as it ends the program.
 std::optional<TPlanText> ReadPlanText(const std::string& file, TConsole& console) {
+    const bool fromInput = file == "-";
+    if (fromInput ? console.InIsTerminal : ReadingMayWait(file)) {
+        console.Err << "Čekám na plán "
+                    << (fromInput ? "ze standardního vstupu" : "z " + Shown(file))
+                    << "; čte se do konce vstupu, Ctrl+C čekání ukončí.\n"
+                    << std::flush;
+    }
     std::ifstream in;
-    if (file != "-") {
+    if (!fromInput) {
         // A folder opens as a stream on Linux and reads as empty, which would pass for an empty
         // plan.
         std::error_code notChecked;
@@ -40,7 +52,7 @@ std::optional<TPlanText> ReadPlanText(const std::string& file, TConsole& console
             return std::nullopt;
         }
     }
-    TPlanText text = ReadPlanStream(file == "-" ? console.In : in);
+    TPlanText text = ReadPlanStream(fromInput ? console.In : in);
     if (text.Failed) {
         return std::nullopt;
     }
@@ -82,8 +94,9 @@ TNameResolver PlanResolver(int jobs, TConsole& console, TSocketsLayer& sockets, 
     };
 }
 
-// Tells the terminal how the plan goes, puts each line's row in the report as the line ends,
-// and notices Ctrl+C.
+// Tells the terminal how the plan goes, puts each line in the report before its first request
+// and again as it ends, and notices Ctrl+C. A line whose record could not be written is not
+// sent, and no further line starts.
 class TPlanTerminal final : public TPlanRunEvents {
 public:
     TPlanTerminal(TConsole& console, const std::vector<TPlanLine>& lines, bool verbose,
@@ -105,13 +118,32 @@ public:
         }
     }
 
-    bool StopRequested() override { return Interrupt.Requested(); }
+    bool StopRequested() override { return Interrupt.Requested() || RecordFailed.load(); }
 
     void Stopping(std::size_t running) override {
-        Console.Err << (Live ? "\n" : "")
-                    << "Přerušeno: další zařízení se nezahájí; běžící výměny (" << running
-                    << ") doběhnou." << std::endl;
+        Console.Err << (Live ? "\n" : "");
+        if (Interrupt.Requested()) {
+            Console.Err << "Přerušeno: další zařízení se nezahájí; běžící výměny (" << running
+                        << ") doběhnou." << std::endl;
+        } else {
+            // The count would take in the line just kept from being sent.
+            Console.Err << "Do zprávy nelze zapisovat, další zařízení se proto nezahájí; běžící "
+                           "výměny doběhnou."
+                        << std::endl;
+        }
     }
+
+    bool LineSending(std::size_t index) override {
+        if (Report == nullptr || Report->Sending(Lines[index])) {
+            return true;
+        }
+        RecordFailed.store(true);
+        Unsent.push_back(index);
+        return false;
+    }
+
+    // The lines kept from being sent since their record could not be written.
+    const std::vector<std::size_t>& LinesUnsent() const { return Unsent; }
 
     void LineDone(std::size_t index, const TLineResult& result, const TPlanTally& tally) override {
         if (Report != nullptr) {
@@ -148,6 +180,9 @@ private:
     bool Live;
     const TInterruptCatch& Interrupt;
     TReportFile* Report;
+    // Asked from any thread.
+    std::atomic<bool> RecordFailed{false};
+    std::vector<std::size_t> Unsent;
 };
 
 // The highest of the lines' codes; a line that most likely changed counts only where every
@@ -245,6 +280,39 @@ void CheckAfterChange(const std::vector<TPlanLine>& lines,
                 result.Message + " " + MostLikelyChangedMessage(lines[sent[k]].NewAddress);
         }
     }
+}
+
+// How long an output that takes nothing is waited for: until a request to end the program
+// comes while it waits, or for the stall limit; a person is told what is waited for.
+TStreamPatience OutputPatience(const TInterruptCatch& interrupt, TConsole& console,
+                               std::string_view what, const std::string& path) {
+    TStreamPatience patience;
+    patience.Requests = [&interrupt] { return interrupt.Requests(); };
+    patience.Waiting = [&console, told = "Zápis " + std::string(what) + " do " + Shown(path) +
+                                         " čeká na čtenáře; Ctrl+C zápis vzdá.\n"] {
+        console.Err << told << std::flush;
+    };
+    return patience;
+}
+
+// Why a stream was given up, after the line that says it could not be written.
+void TellGivenUp(TConsole& console, const std::optional<TStreamWrite>& end) {
+    if (end && !GivenUpMessage(*end).empty()) {
+        console.Err << GivenUpMessage(*end) << '\n';
+    }
+}
+
+// The lines whose results the report lacks, the first of them by number.
+void TellLinesMissing(TConsole& console, const std::vector<std::size_t>& missing) {
+    if (missing.empty()) {
+        return;
+    }
+    console.Err << "Ve zprávě chybí výsledek " << missing.size() << " řádků plánu (";
+    for (std::size_t i = 0; i < std::min(missing.size(), MaxPlanFaultsListed); ++i) {
+        console.Err << (i > 0 ? ", " : "") << missing[i];
+    }
+    console.Err << (missing.size() > MaxPlanFaultsListed ? ", …" : "")
+                << "); všechny výsledky jsou na standardním výstupu.\n";
 }
 
 // After the exchanges: a line whose requests went out unanswered to a device that never
@@ -360,12 +428,28 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     }
     // Caught until the report is whole, so that a request to end does not cut it short.
     const TInterruptCatch interrupt;
+    // Before the first send, nothing of a previous run is left in either file.
+    if (undo && !undo->Begin()) {
+        console.Err << MsgUndoFailed << Shown(*options.UndoFile) << "\nNic nebylo odesláno.\n";
+        return ExitOutputFailed;
+    }
+    if (report &&
+        !report->Begin(OutputPatience(interrupt, console, "zprávy", *options.ReportFile))) {
+        console.Err << MsgReportFailed << Shown(*options.ReportFile) << '\n';
+        TellGivenUp(console, report->GivenUp());
+        console.Err << "Nic nebylo odesláno.\n";
+        return ExitOutputFailed;
+    }
     TRequestReach reach(neighbours);
     std::vector<TLineResult> results;
     {
         TPlanTerminal terminal(console, plan.Lines, options.Verbose, interrupt,
                                report ? &*report : nullptr);
         results = RunPlan(plan.Lines, options.Jobs, sockets, terminal);
+        // Refused only for want of a record: nothing of them was sent.
+        for (const std::size_t index : terminal.LinesUnsent()) {
+            results[index] = TLineResult{};
+        }
     }
     MarkUnreached(plan.Lines, results, reach, interrupt);
     if (check) {
@@ -375,7 +459,8 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     // cost the report.
     const bool reportWritten = !report || report->Finish(plan.Lines, results);
     const bool undoWritten =
-        !undo || undo->Write(BuildUndoPlan(plan.Lines, results, plan.Separator, *networks));
+        !undo || undo->Write(BuildUndoPlan(plan.Lines, results, plan.Separator, *networks),
+                             OutputPatience(interrupt, console, "plánu zpět", *options.UndoFile));
     if (options.Json) {
         WriteJsonReport(console.Out, plan.Lines, results, form);
     } else if (csvToOutput) {
@@ -386,9 +471,12 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     }
     if (!reportWritten) {
         console.Err << MsgReportFailed << Shown(*options.ReportFile) << '\n';
+        TellGivenUp(console, report->GivenUp());
+        TellLinesMissing(console, report->LinesMissing(plan.Lines, results));
     }
     if (!undoWritten) {
         console.Err << MsgUndoFailed << Shown(*options.UndoFile) << '\n';
+        TellGivenUp(console, undo->GivenUp());
     }
     if (!reportWritten || !undoWritten) {
         return ExitOutputFailed;

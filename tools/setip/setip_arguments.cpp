@@ -13,22 +13,32 @@ struct TSetIpReading {
     std::optional<std::string> PlanFile;
     bool PlanOnlyOption = false;
     bool CheckOptional = false;
+    // With --undo-from: the report; the undo plan's file is the one operand.
+    std::optional<std::string> UndoFromReport;
     std::vector<std::string> Operands;
 };
 
 namespace {
 
+constexpr std::string_view UndoFromOption = "--undo-from";
+
 using TSetIpOption = TOption<TSetIpReading>;
 
-// An option that names a file. An empty name would pass for a place until the file is written,
-// after the sends, so it is refused.
+// An empty file name would pass for a place until the file is written, after the sends, so it
+// is refused.
+std::string EmptyFileFault(std::string_view option) {
+    return "Volba " + std::string(option) + " potřebuje jméno souboru, ne prázdný text.";
+}
+
+// An option that names a file (valueName, as the usage text calls it), refused when empty.
 TSetIpOption FileOption(std::string_view name, std::string_view help,
-                        void (*on)(TSetIpReading&, const std::string&)) {
+                        void (*on)(TSetIpReading&, const std::string&),
+                        std::string_view valueName = "SOUBOR") {
     return TSetIpOption::Value(
-        {name}, "SOUBOR", help,
+        {name}, valueName, help,
         [name, on](TSetIpReading& s, const std::string& file) -> std::optional<std::string> {
             if (file.empty()) {
-                return "Volba " + std::string(name) + " potřebuje jméno souboru, ne prázdný text.";
+                return EmptyFileFault(name);
             }
             on(s, file);
             return std::nullopt;
@@ -83,10 +93,11 @@ const TOptionTable<TSetIpReading>& SetIpOptionTable() {
                                          s.PlanOnlyOption = true;
                                      }),
                 FileOption("--report",
-                           "s plánem zapíše výsledky jako CSV (oddělovač jako v plánu),\n"
-                           "řádek každého zařízení hned, jak skončí; „-“ vypíše CSV\n"
-                           "na standardní výstup místo tabulky (na terminál bez\n"
-                           "řídicích znaků)",
+                           "s plánem zapíše výsledky jako CSV (oddělovač jako v plánu):\n"
+                           "každé zařízení řádkem sending před prvním odesláním\n"
+                           "a řádkem s výsledkem, hned jak skončí; na konci celou\n"
+                           "v pořadí plánu; „-“ vypíše CSV na standardní výstup\n"
+                           "místo tabulky (na terminál bez řídicích znaků)",
                            [](TSetIpReading& s, const std::string& file) {
                                s.Read.Plan.ReportFile = file;
                                s.PlanOnlyOption = true;
@@ -102,6 +113,13 @@ const TOptionTable<TSetIpReading>& SetIpOptionTable() {
                     "s plánem zapíše na konci plán zpět: každý potvrzený řádek\n"
                     "jako NOVÁ ZAŘÍZENÍ, ostatní jako poznámky",
                     [](TSetIpReading& s, const std::string& file) { s.Read.Plan.UndoFile = file; }),
+                // The undo plan's file follows the report as an operand of its own.
+                FileOption(
+                    UndoFromOption,
+                    "zapíše plán zpět podle zprávy, i té z přerušeného běhu\n"
+                    "(řádky sending mají cestu zpět jako poznámku)",
+                    [](TSetIpReading& s, const std::string& file) { s.UndoFromReport = file; },
+                    "ZPRÁVA SOUBOR"),
                 TSetIpOption::Flag({AllowEdgeOctetOption},
                                    "s plánem bere ZAŘÍZENÍ a NOVOU mimo podsítě tohoto\n"
                                    "počítače, které končí na .0 nebo .255, jako adresu\n"
@@ -134,6 +152,24 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
         return Only(reading.Read.Mode);
     }
     TSetIpArguments& read = reading.Read;
+    if (reading.UndoFromReport) {
+        if (reading.Operands.empty()) {
+            return UsageError("Volba " + std::string(UndoFromOption) +
+                              " potřebuje dvě hodnoty: ZPRÁVU a SOUBOR.");
+        }
+        // The one thing it does is read a report and write an undo plan; nothing else applies.
+        if (args.size() != 3) {
+            return UsageError("Volba " + std::string(UndoFromOption) +
+                              " se s jinými volbami ani adresami nekombinuje.");
+        }
+        if (reading.Operands.front().empty()) {
+            return UsageError(EmptyFileFault(UndoFromOption));
+        }
+        read.Mode = TSetIpMode::UndoFrom;
+        read.UndoFromReport = *reading.UndoFromReport;
+        read.UndoFromFile = reading.Operands.front();
+        return read;
+    }
     if (reading.CheckOptional) {
         if (read.Check == TCheckMode::Off) {
             return UsageError("Volba --check-optional patří k volbě --check.");

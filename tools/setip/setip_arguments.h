@@ -31,7 +31,7 @@ struct TPlanOptions {
 };
 
 // What the command line asks for; nothing has been done yet.
-enum class TSetIpMode { Help, Version, SingleDevice, Plan, UsageError };
+enum class TSetIpMode { Help, Version, SingleDevice, Plan, UndoFrom, UsageError };
 
 struct TSetIpArguments {
     TSetIpMode Mode = TSetIpMode::UsageError;
@@ -43,6 +43,9 @@ struct TSetIpArguments {
     TCheckMode Check = TCheckMode::Off;
     // With --plan; AssumeYes, Verbose and Check are copied in.
     TPlanOptions Plan;
+    // With --undo-from: the report read and the undo plan's file.
+    std::string UndoFromReport;
+    std::string UndoFromFile;
     // With a usage error: its one line, terminal-safe, without the hint to --help.
     std::string Error;
 };

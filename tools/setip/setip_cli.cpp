@@ -17,6 +17,7 @@
 #include "tools/setip/consent_question.h"
 #include "tools/setip/plan_cli.h"
 #include "tools/setip/setip_arguments.h"
+#include "tools/setip/undo_from_cli.h"
 
 namespace krt40 {
 namespace {
@@ -26,6 +27,7 @@ std::string Usage() {
            "        krt40-setip [--yes] [-v] --plan SOUBOR [--jobs N] [--report SOUBOR] [--json]\n"
            "                    [--undo SOUBOR] [--allow-edge-octet]\n"
            "        obojí i s --check [--check-optional]\n"
+           "        krt40-setip --undo-from ZPRÁVA SOUBOR\n"
            "Nastaví zařízení KRT40-VN na adrese ZAŘÍZENÍ (a.b.c.d nebo jméno počítače)\n"
            "novou IP adresu NOVÁ (a.b.c.d). Požadavek jde na UDP port 8738, nejvýše třikrát,\n"
            "a čeká se na potvrzení zařízení.\n"
@@ -215,6 +217,8 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
             return UsageError(console, read.Error);
         case TSetIpMode::Plan:
             return RunPlanCli(read.Plan, console, sockets, echo, clock, neighbours);
+        case TSetIpMode::UndoFrom:
+            return RunUndoFromCli(read.UndoFromReport, read.UndoFromFile, console, sockets);
         case TSetIpMode::SingleDevice:
             break;
     }

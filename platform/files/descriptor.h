@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Sole ownership of a POSIX file descriptor, closed when its owner goes.
+// An open file descriptor that one object owns and closes when it goes.
 #pragma once
-
-#include <unistd.h>
 
 #include <utility>
 
@@ -10,22 +8,25 @@ namespace krt40 {
 
 class TDescriptor {
 public:
-    explicit TDescriptor(int descriptor = -1) : Descriptor(descriptor) {}
+    TDescriptor() = default;
+    explicit TDescriptor(int descriptor) : Descriptor(descriptor) {}
     TDescriptor(TDescriptor&& other) noexcept : Descriptor(std::exchange(other.Descriptor, -1)) {}
     TDescriptor& operator=(TDescriptor&& other) noexcept {
-        std::swap(Descriptor, other.Descriptor);
+        if (this != &other) {
+            Close();
+            Descriptor = std::exchange(other.Descriptor, -1);
+        }
         return *this;
     }
+    ~TDescriptor() { Close(); }
     TDescriptor(const TDescriptor&) = delete;
     TDescriptor& operator=(const TDescriptor&) = delete;
-    ~TDescriptor() {
-        if (Descriptor >= 0) {
-            ::close(Descriptor);
-        }
-    }
 
     explicit operator bool() const { return Descriptor >= 0; }
     int Get() const { return Descriptor; }
+
+    // Closes it now; false when the system reports that earlier writes failed after all.
+    bool Close();
 
 private:
     int Descriptor = -1;

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// The appending file whose syncs a thread of its own makes, many records at once.
+#include "platform/files/synced_append.h"
+
+#include <system_error>
+#include <utility>
+
+namespace krt40 {
+
+TSyncedAppend::TSyncedAppend(TDurableFile file) : File(std::move(file)) {
+    try {
+        Syncer = std::jthread([this](const std::stop_token& stop) { SyncWhileOpen(stop); });
+    } catch (const std::system_error&) {
+        // Synced as it closes only.
+    }
+}
+
+TSyncedAppend::~TSyncedAppend() {
+    Close();
+}
+
+bool TSyncedAppend::Append(std::string_view record) {
+    const bool taken = File.Append(record);
+    {
+        const std::lock_guard guard(Lock);
+        Unsynced = true;
+    }
+    Appended.notify_one();
+    return taken;
+}
+
+void TSyncedAppend::SyncWhileOpen(const std::stop_token& stop) {
+    std::unique_lock lock(Lock);
+    while (Appended.wait(lock, stop, [this] { return Unsynced; })) {
+        Unsynced = false;
+        lock.unlock();
+        const bool synced = File.Sync();
+        lock.lock();
+        ++SyncCount;
+        SyncFailed = SyncFailed || !synced;
+    }
+}
+
+bool TSyncedAppend::Close() {
+    if (Closed) {
+        return !SyncFailed;
+    }
+    Closed = true;
+    if (Syncer.joinable()) {
+        Syncer.request_stop();
+        Syncer.join();
+    }
+    const bool synced = File.Sync();
+    ++SyncCount;
+    SyncFailed = SyncFailed || !synced;
+    return File.Close() && !SyncFailed;
+}
+
+std::size_t TSyncedAppend::Syncs() const {
+    const std::lock_guard guard(Lock);
+    return SyncCount;
+}
+
+}  // namespace krt40

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// The undo plan from a report: read, checked, built as a run builds it, written.
+#include "tools/setip/undo_from_cli.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "plan/plan_file.h"
+#include "plan/plan_undo.h"
+#include "plan/report_read.h"
+#include "plan/setip_messages.h"
+#include "plan/setip_outcomes.h"
+#include "plan/undo_file.h"
+#include "platform/files/file_path.h"
+#include "platform/process/interrupt_catch.h"
+#include "text/shown_text.h"
+
+namespace krt40 {
+namespace {
+
+std::optional<TPlanText> ReadReportText(const std::string& file, TConsole& console) {
+    if (file == "-") {
+        return ReadPlanStream(console.In, MaxReportBytes);
+    }
+    std::error_code notChecked;
+    const std::filesystem::path path = FilePath(file);
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, notChecked)) {
+        return std::nullopt;
+    }
+    return ReadPlanStream(in, MaxReportBytes);
+}
+
+}  // namespace
+
+int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, TConsole& console,
+                   TSocketsLayer& sockets) {
+    const std::optional<TPlanText> text = ReadReportText(reportFile, console);
+    if (!text || text->Failed) {
+        console.Err << "Zprávu nelze přečíst: " << Shown(reportFile) << '\n';
+        return ExitUsageOrAddress;
+    }
+    if (text->TooLarge) {
+        console.Err << "Zpráva je větší než " << MaxReportMebibytes
+                    << " MiB; dál se nečte. Plán zpět nebyl zapsán.\n";
+        return ExitUsageOrAddress;
+    }
+    const TReportRead report = ReadReport(text->Bytes);
+    if (!report.Faults.empty()) {
+        for (const std::string& fault : report.Faults) {
+            console.Err << fault << '\n';
+        }
+        console.Err << "Plán zpět nebyl zapsán.\n";
+        return ExitUsageOrAddress;
+    }
+    if (report.CutShort) {
+        console.Err << "Poslední řádek zprávy nemá konec řádku: systém ho nepřevzal celý, "
+                       "nečte se.\n";
+    }
+    // Without them, a way back to an address a plan would refuse could not be told.
+    const std::optional<std::vector<TLocalNetwork>> networks = sockets.LocalNetworks();
+    if (!networks) {
+        console.Err << "Podsítě tohoto počítače nelze zjistit, plán zpět nelze zkontrolovat. "
+                       "Plán zpět nebyl zapsán.\n";
+        return ExitSocketsLayer;
+    }
+    TUndoFile undo(undoFile);
+    if (const std::optional<std::string> fault = undo.Prepare(std::nullopt, reportFile)) {
+        console.Err << *fault << "\nPlán zpět nebyl zapsán.\n";
+        return ExitUsageOrAddress;
+    }
+    const TInterruptCatch interrupt;
+    TStreamPatience patience;
+    patience.Requests = [&interrupt] { return interrupt.Requests(); };
+    if (!undo.Write(BuildUndoPlan(report.Lines, report.Results, report.Separator, *networks),
+                    patience)) {
+        console.Err << MsgUndoFailed << Shown(undoFile) << '\n';
+        if (undo.GivenUp()) {
+            console.Err << GivenUpMessage(*undo.GivenUp()) << '\n';
+        }
+        return ExitOutputFailed;
+    }
+    console.Err << "Plán zpět je zapsán: vrací se "
+                << LinesPutBack(report.Lines, report.Results, *networks) << " z "
+                << report.Lines.size() << " řádků zprávy";
+    const auto sending = std::count_if(
+        report.Results.begin(), report.Results.end(),
+        [](const TLineResult& result) { return result.Outcome == TLineOutcome::Sending; });
+    if (sending > 0) {
+        console.Err << "; u řádků, které se odesílaly bez výsledku (" << sending
+                    << "), je cesta zpět poznámkou";
+    }
+    console.Err << ".\n";
+    return ExitAcknowledged;
+}
+
+}  // namespace krt40
