@@ -18,7 +18,7 @@ TDesktopColors DesktopColors() {
     TDesktopColors colors{.WindowText = SystemColor(COLOR_WINDOWTEXT), .HighContrast = {}};
     HIGHCONTRASTW contrast{};
     contrast.cbSize = sizeof(contrast);
-    if (::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) &&
+    if (::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) != FALSE &&
         (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0) {
         colors.HighContrast =
             TColorScheme{.Window = SystemColor(COLOR_WINDOW), .WindowText = colors.WindowText};

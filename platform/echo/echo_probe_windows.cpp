@@ -223,6 +223,7 @@ public:
         Stop = true;
         ArpWorkers.clear();
         std::vector<TEchoSeen> seen;
+        seen.reserve(Targets.size());
         for (std::size_t i = 0; i < Targets.size(); ++i) {
             TEchoSeen one = Targets[i].Seen;
             one.ArpRequests = Arp[i].Requests;
@@ -232,6 +233,7 @@ public:
         }
         MarkSilenceBehindErrors(seen);
         std::vector<TEchoResult> results;
+        results.reserve(seen.size());
         for (const TEchoSeen& one : seen) {
             results.push_back(JudgeEchoSeen(one, Schedule.ArpTries));
         }
