@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/socket_handles.h"
+#include "platform/sockets/socket_handles.h"
 #include "protocol/ipaddress.h"
 #include "tests/support/fake_sockets.h"
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The plan reader on arbitrary bytes, with a resolver that answers some names and a few subnets
-// of its own: whatever it accepts keeps the plan's rules by a second, independent reading of
-// them, names reach the resolver only when they are no address at all, and every fault is one
-// line that cannot steer a terminal.
+// The plan reader on arbitrary bytes, with a resolver that answers some names, has no answer in
+// time for others, and a few subnets of its own; read as it is by default and with edge octets
+// allowed. Whatever it accepts keeps the plan's rules by a second, independent reading of them,
+// names reach the resolver only when they are no address at all, every fault is one line that
+// cannot steer a terminal, what is taken by default is taken as well with edge octets allowed,
+// and the undo plan of an accepted plan reads back without a fault.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -12,8 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/setip/plan_file.h"
-#include "tools/setip/shown_text.h"
+#include "plan/plan_file.h"
+#include "plan/plan_undo.h"
+#include "text/shown_text.h"
 
 namespace {
 
@@ -68,86 +71,153 @@ bool MadeAsANumber(std::string_view text) {
 }
 
 struct TNetwork {
-    std::uint32_t Start;
+    std::uint32_t Address;
     int PrefixLength;
 };
 // The same subnets as the reader is given, numerically.
-const TNetwork Networks[] = {{0x0A620000, 24}, {0x0A630000, 31}, {0xC0A80105, 32}, {0x7F000000, 8}};
+const TNetwork Networks[] = {
+    {0x0A620011, 24}, {0x0A630001, 31}, {0xC0A80105, 32}, {0x7F000001, 8}, {0x0A5E0005, 23}};
 
-bool ReachesOneDevice(TIPv4Address address) {
-    const std::uint32_t value = Numeric(address);
+std::uint32_t HostBits(const TNetwork& network) {
+    return (std::uint32_t{1} << (32 - network.PrefixLength)) - 1;
+}
+
+bool InAnySubnet(std::uint32_t value) {
+    for (const TNetwork& network : Networks) {
+        if ((value & ~HostBits(network)) == (network.Address & ~HostBits(network))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A broadcast, a group, a reserved range, or a network or broadcast address of one of the
+// subnets.
+bool InARange(std::uint32_t value) {
     if (value == 0xFFFFFFFF || (value >> 24) == 0 || (value >> 28) >= 0xE) {
-        return false;
+        return true;
     }
     for (const TNetwork& network : Networks) {
         if (network.PrefixLength > 30) {
             continue;
         }
-        const std::uint32_t hostBits = (std::uint32_t{1} << (32 - network.PrefixLength)) - 1;
-        if (value == network.Start || value == (network.Start | hostBits)) {
+        const std::uint32_t start = network.Address & ~HostBits(network);
+        if (value == start || value == (start | HostBits(network))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Outside every subnet and ending in .0 or .255: behind a router, perhaps a broadcast.
+bool AtAnEdge(std::uint32_t value) {
+    return ((value & 0xFF) == 0 || (value & 0xFF) == 0xFF) && !InAnySubnet(value);
+}
+
+bool ReachesOneDevice(TIPv4Address address, bool edgeAllowed) {
+    const std::uint32_t value = Numeric(address);
+    return !InARange(value) && (edgeAllowed || !AtAnEdge(value));
+}
+
+// Where a device can still be reached once moved: none of the above, not the machine's own, not
+// loopback or link-local.
+bool ReachableNew(TIPv4Address address, bool edgeAllowed) {
+    const std::uint32_t value = Numeric(address);
+    for (const TNetwork& network : Networks) {
+        if (value == network.Address) {
             return false;
         }
     }
-    return true;
+    return ReachesOneDevice(address, edgeAllowed) && (value >> 24) != 127 &&
+           (value >> 16) != 0xA9FE;
 }
 
-// Safe on a terminal: well-formed UTF-8 with no C0, DEL or C1 control, and so one line.
+// Safe on a terminal: well-formed UTF-8 with no C0, DEL or C1 control and no bidirectional
+// embedding, override or isolate, and so one line that reads as it is.
 bool TerminalSafe(const std::string& text) {
     if (!krt40::IsValidUtf8(text)) {
         return false;
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
-                        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (byte < 0x20 || byte == 0x7F || c1) {
+        const auto next = [&](std::size_t k) {
+            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
+        };
+        const bool c1 = byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F;
+        // U+202A to U+202E are E2 80 AA to AE, U+2066 to U+2069 are E2 81 A6 to A9.
+        const bool bidirectional =
+            byte == 0xE2 && ((next(1) == 0x80 && next(2) >= 0xAA && next(2) <= 0xAE) ||
+                             (next(1) == 0x81 && next(2) >= 0xA6 && next(2) <= 0xA9));
+        if (byte < 0x20 || byte == 0x7F || c1 || bidirectional) {
             return false;
         }
     }
     return true;
 }
 
-// A name resolves unless its length is a multiple of 3; its address comes from its bytes, so
-// that some names land on broadcasts and groups.
-std::optional<TIPv4Address> AddressOfName(const std::string& name) {
-    if (name.size() % 3 == 0) {
-        return std::nullopt;
-    }
+std::uint32_t HashOf(const std::string& name) {
     std::uint32_t hash = 2166136261u;
     for (const char c : name) {
         hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     }
-    return hash % 5 == 0 ? krt40::IPv4AddressFromBytes({10, 98, 0, 255}) : hash;
+    return hash;
 }
 
-}  // namespace
+// A name resolves unless its length is a multiple of 3, or its hash says it had no answer in
+// time; its address comes from its bytes, so that some names land on broadcasts, groups and
+// addresses ending in .255.
+std::optional<TIPv4Address> AddressOfName(const std::string& name) {
+    if (name.size() % 3 == 0) {
+        return std::nullopt;
+    }
+    const std::uint32_t hash = HashOf(name);
+    return hash % 5 == 0   ? krt40::IPv4AddressFromBytes({10, 98, 0, 255})
+           : hash % 5 == 1 ? krt40::IPv4AddressFromBytes({10, 81, 0, 255})
+                           : hash;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::vector<krt40::TLocalNetwork> networks{
-        {krt40::IPv4AddressFromBytes({10, 98, 0, 17}), 24},
-        {krt40::IPv4AddressFromBytes({10, 99, 0, 1}), 31},
-        {krt40::IPv4AddressFromBytes({192, 168, 1, 5}), 32},
-        {krt40::IPv4AddressFromBytes({127, 0, 0, 1}), 8}};
+bool UnansweredInTime(const std::string& name) {
+    return name.size() % 3 != 0 && HashOf(name) % 7 == 3;
+}
+
+const std::vector<krt40::TLocalNetwork> LocalNetworks = [] {
+    std::vector<krt40::TLocalNetwork> networks;
+    for (const TNetwork& network : Networks) {
+        const std::uint32_t a = network.Address;
+        networks.push_back(
+            {krt40::IPv4AddressFromBytes(
+                 {static_cast<std::uint8_t>(a >> 24), static_cast<std::uint8_t>(a >> 16),
+                  static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a)}),
+             network.PrefixLength});
+    }
+    return networks;
+}();
+
+// Reads the plan once, checks it against the rules, and gives it.
+krt40::TPlan CheckReading(std::string_view text, krt40::TEdgeOctet edge) {
+    const bool edgeAllowed = edge == krt40::TEdgeOctet::Allowed;
     int calls = 0;
     std::map<std::string, TIPv4Address> resolved;
+    std::set<std::string> unanswered;
     const krt40::TNameResolver resolve = [&](const std::vector<std::string>& names) {
         ++calls;
-        std::map<std::string, TIPv4Address> found;
+        krt40::TNamesFound found;
         for (const std::string& name : names) {
             if (name.empty() || ReadStrictly(name) || MadeAsANumber(name) ||
-                found.count(name) != 0 || resolved.count(name) != 0) {
+                found.Addresses.count(name) != 0 || resolved.count(name) != 0) {
                 std::abort();
             }
-            if (const auto address = AddressOfName(name)) {
-                found.emplace(name, *address);
+            if (UnansweredInTime(name)) {
+                found.Unanswered.insert(name);
+            } else if (const auto address = AddressOfName(name)) {
+                found.Addresses.emplace(name, *address);
             }
         }
-        resolved.insert(found.begin(), found.end());
+        resolved.insert(found.Addresses.begin(), found.Addresses.end());
+        unanswered = found.Unanswered;
         return found;
     };
-    const krt40::TPlan plan = krt40::ReadPlan(text, resolve, networks);
+    const krt40::TPlan plan = krt40::ReadPlan(text, resolve, LocalNetworks, edge);
 
     if (calls > 1 || plan.Faults.size() > krt40::MaxPlanFaultsListed + 1 ||
         plan.Lines.size() > krt40::MaxPlanDevices) {
@@ -159,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (!plan.Faults.empty()) {
-        return 0;
+        return plan;
     }
     if (plan.Lines.empty()) {
         std::abort();
@@ -174,7 +244,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool deviceRight = dotted ? *dotted == line.Device
                                         : named != resolved.end() && named->second == line.Device;
         if (!newAddress || *newAddress != line.NewAddress || line.NewAddress == 0 || !deviceRight ||
-            !ReachesOneDevice(line.Device) || line.LineNumber <= lastLine ||
+            unanswered.count(line.DeviceText) != 0 || !ReachesOneDevice(line.Device, edgeAllowed) ||
+            !ReachableNew(line.NewAddress, edgeAllowed) || line.LineNumber <= lastLine ||
             !devices.insert(line.Device).second || !newAddresses.insert(line.NewAddress).second) {
             std::abort();
         }
@@ -185,6 +256,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (devices.count(line.NewAddress) != 0 && line.NewAddress != line.Device) {
             std::abort();
         }
+    }
+    return plan;
+}
+
+// Every line moved; its undo plan is read as a plan is by default.
+void CheckUndo(const krt40::TPlan& plan) {
+    const krt40::TLineResult moved{krt40::TLineOutcome::Acknowledged, "", 1, 1,
+                                   std::chrono::milliseconds(1)};
+    const std::string undo =
+        krt40::BuildUndoPlan(plan.Lines, std::vector<krt40::TLineResult>(plan.Lines.size(), moved),
+                             plan.Separator, LocalNetworks);
+    const krt40::TNameResolver none = [](const std::vector<std::string>&) {
+        std::abort();
+        return krt40::TNamesFound{};
+    };
+    const krt40::TPlan back = krt40::ReadPlan(undo, none, LocalNetworks);
+    // Either it puts lines back, all of them taken, or it is comments alone.
+    const bool onlyComments =
+        back.Faults == std::vector<std::string>{"Plán neobsahuje žádné zařízení."};
+    if ((!back.Faults.empty() && !onlyComments) || back.Lines.size() > plan.Lines.size()) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const krt40::TPlan strict = CheckReading(text, krt40::TEdgeOctet::Refused);
+    const krt40::TPlan allowing = CheckReading(text, krt40::TEdgeOctet::Allowed);
+    if (strict.Faults.empty()) {
+        // The option only ever takes more.
+        if (!allowing.Faults.empty() || allowing.Lines.size() != strict.Lines.size()) {
+            std::abort();
+        }
+    }
+    if (allowing.Faults.empty()) {
+        CheckUndo(allowing);
     }
     return 0;
 }

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "platform/socket_handles.h"
-#include "platform/sockets.h"
+#include "platform/sockets/socket_handles.h"
+#include "platform/sockets/sockets.h"
 #include "protocol/eabort.h"
 #include "protocol/ipaddress.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 
 namespace krt40 {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/core/control_role.h"
+#include "command/control_role.h"
 
 namespace krt40 {
 

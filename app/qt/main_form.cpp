@@ -11,12 +11,12 @@
 #include <QShortcut>
 
 #include "app/core/form_description.h"
-#include "app/core/set_address_command.h"
 #include "app/qt/banner_image.h"
 #include "app/qt/event_loop_wait.h"
 #include "app/qt/form_builder.h"
 #include "app/qt/form_fitting.h"
 #include "app/qt/message_dialogs.h"
+#include "command/set_address_command.h"
 
 namespace krt40 {
 

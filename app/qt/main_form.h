@@ -4,9 +4,9 @@
 #include <QWidget>
 
 #include "app/core/resolved_form.h"
-#include "app/core/window_command.h"
 #include "app/qt/form_builder.h"
-#include "platform/sockets.h"
+#include "command/window_command.h"
+#include "platform/sockets/sockets.h"
 
 class QCloseEvent;
 class QLineEdit;

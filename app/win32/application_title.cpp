@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "app/core/application_title.h"
-#include "app/win32/wide_text.h"
+#include "text/wide_text.h"
 
 namespace krt40 {
 

@@ -6,7 +6,7 @@
 
 #include "app/win32/color_ref.h"
 #include "app/win32/form_fitting.h"
-#include "app/win32/wide_text.h"
+#include "text/wide_text.h"
 
 namespace krt40 {
 namespace {

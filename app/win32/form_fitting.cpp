@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/win32/form_fitting.h"
 
-#include "app/win32/wide_text.h"
+#include "text/wide_text.h"
 
 namespace krt40 {
 

@@ -5,7 +5,7 @@
 #include "app/win32/application_window.h"
 #include "app/win32/main_window.h"
 #include "app/win32/message_loop.h"
-#include "app/win32/wide_text.h"
+#include "text/wide_text.h"
 
 // The command line is ignored: the program takes no arguments.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {

@@ -5,13 +5,13 @@
 #include <string>
 #include <utility>
 
-#include "app/core/set_address_command.h"
 #include "app/win32/color_ref.h"
 #include "app/win32/form_fitting.h"
 #include "app/win32/message_dialogs.h"
 #include "app/win32/message_loop.h"
-#include "app/win32/wide_text.h"
 #include "app/win32/window_class.h"
+#include "command/set_address_command.h"
+#include "text/wide_text.h"
 
 namespace krt40 {
 namespace {

@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "app/core/resolved_form.h"
-#include "app/core/window_command.h"
 #include "app/win32/application_window.h"
 #include "app/win32/form_builder.h"
 #include "app/win32/gdi_handles.h"
 #include "app/win32/window_class.h"
-#include "platform/sockets.h"
+#include "command/window_command.h"
+#include "platform/sockets/sockets.h"
 
 namespace krt40 {
 

@@ -8,7 +8,7 @@
 #include "app/win32/application_title.h"
 #include "app/win32/dialog_template.h"
 #include "app/win32/gdi_handles.h"
-#include "app/win32/wide_text.h"
+#include "text/wide_text.h"
 
 namespace krt40 {
 namespace {

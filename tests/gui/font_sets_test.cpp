@@ -17,11 +17,11 @@
 #include <limits>
 #include <memory>
 
-#include "app/core/set_address_command.h"
 #include "app/qt/application_setup.h"
 #include "app/qt/main_form.h"
 #include "app/qt/message_dialogs.h"
 #include "app/qt/text_conversion.h"
+#include "command/set_address_command.h"
 #include "protocol/ipaddress.h"
 #include "protocol/messages.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/echo_probe.h"
+#include "platform/echo/echo_probe.h"
 #include "protocol/ipaddress.h"
 
 namespace krt40 {

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "app/core/set_address_command.h"
+#include "command/set_address_command.h"
 #include "protocol/device_exchange.h"
 #include "protocol/messages.h"
 #include "tests/support/scripted_window.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <thread>
 
-#include "app/core/set_address_command.h"
+#include "command/set_address_command.h"
 #include "tests/support/fake_sockets.h"
 #include "tests/support/scripted_window.h"
 #include "tools/emulator/emulator_thread.h"

@@ -9,10 +9,10 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/socket_handles.h"
+#include "plan/plan_run.h"
+#include "platform/sockets/socket_handles.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tools/emulator/emulator_thread.h"
-#include "tools/setip/plan_run.h"
 
 namespace krt40 {
 namespace {

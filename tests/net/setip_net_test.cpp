@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "protocol/device_exchange.h"
+#include "text/hex_dump.h"
 #include "tools/emulator/emulator_thread.h"
-#include "tools/setip/hex_dump.h"
 #include "tools/setip/setip_cli.h"
 
 namespace krt40 {

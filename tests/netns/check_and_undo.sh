@@ -18,8 +18,9 @@ at_exit stop_emulators
 
 ip -n "$tool_ns" addr add 10.1.2.1/16 dev "$tool_if"
 ip -n "$device_ns" addr add 10.1.2.250/16 dev "$device_if"
-# Another host on the link: it answers ICMP echo, and nothing listens on 8738 there.
+# Other hosts on the link: they answer ICMP echo, and nothing listens on 8738 there.
 ip -n "$device_ns" addr add 10.1.2.77/16 dev "$device_if"
+ip -n "$device_ns" addr add 10.1.2.78/16 dev "$device_if"
 ip netns exec "$tool_ns" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
 ip netns exec "$tool_ns" nft -f - <<'RULES' || fail "nftables in the tool namespace"
 table ip sent {
@@ -49,13 +50,12 @@ code=$?
 [ "$code" = 2 ] || fail "taken address: exit $code: $out"
 [ "$out" = "Nová IP adresa 10.1.2.77 je obsazená: něco na ní odpovídá na ping.
 IP adresa nebyla nastavena. Nic nebylo odesláno." ] || fail "taken address: $out"
-# The second line's new address is the tool's own, which answers too.
-printf '10.1.2.250 10.1.2.77\n10.1.2.251 10.1.2.1\n10.1.2.252 10.1.2.90\n' > "$work/taken.csv"
+printf '10.1.2.250 10.1.2.77\n10.1.2.251 10.1.2.78\n10.1.2.252 10.1.2.90\n' > "$work/taken.csv"
 out=$(setip --yes --check --plan "$work/taken.csv" 2>&1)
 code=$?
 [ "$code" = 2 ] || fail "taken plan: exit $code: $out"
 [ "$out" = "Řádek 1: nová IP adresa 10.1.2.77 je obsazená: něco na ní odpovídá na ping.
-Řádek 2: nová IP adresa 10.1.2.1 je obsazená: něco na ní odpovídá na ping.
+Řádek 2: nová IP adresa 10.1.2.78 je obsazená: něco na ní odpovídá na ping.
 Plán nebyl proveden, nic nebylo odesláno." ] || fail "taken plan: $out"
 [ "$(requests)" = 0 ] || fail "$(requests) requests went out for taken addresses"
 grep -q "přijato" "$work/emulator.log" && fail "the emulator saw a request"

@@ -12,18 +12,14 @@ emulator=$2
 use_netns_pair krt40b
 at_exit stop_emulators
 
-# Without IPv6 the link carries nothing of its own, so its counters move only for the tool.
-for ns in "$tool_ns" "$device_ns"; do
-    ip netns exec "$ns" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 || fail "IPv6 in $ns"
-done
+quiet_netns_pair
 ip -n "$tool_ns" addr add 10.61.0.1/24 brd 10.61.0.255 dev "$tool_if"
 # Lets a group address leave by the veth, were it ever sent to.
 ip -n "$tool_ns" route add default dev "$tool_if"
 serve_devices "$work/devices.log" 10.61.0.10/24 2
 
-counter() { ip netns exec "$1" cat "/sys/class/net/$2/statistics/$3"; }
-sent_before=$(counter "$tool_ns" "$tool_if" tx_packets)
-seen_before=$(counter "$device_ns" "$device_if" rx_packets)
+sent_before=$(link_counter "$tool_ns" "$tool_if" tx_packets)
+seen_before=$(link_counter "$device_ns" "$device_if" rx_packets)
 
 printf '%s\n' "zařízení;nová" "10.61.0.10;10.62.0.10" "10.61.0.255;10.62.0.1" \
     "224.0.0.1;10.62.0.2" "10.61.0.0;10.62.0.3" > "$work/plan.csv"
@@ -40,9 +36,9 @@ Plán nebyl proveden, nic nebylo odesláno."
 
 # Anything sent would have crossed the veth by now.
 sleep 0.5
-[ "$(counter "$tool_ns" "$tool_if" tx_packets)" = "$sent_before" ] ||
-    fail "the tool sent $(($(counter "$tool_ns" "$tool_if" tx_packets) - sent_before)) packets"
-[ "$(counter "$device_ns" "$device_if" rx_packets)" = "$seen_before" ] ||
+[ "$(link_counter "$tool_ns" "$tool_if" tx_packets)" = "$sent_before" ] ||
+    fail "the tool sent $(($(link_counter "$tool_ns" "$tool_if" tx_packets) - sent_before)) packets"
+[ "$(link_counter "$device_ns" "$device_if" rx_packets)" = "$seen_before" ] ||
     fail "the devices' link received packets"
 ! grep -q "přijato" "$work/devices.log" || fail "a device received a request"
 
@@ -55,5 +51,5 @@ for device in 10 11; do
     seen=$(accepted "$work/devices.log" "10.62.0.$device")
     [ "$seen" = 1 ] || fail "device 10.61.0.$device saw $seen requests, expected 1"
 done
-[ "$(counter "$tool_ns" "$tool_if" tx_packets)" -gt "$sent_before" ] || fail "counters do not move"
+[ "$(link_counter "$tool_ns" "$tool_if" tx_packets)" -gt "$sent_before" ] || fail "counters do not move"
 echo "plan, one device a line: ok"

@@ -17,6 +17,9 @@ setip_pid=
 at_exit 'stop_process "$setip_pid" KILL'
 
 ip -n "$tool_ns" addr add 10.7.0.254/16 dev "$tool_if"
+# The plans' new addresses (10.20.0.1 to 10.25.1.0) end in .0 and .255 too: in a subnet of the
+# tool's own they are devices' addresses, which a plan takes.
+ip -n "$tool_ns" addr add 10.16.0.254/12 dev "$tool_if"
 
 # Device N (1 to 256) of a group is 10.7.GROUP.N-1 +1, so the groups' addresses never meet:
 # group 2 answers after 300 ms, group 3 never, group 4 at once.

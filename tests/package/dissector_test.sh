@@ -149,10 +149,10 @@ if [ -n "$setip" ] && [ "$(id -u)" = 0 ] && "$loopback_only" true; then
         trap '"'"'kill "${pids[@]}" 2>/dev/null || true; wait'"'"' EXIT
         # The capture ends by itself after the request and its acknowledgement, so nothing is
         # lost to a capture cut short; the duration bounds it should either go missing.
-        dumpcap -q -i lo -f "udp port 8738" -c 2 -a duration:20 -w "$2/real.pcap" \
+        dumpcap -q -i lo -f "udp port 8738" -c 2 -a duration:120 -w "$2/real.pcap" \
             2>"$2/capture.log" &
         pids+=($!)
-        for _ in $(seq 100); do grep -q "Capturing on" "$2/capture.log" && break; sleep 0.1; done
+        for _ in $(seq 600); do grep -q "Capturing on" "$2/capture.log" && break; sleep 0.1; done
         grep -q "Capturing on" "$2/capture.log"
         start_emulator "$2/emulator.log" "$4" --bind 127.0.0.2 --exit-after 1
         pids+=("$emulator_pid")

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/echo_probe.h"
+#include "platform/echo/echo_probe.h"
 #include "protocol/ipaddress.h"
 
 namespace {

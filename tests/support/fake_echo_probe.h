@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/echo_probe.h"
+#include "platform/echo/echo_probe.h"
 
 namespace krt40::test {
 

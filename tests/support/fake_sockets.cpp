@@ -6,6 +6,7 @@
 namespace krt40::test {
 
 int TFakeSockets::Startup() {
+    const std::lock_guard guard(StartupLock);
     Log.push_back("Startup");
     if (Fails(TSocketsCall::Startup)) {
         return 10091;
@@ -15,8 +16,22 @@ int TFakeSockets::Startup() {
 }
 
 void TFakeSockets::Cleanup() {
-    Log.push_back("Cleanup");
-    --Startups;
+    {
+        const std::lock_guard guard(StartupLock);
+        Log.push_back("Cleanup");
+        --Startups;
+    }
+    StartupsChanged.notify_all();
+}
+
+int TFakeSockets::StartupsHeld() const {
+    const std::lock_guard guard(StartupLock);
+    return Startups;
+}
+
+void TFakeSockets::WaitUntilNoStartupHeld() {
+    std::unique_lock guard(StartupLock);
+    StartupsChanged.wait(guard, [this] { return Startups == 0; });
 }
 
 TSocketHandle TFakeSockets::CreateUdpSocket() {
@@ -79,13 +94,32 @@ void TFakeSockets::CloseSocket(TSocketHandle) {
 }
 
 std::optional<std::uint32_t> TFakeSockets::LookupHost(const std::string& name) {
-    const std::lock_guard guard(LookupLock);
+    std::unique_lock guard(LookupLock);
     LookedUp.push_back(name);
-    if (Startups == 0) {
+    if (HeldNames.contains(name)) {
+        ++HeldLookups;
+        HeldChanged.notify_all();
+        HeldChanged.wait(guard, [this] { return HeldLookupsAnswered; });
+        return std::nullopt;
+    }
+    if (StartupsHeld() == 0) {
         return std::nullopt;
     }
     const auto found = Hosts.find(name);
     return found == Hosts.end() ? std::nullopt : std::optional(found->second);
+}
+
+void TFakeSockets::WaitUntilLookupsHeld(std::size_t count) {
+    std::unique_lock guard(LookupLock);
+    HeldChanged.wait(guard, [this, count] { return HeldLookups >= count; });
+}
+
+void TFakeSockets::AnswerHeldLookups() {
+    {
+        const std::lock_guard guard(LookupLock);
+        HeldLookupsAnswered = true;
+    }
+    HeldChanged.notify_all();
 }
 
 }  // namespace krt40::test

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 
 namespace krt40::test {
 
@@ -40,6 +41,9 @@ public:
     // What SendTo reports; the whole datagram when unset.
     std::optional<std::ptrdiff_t> SendResult;
     std::map<std::string, std::uint32_t> Hosts;
+    // Names whose lookups wait, holding no lock, until AnswerHeldLookups; then they do not
+    // resolve. Set before any lookup starts.
+    std::set<std::string> HeldNames;
     // What LocalNetworks answers; none by default, so that no device address is a subnet's.
     std::optional<std::vector<TLocalNetwork>> Networks = std::vector<TLocalNetwork>{};
     std::deque<TArrival> Arrivals;
@@ -56,7 +60,7 @@ public:
 
     int Startup() override;
     void Cleanup() override;
-    int StartupsHeld() const override { return Startups; }
+    int StartupsHeld() const override;
     TSocketHandle CreateUdpSocket() override;
     int EnableBroadcast(TSocketHandle socket) override;
     int Bind(TSocketHandle socket, const TSocketAddress& local) override;
@@ -66,14 +70,28 @@ public:
     std::ptrdiff_t ReceiveFrom(TSocketHandle socket, std::span<std::uint8_t> buffer,
                                TSocketAddress& sender) override;
     void CloseSocket(TSocketHandle socket) override;
-    // The one call that may come from several threads at once: names resolve side by side.
+    // The calls that may come from several threads at once: names resolve side by side, and a
+    // lookup's thread may let the last start-up go.
     std::optional<std::uint32_t> LookupHost(const std::string& name) override;
     std::optional<std::vector<TLocalNetwork>> LocalNetworks() override { return Networks; }
+
+    // Waits until count lookups of held names have started.
+    void WaitUntilLookupsHeld(std::size_t count);
+    // Lets the held lookups end.
+    void AnswerHeldLookups();
+    // Waits until no start-up is held, as after the lookups left behind have let theirs go.
+    void WaitUntilNoStartupHeld();
 
 private:
     bool Fails(TSocketsCall call) const { return Failing.count(call) != 0; }
     std::vector<std::string>& Log;
     std::mutex LookupLock;
+    std::condition_variable HeldChanged;
+    std::size_t HeldLookups = 0;
+    bool HeldLookupsAnswered = false;
+    // Start-ups and clean-ups may come from a lookup's thread, after its lookup.
+    mutable std::mutex StartupLock;
+    std::condition_variable StartupsChanged;
     TSocketHandle NextHandle = 7;
 };
 

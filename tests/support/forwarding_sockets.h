@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/sockets.h"
+#include "platform/sockets/sockets.h"
 
 namespace krt40::test {
 

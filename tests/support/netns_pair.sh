@@ -49,6 +49,18 @@ use_netns_pair() {
     make_netns_pair "$1" || fail "cannot make namespaces"
 }
 
+# quiet_netns_pair: IPv6 off in both namespaces of the pair, so that the link carries nothing of
+# its own and its counters move only for what the tool sends; fails the test when it cannot be.
+quiet_netns_pair() {
+    local ns
+    for ns in "$tool_ns" "$device_ns"; do
+        ip netns exec "$ns" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 || fail "IPv6 in $ns"
+    done
+}
+
+# link_counter NS INTERFACE NAME: the interface's counter NAME (tx_packets, rx_packets) in NS.
+link_counter() { ip netns exec "$1" cat "/sys/class/net/$2/statistics/$3"; }
+
 remove_netns_pair() {
     # A veth end not yet moved would stay behind in this namespace.
     [ -n "${tool_if:-}" ] && ip link del "$tool_if" 2>/dev/null

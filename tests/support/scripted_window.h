@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/window_command.h"
+#include "command/window_command.h"
 
 namespace krt40::test {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/fake_echo_probe.h"
+#include "tests/support/fake_lookup_clock.h"
 #include "tests/support/fake_sockets.h"
 #include "tools/setip/setip_cli.h"
 
@@ -20,6 +21,8 @@ protected:
     std::vector<std::string> Log;
     TFakeSockets Sockets{Log};
     TFakeEchoProbe Echo{Log};
+    // Time stands still for the name lookups unless a test lets it move.
+    TFakeLookupClock Clock;
     std::istringstream In;
     std::ostringstream Out;
     std::ostringstream Err;
@@ -33,7 +36,7 @@ protected:
         In.clear();
         Out.str("");
         Err.str("");
-        return RunSetIpCli(args, Console, Sockets, Echo);
+        return RunSetIpCli(args, Console, Sockets, Echo, Clock);
     }
 };
 

@@ -11,10 +11,11 @@
 #include <regex>
 #include <sstream>
 
+#include "plan/new_address_check.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/setip_cli_fixture.h"
 #include "tests/support/sockets_failures.h"
-#include "tools/setip/new_address_check.h"
+#include "tests/support/test_folder.h"
 
 namespace krt40 {
 namespace {
@@ -466,10 +467,7 @@ TEST_F(CheckCliTest, SingleDeviceSilentButAnsweringAtItsNewAddressHasMostLikelyC
 
 class PlanCheckCliTest : public CheckCliTest {
 protected:
-    const std::filesystem::path Folder =
-        std::filesystem::path(::testing::TempDir()) /
-        ("krt40-check-" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::filesystem::path Folder = test::TestFolder("krt40-check-");
     const std::string Plan = (Folder / "plan.csv").string();
     const std::string Undo = (Folder / "undo.csv").string();
 

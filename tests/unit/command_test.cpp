@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/core/set_address_command.h"
+#include "command/set_address_command.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/echo_packet.h"
+#include "platform/echo/echo_packet.h"
 
 #include <gtest/gtest.h>
 

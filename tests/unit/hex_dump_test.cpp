@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/hex_dump.h"
+#include "text/hex_dump.h"
 
 #include <gtest/gtest.h>
 

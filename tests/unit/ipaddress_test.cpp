@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "platform/socket_handles.h"
+#include "platform/sockets/socket_handles.h"
 #include "tests/support/fake_sockets.h"
 
 namespace krt40 {

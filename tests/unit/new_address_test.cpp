@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/new_address.h"
+#include "plan/new_address.h"
 
 #include <gtest/gtest.h>
 

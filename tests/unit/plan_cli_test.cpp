@@ -3,7 +3,9 @@
 // serves one thread); side by side it runs against emulators in the net and netns tests.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,21 +18,21 @@
 #include <regex>
 #include <sstream>
 
+#include "plan/plan_report.h"
+#include "plan/report_file.h"
+#include "platform/files/file_path.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/setip_cli_fixture.h"
 #include "tests/support/sockets_failures.h"
-#include "tools/setip/plan_report.h"
-#include "tools/setip/report_file.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/utf8_path.h"
 
 namespace krt40 {
 namespace {
 
 class PlanCliTest : public test::TSetIpCliFixture {
 protected:
-    const std::filesystem::path Folder =
-        std::filesystem::path(::testing::TempDir()) /
-        ("krt40-plan-" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::filesystem::path Folder = test::TestFolder("krt40-plan-");
 
     void SetUp() override {
         TSetIpCliFixture::SetUp();
@@ -142,6 +144,12 @@ TEST_F(PlanCliTest, UsageErrorsSendNothing) {
         {{"--yes", "--plan", plan, "--report", (Folder / "no-folder" / "r.csv").string()},
          "Zprávu nelze zapsat: " + (Folder / "no-folder" / "r.csv").string().substr(0, 40) +
              "…\nNic nebylo odesláno.\n"},
+        {{"--yes", "--plan", plan, "--report", ""},
+         "Volba --report potřebuje jméno souboru, ne prázdný text.\n"
+         "Nápověda: krt40-setip --help\n"},
+        {{"--yes", "--plan", plan, "--undo", ""},
+         "Volba --undo potřebuje jméno souboru, ne prázdný text.\n"
+         "Nápověda: krt40-setip --help\n"},
         {{"--yes", "--plan", plan, "--report", "-", "--json"},
          "Volby --json a --report - obě píší na standardní výstup.\n"
          "Nápověda: krt40-setip --help\n"},
@@ -506,6 +514,108 @@ TEST_F(PlanCliTest, KilledRunLeavesNothingBesideItsOutputs) {
     EXPECT_EQ(ReadFile(undo).rfind("# Plán zpět", 0), 0U);
 }
 
+// A name with letters outside the ANSI code page names its own file: the plan read is the one
+// named, and the report and the undo plan go where they are named; the files that a Western
+// code page would take those names for keep what they held.
+TEST_F(PlanCliTest, NamesOutsideTheAnsiCodePageNameTheirOwnFiles) {
+    const struct {
+        const char* Name;
+        std::string Plan;
+        std::string Report;
+        std::string Undo;
+    } cases[] = {
+        {"Czech", "přesun.csv", "ř_zpráva.csv", "ő_zpět.csv"},
+        {"Cyrillic", "план.csv", "отчёт.csv", "назад.csv"},
+        {"Cjk", "計画.csv", "報告.csv", "元に戻す.csv"},
+    };
+    const std::map<std::string, std::string> lookAlikes{{"presun.csv", "10.1.2.9 10.1.3.9\n"},
+                                                        {"r_zpráva.csv", "mine\n"},
+                                                        {"o_zpet.csv", "mine\n"}};
+    const auto at = [&](const std::string& name) {
+        return FilePath(test::Utf8Of(Folder) + "/" + name);
+    };
+    for (const auto& testCase : cases) {
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder);
+        for (const auto& [name, text] : lookAlikes) {
+            std::ofstream(at(name), std::ios::binary) << text;
+        }
+        std::ofstream(at(testCase.Plan), std::ios::binary) << "10.1.2.3 10.1.3.3\n";
+        const std::string folder = test::Utf8Of(Folder) + "/";
+        EXPECT_EQ(Run({"--yes", "--plan", folder + testCase.Plan, "--report",
+                       folder + testCase.Report, "--undo", folder + testCase.Undo}),
+                  0)
+            << testCase.Name << ": " << Err.str();
+        EXPECT_NE(Out.str().find("10.1.3.3"), std::string::npos) << testCase.Name;
+        std::map<std::string, std::string> after;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+            const std::string text = ReadFile(entry.path());
+            after[test::Utf8Of(entry.path().filename())] = text.substr(0, text.find('\n') + 1);
+        }
+        std::map<std::string, std::string> expected = lookAlikes;
+        expected[testCase.Plan] = "10.1.2.3 10.1.3.3\n";
+        expected[testCase.Report] = "line,device,new,result,message,attempts,ms,sent\n";
+        expected[testCase.Undo] =
+            "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n";
+        EXPECT_EQ(after, expected) << testCase.Name;
+    }
+    EXPECT_EQ(Sockets.Sends, 3);
+}
+
+#ifdef _WIN32
+// Windows replaces no file that another program holds open without letting it be deleted (a
+// spreadsheet showing the last report), and none that is read-only: either is refused before the
+// question, and once let go the same place takes the output.
+TEST_F(PlanCliTest, PlaceHeldOrReadOnlyIsRefusedBeforeTheQuestion) {
+    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n");
+    const auto shown = [](const std::string& text) {
+        return text.size() > 40 ? text.substr(0, 40) + "…" : text;
+    };
+    const struct {
+        const char* Name;
+        const char* Option;
+        bool Held;
+        std::string Starts;
+    } cases[] = {
+        {"ReportHeld", "--report", true,
+         "Zprávu nelze nahradit, soubor drží otevřený jiný program"},
+        {"UndoHeld", "--undo", true, "Plán zpět nelze nahradit, soubor drží otevřený jiný program"},
+        {"ReportReadOnly", "--report", false, "Zprávu nelze nahradit, soubor je jen pro čtení: "},
+        {"UndoReadOnly", "--undo", false, "Plán zpět nelze nahradit, soubor je jen pro čtení: "},
+    };
+    const std::string place = (Folder / "previous.csv").string();
+    const std::wstring wide = (Folder / "previous.csv").wstring();
+    for (const auto& testCase : cases) {
+        std::ofstream(place, std::ios::binary) << "previous\n";
+        HANDLE holder = INVALID_HANDLE_VALUE;
+        if (testCase.Held) {
+            holder = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(holder, INVALID_HANDLE_VALUE) << testCase.Name;
+        } else {
+            ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        EXPECT_EQ(Run({"--yes", "--plan", plan, testCase.Option, place}), 2) << testCase.Name;
+        const std::string err = Err.str();
+        EXPECT_EQ(err.rfind(testCase.Starts, 0), 0U) << testCase.Name << ": " << err;
+        EXPECT_TRUE(err.ends_with(": " + shown(place) + "\nNic nebylo odesláno.\n"))
+            << testCase.Name << ": " << err;
+        EXPECT_EQ(Sockets.Sends, 0) << testCase.Name;
+        if (testCase.Held) {
+            ::CloseHandle(holder);
+        } else {
+            ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL));
+        }
+        EXPECT_EQ(ReadFile(place), "previous\n") << testCase.Name;
+        EXPECT_EQ(Run({"--yes", "--plan", plan, testCase.Option, place}), 0)
+            << testCase.Name << ": " << Err.str();
+        EXPECT_NE(ReadFile(place), "previous\n") << testCase.Name;
+        Sockets.Sends = 0;
+    }
+    ExpectNothingHeld();
+}
+#endif
+
 #ifndef _WIN32
 // A named pipe that no one reads is refused before the question, where opening it would wait for
 // ever; one with a reader gets the whole report, or the undo plan.
@@ -665,8 +775,32 @@ TEST_F(PlanCliTest, SilentDevicesAreToldToMayHaveTheirAddress) {
         "\"send-failed\",\"message\":\"send vrací -1\",\"attempts\":1,\"ms\":0,\"sent\":0}\n");
 }
 
+// With the option, an address outside the machine's subnets that ends in .255 is one device's:
+// the request goes there and is acknowledged; the undo plan still leaves the way back to it
+// for the user to take, with the option again.
+TEST_F(PlanCliTest, EdgeOctetAllowedIsSentAndItsWayBackLeftToTheUser) {
+    Sockets.Networks = std::vector<TLocalNetwork>{{0x0100000A, 24}};
+    const std::string plan = WritePlan("10.81.0.255;10.81.1.10\n");
+    const std::string undo = (Folder / "undo.csv").string();
+    EXPECT_EQ(Run({"--yes", "--allow-edge-octet", "--plan", plan, "--undo", undo}), 0) << Err.str();
+    EXPECT_EQ(Sockets.SentTo, (std::vector<TSocketAddress>{{0xFF00510A, 8738}}));
+    EXPECT_EQ(ReadFile(undo),
+              "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
+              "# Vrací se 0 z 1 řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
+              "zařízení;nová adresa\n"
+              "# řádek 1, 10.81.0.255 → 10.81.1.10: potvrdilo, zpět se ale nevrací. Plán by "
+              "řádek zpět 10.81.1.10;10.81.0.255 odmítl: NOVÁ 10.81.0.255 není v žádné podsíti "
+              "tohoto počítače a končí na .255: za routerem může být broadcastem své podsítě; "
+              "zařízení by na ní nebylo k zastižení. Je-li to adresa jednoho zařízení (třeba v "
+              "podsíti /23), povolte ji volbou --allow-edge-octet. Pro návrat odstraňte # na "
+              "dalším řádku.\n"
+              "# 10.81.1.10;10.81.0.255\n");
+    ExpectNothingHeld();
+}
+
 // Every control a terminal acts on is escaped in JSON: C0, DEL and C1, whether the character
-// stands alone or among others; what follows U+009F in UTF-8 is kept as it is.
+// stands alone or among others, and the bidirectional embeddings, overrides and isolates; their
+// neighbours in UTF-8 are kept as they are.
 TEST_F(PlanCliTest, JsonEscapesEveryControlCharacter) {
     const struct {
         std::string Text;
@@ -684,6 +818,13 @@ TEST_F(PlanCliTest, JsonEscapesEveryControlCharacter) {
         {"\xc2\x9f\xc2\x9f", "\\u009f\\u009f"},
         {"\xc2\xa0č\xc2", "\xc2\xa0č\xc2"},
         {"tiskárna-hala2", "tiskárna-hala2"},
+        {"a\"b\\c", "a\\\"b\\\\c"},
+        {"\xe2\x80\xae"
+         "cba",
+         "\\u202ecba"},
+        {"\xe2\x80\xaa\xe2\x81\xa6x\xe2\x81\xa9", "\\u202a\\u2066x\\u2069"},
+        {"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+         "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
     };
     for (const auto& testCase : cases) {
         std::ostringstream json;

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/plan_file.h"
+#include "plan/plan_file.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <streambuf>
 
+#include "plan/plan_names.h"
+#include "tests/support/fake_lookup_clock.h"
 #include "tests/support/fake_sockets.h"
 #include "tests/support/setip_cli_fixture.h"
-#include "tools/setip/plan_names.h"
 
 namespace krt40 {
 namespace {
@@ -30,6 +34,7 @@ struct TPlanCase {
     std::vector<std::string> Faults;
     char Separator = ',';
     std::vector<TLocalNetwork> Networks = {};
+    TEdgeOctet Edge = TEdgeOctet::Refused;
 };
 
 void PrintTo(const TPlanCase& testCase, std::ostream* out) {
@@ -46,16 +51,21 @@ struct TFakeResolver {
                                               {"cafe", Address(10, 1, 2, 10)},
                                               {"broadcast.hala2", Address(10, 98, 0, 255)},
                                               {"skupina", Address(224, 0, 0, 9)},
-                                              {"tiskarna \"a\"", Address(10, 1, 2, 11)}};
+                                              {"tiskarna \"a\"", Address(10, 1, 2, 11)},
+                                              {"vzdaleny.broadcast", Address(10, 81, 2, 255)}};
+    // Names the resolver had no answer for in time.
+    std::set<std::string> Unanswered{"pomaly.hala2"};
     std::vector<std::vector<std::string>> Calls;
 
     TNameResolver Resolver() {
         return [this](const std::vector<std::string>& names) {
             Calls.push_back(names);
-            std::map<std::string, TIPv4Address> found;
+            TNamesFound found;
             for (const std::string& name : names) {
                 if (const auto it = Hosts.find(name); it != Hosts.end()) {
-                    found.insert(*it);
+                    found.Addresses.insert(*it);
+                } else if (Unanswered.contains(name)) {
+                    found.Unanswered.insert(name);
                 }
             }
             return found;
@@ -79,6 +89,37 @@ const std::vector<TLocalNetwork> HallNetworks = {{Address(10, 98, 0, 17), 24},
                                                  {Address(10, 99, 0, 1), 31},
                                                  {Address(10, 96, 0, 7), 32},
                                                  {Address(127, 0, 0, 1), 8}};
+
+// A subnet larger than /24, where .0 and .255 inside it are devices.
+const std::vector<TLocalNetwork> WideNetworks = {
+    {Address(10, 98, 0, 17), 24}, {Address(10, 94, 0, 5), 23}, {Address(127, 0, 0, 1), 8}};
+const std::string EdgeHint =
+    " Je-li to adresa jednoho zařízení (třeba v podsíti /23), povolte ji volbou "
+    "--allow-edge-octet.";
+const std::string RemoteDevice255 =
+    " není v žádné podsíti tohoto počítače a končí na .255: za routerem může být broadcastem "
+    "své podsítě a oslovit všechna zařízení v ní." +
+    EdgeHint;
+const std::string RemoteDevice0 =
+    " není v žádné podsíti tohoto počítače a končí na .0: za routerem může být adresou své "
+    "podsítě a oslovit všechna zařízení v ní." +
+    EdgeHint;
+const std::string RemoteNew255 =
+    " není v žádné podsíti tohoto počítače a končí na .255: za routerem může být broadcastem "
+    "své podsítě; zařízení by na ní nebylo k zastižení." +
+    EdgeHint;
+const std::string RemoteNew0 =
+    " není v žádné podsíti tohoto počítače a končí na .0: za routerem může být adresou své "
+    "podsítě; zařízení by na ní nebylo k zastižení." +
+    EdgeHint;
+// The lines of the two cases below: outside the machine's subnets and ending in .0 or .255 at
+// either end (1 to 6), inside its /23 (7 to 9), just beside such an address (10), and the /23's
+// own broadcast (11).
+const std::string EdgeLines =
+    "10.81.0.255 10.1.3.1\n10.81.1.0 10.1.3.2\nvzdaleny.broadcast 10.1.3.3\n"
+    "10.1.2.4 10.81.5.255\n10.1.2.5 10.82.0.0\n10.81.3.255 10.81.4.0\n"
+    "10.94.0.255 10.1.3.7\n10.94.1.0 10.1.3.8\n10.1.2.9 10.94.0.0\n10.81.0.254 10.82.0.1\n"
+    "10.94.1.255 10.1.3.11\n";
 
 std::string Utf16(std::string_view text, bool bigEndian) {
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
@@ -180,11 +221,18 @@ const TPlanCase PlanCases[] = {
      "no.such.host 10.1.3.3\n",
      {},
      {"Řádek 1: jméno ZAŘÍZENÍ nelze převést na IP adresu: no.such.host"}},
+    // A name the resolver did not answer in time is told apart from one it said does not exist.
+    {"DeviceNameWithoutAnAnswerInTime",
+     "pomaly.hala2 10.1.3.3\nno.such.host 10.1.3.4\ncafe 10.1.3.5\n",
+     {{3, "cafe", "10.1.3.5"}},
+     {"Řádek 1: jméno ZAŘÍZENÍ nelze převést na IP adresu v časovém limitu 15 s, překlad jmen "
+      "neodpověděl: pomaly.hala2",
+      "Řádek 2: jméno ZAŘÍZENÍ nelze převést na IP adresu: no.such.host"}},
     {"DeviceThatReachesEveryDeviceOrNone",
      "255.255.255.255 10.1.3.1\n224.0.0.1 10.1.3.2\n239.255.255.255 10.1.3.3\n"
-     "240.0.0.1 10.1.3.4\n0.0.0.0 10.1.3.5\n0.1.2.3 10.1.3.6\n223.255.255.255 10.1.3.7\n"
+     "240.0.0.1 10.1.3.4\n0.0.0.0 10.1.3.5\n0.1.2.3 10.1.3.6\n223.255.255.254 10.1.3.7\n"
      "skupina 10.1.3.8\n",
-     {{7, "223.255.255.255", "10.1.3.7"}},
+     {{7, "223.255.255.254", "10.1.3.7"}},
      {"Řádek 1: ZAŘÍZENÍ 255.255.255.255 by v plánu oslovilo všechna zařízení v síti.",
       "Řádek 2: ZAŘÍZENÍ 224.0.0.1 je adresa skupiny (multicast) a oslovilo by všechna "
       "zařízení v ní.",
@@ -223,12 +271,11 @@ const TPlanCase PlanCases[] = {
     // A device moved to any of these would answer nowhere: the plan stops before it is sent.
     {"NewAddressWhereNoDeviceCanBeReached",
      "10.1.2.1 255.255.255.255\n10.1.2.2 224.0.0.1\n10.1.2.3 239.255.255.255\n"
-     "10.1.2.4 240.0.0.1\n10.1.2.5 0.0.0.0\n10.1.2.6 0.1.2.3\n10.1.2.7 223.255.255.255\n"
+     "10.1.2.4 240.0.0.1\n10.1.2.5 0.0.0.0\n10.1.2.6 0.1.2.3\n10.1.2.7 223.255.255.254\n"
      "10.1.2.8 010.98.000.255\n10.1.2.9 10.98.0.0\n10.1.2.10 10.97.0.7\n10.1.2.11 10.99.0.0\n"
      "10.1.2.12 10.96.0.7\n10.1.2.13 127.255.255.255\n10.1.2.14 10.98.0.254\n",
-     {{7, "10.1.2.7", "223.255.255.255"},
+     {{7, "10.1.2.7", "223.255.255.254"},
       {11, "10.1.2.11", "10.99.0.0"},
-      {12, "10.1.2.12", "10.96.0.7"},
       {14, "10.1.2.14", "10.98.0.254"}},
      {"Řádek 1: NOVÁ 255.255.255.255 je broadcast všech zařízení v síti; zařízení by na ní "
       "nebylo k zastižení.",
@@ -247,6 +294,8 @@ const TPlanCase PlanCases[] = {
       "zařízení by na ní nebylo k zastižení.",
       "Řádek 10: NOVÁ 10.97.0.7 je broadcast podsítě 10.97.0.4/30 tohoto počítače; zařízení "
       "by na ní nebylo k zastižení.",
+      "Řádek 12: NOVÁ 10.96.0.7 je IP adresa tohoto počítače; zařízení by na ní nebylo k "
+      "zastižení, odpovídal by tento počítač.",
       "Řádek 13: NOVÁ 127.255.255.255 je broadcast podsítě 127.0.0.0/8 tohoto počítače; "
       "zařízení by na ní nebylo k zastižení."},
      ',',
@@ -266,6 +315,74 @@ const TPlanCase PlanCases[] = {
       "tohoto počítače a oslovilo by všechna zařízení v ní."},
      ',',
      HallNetworks},
+    // Behind a router, .255 may be a subnet's broadcast and .0 its network: refused, with the
+    // option that takes them where they are devices; inside the machine's own /23 they are.
+    {"EdgeOctetOutsideTheMachinesSubnets",
+     EdgeLines,
+     {{7, "10.94.0.255", "10.1.3.7"},
+      {8, "10.94.1.0", "10.1.3.8"},
+      {10, "10.81.0.254", "10.82.0.1"}},
+     {"Řádek 1: ZAŘÍZENÍ 10.81.0.255" + RemoteDevice255,
+      "Řádek 2: ZAŘÍZENÍ 10.81.1.0" + RemoteDevice0,
+      "Řádek 3: ZAŘÍZENÍ 10.81.2.255 (vzdaleny.broadcast)" + RemoteDevice255,
+      "Řádek 4: NOVÁ 10.81.5.255" + RemoteNew255, "Řádek 5: NOVÁ 10.82.0.0" + RemoteNew0,
+      "Řádek 6: ZAŘÍZENÍ 10.81.3.255" + RemoteDevice255, "Řádek 6: NOVÁ 10.81.4.0" + RemoteNew0,
+      "Řádek 9: NOVÁ 10.94.0.0 je adresa podsítě 10.94.0.0/23 tohoto počítače, ne zařízení; "
+      "zařízení by na ní nebylo k zastižení.",
+      "Řádek 11: ZAŘÍZENÍ 10.94.1.255 je broadcast podsítě 10.94.0.0/23 tohoto počítače a "
+      "oslovilo by všechna zařízení v ní."},
+     ',',
+     WideNetworks},
+    // The option takes them as devices; what is a broadcast or network of the machine's own
+    // subnets stays refused.
+    {"EdgeOctetAllowed",
+     EdgeLines,
+     {{1, "10.81.0.255", "10.1.3.1"},
+      {2, "10.81.1.0", "10.1.3.2"},
+      {3, "vzdaleny.broadcast", "10.1.3.3"},
+      {4, "10.1.2.4", "10.81.5.255"},
+      {5, "10.1.2.5", "10.82.0.0"},
+      {6, "10.81.3.255", "10.81.4.0"},
+      {7, "10.94.0.255", "10.1.3.7"},
+      {8, "10.94.1.0", "10.1.3.8"},
+      {10, "10.81.0.254", "10.82.0.1"}},
+     {"Řádek 9: NOVÁ 10.94.0.0 je adresa podsítě 10.94.0.0/23 tohoto počítače, ne zařízení; "
+      "zařízení by na ní nebylo k zastižení.",
+      "Řádek 11: ZAŘÍZENÍ 10.94.1.255 je broadcast podsítě 10.94.0.0/23 tohoto počítače a "
+      "oslovilo by všechna zařízení v ní."},
+     ',',
+     WideNetworks,
+     TEdgeOctet::Allowed},
+    // A device moved onto the machine itself, or where it would answer on one link only.
+    {"NewAddressOfThisMachineLoopbackOrLinkLocal",
+     "10.1.2.1 10.98.0.17\n10.1.2.2 10.94.0.5\n10.1.2.3 127.0.0.1\n10.1.2.4 127.1.2.3\n"
+     "10.1.2.5 169.254.1.1\n10.1.2.6 169.254.0.255\n10.1.2.7 169.255.0.1\n"
+     "10.1.2.8 126.255.255.254\n10.1.2.9 128.0.0.1\n10.1.2.10 10.98.0.18\n"
+     "10.1.2.11 169.253.255.254\n10.81.0.255 127.0.0.2\n",
+     {{7, "10.1.2.7", "169.255.0.1"},
+      {8, "10.1.2.8", "126.255.255.254"},
+      {9, "10.1.2.9", "128.0.0.1"},
+      {10, "10.1.2.10", "10.98.0.18"},
+      {11, "10.1.2.11", "169.253.255.254"}},
+     {"Řádek 1: NOVÁ 10.98.0.17 je IP adresa tohoto počítače; zařízení by na ní nebylo k "
+      "zastižení, odpovídal by tento počítač.",
+      "Řádek 2: NOVÁ 10.94.0.5 je IP adresa tohoto počítače; zařízení by na ní nebylo k "
+      "zastižení, odpovídal by tento počítač.",
+      "Řádek 3: NOVÁ 127.0.0.1 je z rozsahu 127.0.0.0/8, kde je jen tento počítač sám; "
+      "zařízení by na ní nebylo k zastižení.",
+      "Řádek 4: NOVÁ 127.1.2.3 je z rozsahu 127.0.0.0/8, kde je jen tento počítač sám; "
+      "zařízení by na ní nebylo k zastižení.",
+      "Řádek 5: NOVÁ 169.254.1.1 je z rozsahu 169.254.0.0/16, jehož adresy si počítače "
+      "přidělují samy a žádný router je nepředá dál; zařízení by na ní bylo k zastižení "
+      "nanejvýš ze své sítě.",
+      "Řádek 6: NOVÁ 169.254.0.255 je z rozsahu 169.254.0.0/16, jehož adresy si počítače "
+      "přidělují samy a žádný router je nepředá dál; zařízení by na ní bylo k zastižení "
+      "nanejvýš ze své sítě.",
+      "Řádek 12: ZAŘÍZENÍ 10.81.0.255" + RemoteDevice255,
+      "Řádek 12: NOVÁ 127.0.0.2 je z rozsahu 127.0.0.0/8, kde je jen tento počítač sám; "
+      "zařízení by na ní nebylo k zastižení."},
+     ',',
+     WideNetworks},
     {"SameNewAddressTwice",
      "10.1.2.3 10.1.3.3\n10.1.2.4 10.1.3.3\n10.1.2.5 010.1.3.3\n",
      {{1, "10.1.2.3", "10.1.3.3"}, {2, "10.1.2.4", "10.1.3.3"}, {3, "10.1.2.5", "10.1.3.3"}},
@@ -319,6 +436,14 @@ const TPlanCase PlanCases[] = {
      {"Řádek 1: " + NewForm + Shown40Nines,
       "Řádek 2: jméno ZAŘÍZENÍ nelze převést na IP adresu: " + std::string(40, 'a') + "…",
       "Řádek 3: " + NewForm + "?[2J"}},
+    // Right-to-left overrides and isolates would turn the message around after them.
+    {"BidirectionalControlsShownSafely",
+     "10.1.2.6 10.1.3.6\xE2\x80\xAE\na\xE2\x81\xA6"
+     "b 10.1.3.7\n10.1.2.8\xE2\x80\xAA 10.1.3.8 x\n",
+     {},
+     {"Řádek 1: " + NewForm + "10.1.3.6?",
+      "Řádek 2: jméno ZAŘÍZENÍ nelze převést na IP adresu: a?b",
+      "Řádek 3: očekávám dvě adresy, ZAŘÍZENÍ a NOVÁ: 10.1.2.8? 10.1.3.8 x"}},
     {"EveryFaultInLineOrder",
      "device new\n10.1.2.3 10.1.3.3\n10.1.2.3 10.1.3.4\nx\n10.1.2.5 10.1.3.3\n",
      {{2, "10.1.2.3", "10.1.3.3"}, {3, "10.1.2.3", "10.1.3.4"}, {5, "10.1.2.5", "10.1.3.3"}},
@@ -357,7 +482,8 @@ class ReadPlanTest : public ::testing::TestWithParam<TPlanCase> {};
 TEST_P(ReadPlanTest, LinesAndFaults) {
     const TPlanCase& testCase = GetParam();
     TFakeResolver resolver;
-    const TPlan plan = ReadPlan(testCase.Text, resolver.Resolver(), testCase.Networks);
+    const TPlan plan =
+        ReadPlan(testCase.Text, resolver.Resolver(), testCase.Networks, testCase.Edge);
     EXPECT_EQ(plan.Faults, testCase.Faults);
     EXPECT_EQ(plan.Separator, testCase.Separator);
     std::vector<std::string> lines;
@@ -405,14 +531,16 @@ std::string DeviceLines(std::size_t count) {
 TEST(ReadPlanLimits, DeviceLinesUpToTheLimitAndNotOneMore) {
     const std::string atLimit = "# hala\nzařízení nová\n" + DeviceLines(MaxPlanDevices);
     TFakeResolver resolver;
-    const TPlan accepted = ReadPlan(atLimit, resolver.Resolver(), {});
+    // Every number runs from 0 to 255 here; the limit is not about addresses that may be
+    // broadcasts.
+    const TPlan accepted = ReadPlan(atLimit, resolver.Resolver(), {}, TEdgeOctet::Allowed);
     EXPECT_EQ(accepted.Faults, std::vector<std::string>{});
     EXPECT_EQ(accepted.Lines.size(), MaxPlanDevices);
     EXPECT_EQ(accepted.Lines.back().LineNumber, MaxPlanDevices + 2);
 
     // Past it, one fault alone, and nothing resolved: the rest of the plan is not read.
-    const TPlan refused =
-        ReadPlan(atLimit + "jmeno 12.0.0.1\n" + BadLines(10), resolver.Resolver(), {});
+    const TPlan refused = ReadPlan(atLimit + "jmeno 12.0.0.1\n" + BadLines(10), resolver.Resolver(),
+                                   {}, TEdgeOctet::Allowed);
     EXPECT_EQ(refused.Faults,
               std::vector<std::string>{"Plán má víc než 65536 zařízení; rozdělte ho na menší "
                                        "plány."});
@@ -459,28 +587,174 @@ TEST(ReadPlanLimits, StreamStopsJustPastTheLimit) {
     EXPECT_LT(endless.Served, 1000000U + 128 * 1024) << "read on past the limit";
 }
 
+// Each progress as done/total, the seconds waited, and "+" where a second passing told it.
+std::string ProgressShown(const TLookupProgress& progress) {
+    return std::to_string(progress.Done) + '/' + std::to_string(progress.Total) + ' ' +
+           std::to_string(progress.Seconds) + 's' + (progress.SecondPassed ? "+" : "");
+}
+
 TEST(ResolveNames, SideBySideWithProgressForEachName) {
     std::vector<std::string> log;
     TFakeSockets sockets(log);
     sockets.Hosts = {{"a", Address(10, 0, 0, 1)}, {"c", Address(10, 0, 0, 3)}};
     ASSERT_EQ(sockets.Startup(), 0);
     const std::vector<std::string> names{"a", "b", "c", "d", "e"};
+    test::TFakeLookupClock clock;
     for (const int jobs : {1, 3, 16}) {
         sockets.LookedUp.clear();
-        std::vector<std::size_t> progress;
-        const auto found =
-            ResolveNames(names, jobs, sockets, [&](std::size_t done, std::size_t total) {
-                EXPECT_EQ(total, names.size());
-                progress.push_back(done);
-            });
-        EXPECT_EQ(found, (std::map<std::string, TIPv4Address>{{"a", Address(10, 0, 0, 1)},
-                                                              {"c", Address(10, 0, 0, 3)}}))
+        std::vector<std::string> progress;
+        const TNamesFound found = ResolveNames(
+            names, jobs, [&sockets](const std::string& name) { return sockets.LookupHost(name); },
+            clock, [&](const TLookupProgress& told) { progress.push_back(ProgressShown(told)); });
+        EXPECT_EQ(found.Addresses, (std::map<std::string, TIPv4Address>{
+                                       {"a", Address(10, 0, 0, 1)}, {"c", Address(10, 0, 0, 3)}}))
             << jobs;
-        EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2, 3, 4, 5})) << jobs;
+        EXPECT_TRUE(found.Unanswered.empty()) << jobs;
+        EXPECT_EQ(progress, (std::vector<std::string>{"0/5 0s", "1/5 0s", "2/5 0s", "3/5 0s",
+                                                      "4/5 0s", "5/5 0s"}))
+            << jobs;
         std::sort(sockets.LookedUp.begin(), sockets.LookedUp.end());
         EXPECT_EQ(sockets.LookedUp, names) << "each name looked up once, with " << jobs;
     }
     sockets.Cleanup();
+}
+
+// Lookups a test holds, as a resolver that never answers would, until it lets them end; any
+// lookup still holding it keeps it.
+struct TGatedLookups {
+    std::map<std::string, TIPv4Address> Hosts;
+    std::set<std::string> Held;
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Open = false;
+    std::size_t HeldStarted = 0;
+    std::size_t HeldEnded = 0;
+    std::set<std::string> Asked;
+
+    static TNameLookup Lookup(const std::shared_ptr<TGatedLookups>& gate) {
+        return [gate](const std::string& name) -> std::optional<TIPv4Address> {
+            std::unique_lock hold(gate->Lock);
+            gate->Asked.insert(name);
+            if (gate->Held.contains(name)) {
+                ++gate->HeldStarted;
+                gate->Changed.notify_all();
+                gate->Changed.wait(hold, [&] { return gate->Open; });
+                ++gate->HeldEnded;
+                gate->Changed.notify_all();
+                return std::nullopt;
+            }
+            const auto found = gate->Hosts.find(name);
+            return found == gate->Hosts.end() ? std::nullopt : std::optional(found->second);
+        };
+    }
+
+    void WaitUntilHeldStarted(std::size_t count) {
+        std::unique_lock hold(Lock);
+        Changed.wait(hold, [&] { return HeldStarted >= count; });
+    }
+
+    // Lets the held lookups end, and waits until they have.
+    void OpenAndWait() {
+        std::unique_lock hold(Lock);
+        Open = true;
+        Changed.notify_all();
+        Changed.wait(hold, [&] { return HeldEnded == HeldStarted; });
+    }
+};
+
+// The limit ends the wait, whatever the resolver does: names it has not answered by then are
+// told apart, the lookups still held are left to end later, and a name no thread came to is
+// never asked.
+TEST(ResolveNames, LimitEndsTheWaitForNamesWithoutAnswer) {
+    const struct {
+        const char* Name;
+        int Jobs;
+        std::vector<std::string> Names;
+        std::set<std::string> Held;
+        // How many lookups end before time moves, and how many held ones have started.
+        std::size_t Ended;
+        std::size_t HeldStarted;
+        int LimitSeconds;
+        std::set<std::string> Found;
+        std::set<std::string> Unanswered;
+        std::set<std::string> Asked;
+        std::vector<std::string> Progress;
+    } cases[] = {
+        {"OneHeldAmongAnswers",
+         3,
+         {"a", "b", "c", "d"},
+         {"b"},
+         3,
+         1,
+         3,
+         {"a", "c"},
+         {"b"},
+         {"a", "b", "c", "d"},
+         {"0/4 0s", "1/4 0s", "2/4 0s", "3/4 0s", "3/4 1s+", "3/4 2s+"}},
+        {"EveryThreadHeld",
+         2,
+         {"a", "b", "c"},
+         {"a", "b"},
+         0,
+         2,
+         2,
+         {},
+         {"a", "b", "c"},
+         {"a", "b"},
+         {"0/3 0s", "0/3 1s+"}},
+        {"OneAtATimeBehindAHeldName",
+         1,
+         {"a", "b"},
+         {"a"},
+         0,
+         1,
+         1,
+         {},
+         {"a", "b"},
+         {"a"},
+         {"0/2 0s"}},
+        {"LimitOfFifteenSeconds",
+         4,
+         {"a", "b"},
+         {"b"},
+         1,
+         1,
+         15,
+         {"a"},
+         {"b"},
+         {"a", "b"},
+         [] {
+             std::vector<std::string> progress{"0/2 0s", "1/2 0s"};
+             for (int second = 1; second < 15; ++second) {
+                 progress.push_back("1/2 " + std::to_string(second) + "s+");
+             }
+             return progress;
+         }()},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        const auto gate = std::make_shared<TGatedLookups>();
+        gate->Hosts = {{"a", Address(10, 0, 0, 1)}, {"c", Address(10, 0, 0, 3)}};
+        gate->Held = testCase.Held;
+        test::TFakeLookupClock clock;
+        clock.TimeMovesAfter = testCase.Ended;
+        clock.BeforeTimeMoves = [&] { gate->WaitUntilHeldStarted(testCase.HeldStarted); };
+        std::vector<std::string> progress;
+        const TNamesFound found = ResolveNames(
+            testCase.Names, testCase.Jobs, TGatedLookups::Lookup(gate), clock,
+            [&](const TLookupProgress& told) { progress.push_back(ProgressShown(told)); },
+            std::chrono::seconds(testCase.LimitSeconds));
+        std::set<std::string> foundNames;
+        for (const auto& [name, address] : found.Addresses) {
+            foundNames.insert(name);
+        }
+        EXPECT_EQ(foundNames, testCase.Found);
+        EXPECT_EQ(found.Unanswered, testCase.Unanswered);
+        EXPECT_EQ(progress, testCase.Progress);
+        gate->OpenAndWait();
+        const std::lock_guard hold(gate->Lock);
+        EXPECT_EQ(gate->Asked, testCase.Asked);
+    }
 }
 
 // The reading half of the plan command: what is refused before anything is sent, and how.
@@ -513,6 +787,14 @@ TEST_F(PlanReadingCliTest, RefusedBeforeAnythingIsSent) {
          std::vector<TLocalNetwork>{{Address(127, 0, 0, 1), 8}}, 2,
          "Řádek 1: NOVÁ 127.255.255.255 je broadcast podsítě 127.0.0.0/8 tohoto počítače; "
          "zařízení by na ní nebylo k zastižení.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
+        {"DeviceThatMayBeARemoteBroadcast", "10.81.0.255;10.81.0.200\n",
+         std::vector<TLocalNetwork>{{Address(10, 98, 0, 17), 24}}, 2,
+         "Řádek 1: ZAŘÍZENÍ 10.81.0.255" + RemoteDevice255 +
+             "\nPlán nebyl proveden, nic nebylo odesláno.\n"},
+        {"NewAddressOfThisMachine", "10.1.2.3 10.98.0.17\n",
+         std::vector<TLocalNetwork>{{Address(10, 98, 0, 17), 24}}, 2,
+         "Řádek 1: NOVÁ 10.98.0.17 je IP adresa tohoto počítače; zařízení by na ní nebylo k "
+         "zastižení, odpovídal by tento počítač.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
         {"SubnetsUnknown", "10.1.2.3 10.1.3.3\n", std::nullopt, 4,
          "Podsítě tohoto počítače nelze zjistit, plán nelze zkontrolovat. Nic nebylo "
          "odesláno.\n"},
@@ -561,6 +843,43 @@ TEST_F(PlanReadingCliTest, NamesResolveWithProgressOnATerminal) {
               (std::vector<std::string>{"nikdo", "nikdo", "tiskarna", "tiskarna", "vaha", "vaha"}))
         << "each name once a run";
     EXPECT_EQ(Sockets.Sends, 0);
+}
+
+// A resolver that does not answer holds the plan no longer than the limit: every second it is
+// told, on a terminal and off one, the name is a fault of its own, and nothing waits for the
+// lookup left behind, which keeps its own start-up of the sockets layer until it ends.
+TEST_F(PlanReadingCliTest, NamesWithoutAnswerEndAtTheLimitWithProgressEachSecond) {
+    Sockets.Hosts = {{"tiskarna", Address(10, 1, 2, 9)}};
+    Sockets.HeldNames = {"pomaly"};
+    Clock.TimeMovesAfter = 2;
+    const std::string plan = "tiskarna 10.1.3.1\npomaly 10.1.3.2\nnikdo 10.1.3.3\n";
+    const std::string faults =
+        "Řádek 2: jméno ZAŘÍZENÍ nelze převést na IP adresu v časovém limitu 15 s, překlad jmen "
+        "neodpověděl: pomaly\n"
+        "Řádek 3: jméno ZAŘÍZENÍ nelze převést na IP adresu: nikdo\n"
+        "Plán nebyl proveden, nic nebylo odesláno.\n";
+    std::size_t runs = 0;
+    for (const bool terminal : {false, true}) {
+        Console.ErrIsTerminal = terminal;
+        ++runs;
+        Clock.BeforeTimeMoves = [this, runs] { Sockets.WaitUntilLookupsHeld(runs); };
+        EXPECT_EQ(Run({"--yes", "--jobs", "3", "--plan", "-"}, plan), 2);
+        std::string progress = terminal ? "\rpřevádím jména zařízení: 0/3"
+                                          "\rpřevádím jména zařízení: 1/3"
+                                          "\rpřevádím jména zařízení: 2/3"
+                                        : "";
+        for (int second = 1; second < 15; ++second) {
+            progress += std::string(terminal ? "\r" : "") + "převádím jména zařízení: 2/3, čekám " +
+                        std::to_string(second) + " s (nejvýše 15 s)" + (terminal ? "" : "\n");
+        }
+        EXPECT_EQ(Err.str(), progress + (terminal ? "\n" : "") + faults) << terminal;
+        EXPECT_EQ(Sockets.StartupsHeld(), static_cast<int>(runs))
+            << "each lookup left behind holds its start-up";
+    }
+    Sockets.AnswerHeldLookups();
+    Sockets.WaitUntilNoStartupHeld();
+    EXPECT_EQ(Sockets.Sends, 0);
+    EXPECT_EQ(Sockets.OpenSockets, 0);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "tools/setip/plan_undo.h"
+#include "plan/plan_undo.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
 
-#include "tools/setip/plan_file.h"
+#include "plan/plan_file.h"
 
 namespace krt40 {
 namespace {
@@ -23,14 +23,19 @@ struct TRunPlan {
 
 class PlanUndoTest : public ::testing::Test {
 protected:
-    static TPlan Read(const std::string& text) {
-        const TNameResolver resolve = [](const std::vector<std::string>&) {
-            return std::map<std::string, TIPv4Address>{
-                {"tiskarna.hala2", IPv4AddressFromBytes({10, 1, 2, 9})}};
-        };
-        TPlan plan = ReadPlan(text, resolve, {});
+    static TPlan Read(const std::string& text, std::span<const TLocalNetwork> networks = {},
+                      TEdgeOctet edge = TEdgeOctet::Refused) {
+        TPlan plan = ReadWithFaults(text, networks, edge);
         EXPECT_EQ(plan.Faults, std::vector<std::string>()) << text;
         return plan;
+    }
+
+    static TPlan ReadWithFaults(const std::string& text, std::span<const TLocalNetwork> networks,
+                                TEdgeOctet edge) {
+        const TNameResolver resolve = [](const std::vector<std::string>&) {
+            return TNamesFound{{{"tiskarna.hala2", IPv4AddressFromBytes({10, 1, 2, 9})}}, {}};
+        };
+        return ReadPlan(text, resolve, networks, edge);
     }
 
     // Each line as "DEVICE>NEW", dotted.
@@ -55,7 +60,7 @@ TEST_F(PlanUndoTest, EveryOutcomeAsWritten) {
         Ended(TLineOutcome::SocketsFailed, "Nelze vytvořit soket.", 0),
         {},
     };
-    EXPECT_EQ(BuildUndoPlan(plan.Lines, results, plan.Separator),
+    EXPECT_EQ(BuildUndoPlan(plan.Lines, results, plan.Separator, {}),
               "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
               "# Vrací se 2 z 6 řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
               "zařízení;nová adresa\n"
@@ -84,7 +89,8 @@ TEST_F(PlanUndoTest, RoundTripThroughThePlanReader) {
     for (const TRunPlan& testCase : cases) {
         SCOPED_TRACE(testCase.Text);
         const TPlan plan = Read(testCase.Text);
-        const std::string undoText = BuildUndoPlan(plan.Lines, testCase.Results, plan.Separator);
+        const std::string undoText =
+            BuildUndoPlan(plan.Lines, testCase.Results, plan.Separator, {});
         const TPlan undo = Read(undoText);
         EXPECT_EQ(undo.Separator, plan.Separator);
         std::vector<std::string> expected;
@@ -99,7 +105,7 @@ TEST_F(PlanUndoTest, RoundTripThroughThePlanReader) {
         // Undoing the undo gives the acknowledged part of the plan again.
         const std::vector<TLineResult> allAcknowledged(undo.Lines.size(),
                                                        Ended(TLineOutcome::Acknowledged, "", 1));
-        const TPlan redo = Read(BuildUndoPlan(undo.Lines, allAcknowledged, undo.Separator));
+        const TPlan redo = Read(BuildUndoPlan(undo.Lines, allAcknowledged, undo.Separator, {}));
         std::vector<std::string> forward;
         for (const std::string& move : expected) {
             const std::size_t arrow = move.find('>');
@@ -118,7 +124,7 @@ TEST_F(PlanUndoTest, UnansweredLineCanBeTakenBack) {
         const std::string undoText = BuildUndoPlan(
             plan.Lines,
             {Ended(outcome, "Zařízení se nehlásí.", 3), Ended(TLineOutcome::Acknowledged, "", 1)},
-            plan.Separator);
+            plan.Separator, {});
         EXPECT_EQ(Moves(Read(undoText)), std::vector<std::string>{"10.1.3.4>10.1.2.4"});
         std::string taken;
         std::istringstream in(undoText);
@@ -128,6 +134,81 @@ TEST_F(PlanUndoTest, UnansweredLineCanBeTakenBack) {
         EXPECT_EQ(Moves(Read(taken)),
                   (std::vector<std::string>{"10.1.3.3>10.1.2.3", "10.1.3.4>10.1.2.4"}));
     }
+}
+
+// A way back that a plan would refuse is never a line to run: an address that may be a remote
+// broadcast (refused whatever the run allowed), or the machine's own or loopback at the new end.
+// Each such line says why; where only the option stands in the way, the way back is there to
+// take by hand, and a plan then takes it with the option alone.
+TEST_F(PlanUndoTest, WayBackThatAPlanWouldRefuseIsACommentSayingWhy) {
+    const std::vector<TLocalNetwork> networks = {{IPv4AddressFromBytes({10, 98, 0, 17}), 24},
+                                                 {IPv4AddressFromBytes({127, 0, 0, 1}), 8}};
+    const TPlan plan = Read(
+        "10.81.0.255;10.81.1.10\n127.0.0.2;10.1.3.2\n10.98.0.17;10.1.3.3\n10.1.2.4;10.82.0.0\n"
+        "10.1.2.5;10.1.3.5\n10.1.2.6;10.1.3.6\n",
+        networks, TEdgeOctet::Allowed);
+    const std::vector<TLineResult> results = {
+        Ended(TLineOutcome::Acknowledged, "", 1),
+        Ended(TLineOutcome::Acknowledged, "", 1),
+        Ended(TLineOutcome::Acknowledged, "", 1),
+        Ended(TLineOutcome::NoReply, "Zařízení se nehlásí.", 3),
+        Ended(TLineOutcome::ProbablyChanged, "Zařízení se nehlásí.", 3),
+        Ended(TLineOutcome::Acknowledged, "", 2),
+    };
+    const std::string hint =
+        " Je-li to adresa jednoho zařízení (třeba v podsíti /23), povolte ji volbou "
+        "--allow-edge-octet.";
+    const std::string undoText = BuildUndoPlan(plan.Lines, results, plan.Separator, networks);
+    EXPECT_EQ(undoText,
+              "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
+              "# Vrací se 1 z 6 řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
+              "zařízení;nová adresa\n"
+              "# řádek 1, 10.81.0.255 → 10.81.1.10: potvrdilo, zpět se ale nevrací. Plán by "
+              "řádek zpět 10.81.1.10;10.81.0.255 odmítl: NOVÁ 10.81.0.255 není v žádné podsíti "
+              "tohoto počítače a končí na .255: za routerem může být broadcastem své podsítě; "
+              "zařízení by na ní nebylo k zastižení." +
+                  hint +
+                  " Pro návrat odstraňte # na dalším řádku.\n"
+                  "# 10.81.1.10;10.81.0.255\n"
+                  "# řádek 2, 127.0.0.2 → 10.1.3.2: potvrdilo, zpět se ale nevrací. Plán by "
+                  "řádek zpět 10.1.3.2;127.0.0.2 odmítl: NOVÁ 127.0.0.2 je z rozsahu "
+                  "127.0.0.0/8, kde je jen tento počítač sám; zařízení by na ní nebylo k "
+                  "zastižení.\n"
+                  "# řádek 3, 10.98.0.17 → 10.1.3.3: potvrdilo, zpět se ale nevrací. Plán by "
+                  "řádek zpět 10.1.3.3;10.98.0.17 odmítl: NOVÁ 10.98.0.17 je IP adresa tohoto "
+                  "počítače; zařízení by na ní nebylo k zastižení, odpovídal by tento počítač.\n"
+                  "# řádek 4, 10.1.2.4 → 10.82.0.0: nepotvrzeno (Zařízení se nehlásí.). "
+                  "Požadavky odešly, zařízení už může mít novou adresu. Plán by řádek zpět "
+                  "10.82.0.0;10.1.2.4 odmítl: ZAŘÍZENÍ 10.82.0.0 není v žádné podsíti tohoto "
+                  "počítače a končí na .0: za routerem může být adresou své podsítě a oslovit "
+                  "všechna zařízení v ní." +
+                  hint +
+                  " Pro návrat odstraňte # na dalším řádku.\n"
+                  "# 10.82.0.0;10.1.2.4\n"
+                  "# řádek 5, 10.1.2.5 → 10.1.3.5: nepotvrzeno, na nové adrese ale odpovídá; "
+                  "zařízení ji nejspíš má, pro návrat odstraňte # na dalším řádku.\n"
+                  "# 10.1.3.5;10.1.2.5\n"
+                  "10.1.3.6;10.1.2.6\n");
+    // As written, it reads without faults and runs the one line; run with the option, the
+    // same.
+    for (const TEdgeOctet edge : {TEdgeOctet::Refused, TEdgeOctet::Allowed}) {
+        EXPECT_EQ(Moves(Read(undoText, networks, edge)),
+                  std::vector<std::string>{"10.1.3.6>10.1.2.6"});
+    }
+    // A way back taken by hand: refused without the option, taken with it.
+    std::string taken;
+    std::istringstream in(undoText);
+    for (std::string line; std::getline(in, line);) {
+        taken += (line == "# 10.81.1.10;10.81.0.255" ? line.substr(2) : line) + "\n";
+    }
+    EXPECT_EQ(ReadWithFaults(taken, networks, TEdgeOctet::Refused).Faults,
+              std::vector<std::string>{"Řádek 5: NOVÁ 10.81.0.255 není v žádné podsíti tohoto "
+                                       "počítače a končí na .255: za routerem může být "
+                                       "broadcastem své podsítě; zařízení by na ní nebylo k "
+                                       "zastižení." +
+                                       hint});
+    EXPECT_EQ(Moves(Read(taken, networks, TEdgeOctet::Allowed)),
+              (std::vector<std::string>{"10.81.1.10>10.81.0.255", "10.1.3.6>10.1.2.6"}));
 }
 
 }  // namespace

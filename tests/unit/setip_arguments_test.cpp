@@ -35,6 +35,7 @@ std::string Described(const TSetIpArguments& read) {
                    (plan.ReportFile ? " report [" + *plan.ReportFile + "]" : "") +
                    (plan.Json ? " json" : "") +
                    (plan.UndoFile ? " undo [" + *plan.UndoFile + "]" : "") +
+                   (plan.AllowEdgeOctet ? " edge-octet" : "") +
                    flags(read.AssumeYes, read.Verbose) + " /" +
                    flags(plan.AssumeYes, plan.Verbose) + check(plan.Check);
         }
@@ -68,6 +69,11 @@ TEST(SetIpArgumentsTest, ReadsModesOptionsAndTheFirstFault) {
         {{"--plan"}, "error: Volba --plan potřebuje hodnotu."},
         {{"--plan", "p", "--jobs"}, "error: Volba --jobs potřebuje hodnotu."},
         {{"--report"}, "error: Volba --report potřebuje hodnotu."},
+        {{"--plan", ""}, "error: Volba --plan potřebuje jméno souboru, ne prázdný text."},
+        {{"--plan", "p", "--report", ""},
+         "error: Volba --report potřebuje jméno souboru, ne prázdný text."},
+        {{"--plan", "p", "--undo", ""},
+         "error: Volba --undo potřebuje jméno souboru, ne prázdný text."},
         {{"--jobs", "0"}, jobsRange + "0"},
         {{"--jobs", "257"}, jobsRange + "257"},
         {{"--jobs", "4x"}, jobsRange + "4x"},
@@ -87,6 +93,10 @@ TEST(SetIpArgumentsTest, ReadsModesOptionsAndTheFirstFault) {
         {{"--undo", "--plan", "--plan", "p"}, "plan [p] jobs 16 undo [--plan] /"},
         {{"--plan", "p", "--undo"}, "error: Volba --undo potřebuje hodnotu."},
         {{"--undo", "z.csv", "a", "b"}, "error: Volba --undo patří k volbě --plan."},
+        {{"--allow-edge-octet", "--plan", "p"}, "plan [p] jobs 16 edge-octet /"},
+        {{"--allow-edge-octet", "10.81.0.255", "10.1.2.3"},
+         "error: Volba --allow-edge-octet patří k volbě --plan."},
+        {{"--allow-edge-octets", "--plan", "p"}, "error: Neznámá volba: --allow-edge-octets"},
         {{}, twoAddresses},
         {{"a", "b", "c"}, twoAddresses},
     };

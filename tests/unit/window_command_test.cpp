@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/core/window_command.h"
+#include "command/window_command.h"
 
 #include <gtest/gtest.h>
 

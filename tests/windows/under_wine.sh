@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs inside the namespace that scripts/test-windows made: the tests, then krt40-setip.exe
-# against krt40-emulator.exe as a user would run them, then the window krt40-ip.exe.
+# against krt40-emulator.exe as a user would run them, with the files and the console they give
+# them (files_test.sh), then the window krt40-ip.exe.
 set -u
 . "$(dirname "$0")/../support/fixture.sh"
 . "$(dirname "$0")/../support/emulator.sh"
@@ -57,6 +58,8 @@ grep -q '^{"line":2,"device":"127.0.0.1","new":"10.1.2.100","result":"acknowledg
     "$work/out" || fail "plan result: $(cat "$work/out")"
 stop_emulators
 echo "windows: plan from standard input ok"
+
+bash tests/windows/files_test.sh "$bin" build/windows/tests || fail "files and the console"
 
 # --check through IcmpSendEcho2: in this namespace every 127.0.0.0/8 address answers, and no
 # other network is reachable. A new address that answers and is not the device is refused with

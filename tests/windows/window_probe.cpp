@@ -33,13 +33,13 @@
 #include <vector>
 
 #include "app/core/form_description.h"
-#include "app/core/set_address_command.h"
 #include "app/win32/gdi_handles.h"
 #include "app/win32/main_window.h"
 #include "app/win32/message_dialogs.h"
-#include "app/win32/wide_text.h"
+#include "command/set_address_command.h"
 #include "protocol/ipaddress.h"
 #include "protocol/messages.h"
+#include "text/wide_text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/socket_handles.h"
-#include "platform/sockets.h"
+#include "platform/sockets/socket_handles.h"
+#include "platform/sockets/sockets.h"
 #include "protocol/device_exchange.h"
 #include "protocol/ipaddress.h"
 

@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-#include "tools/setip/shown_text.h"
+#include "text/shown_text.h"
 
 namespace krt40 {
 namespace {

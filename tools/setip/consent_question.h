@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/setip/console.h"
+#include "tools/setip/terminal.h"
 
 namespace krt40 {
 

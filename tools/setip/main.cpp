@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <iostream>
-#include <string>
-#include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "platform/process/program_arguments.h"
 #include "tools/setip/setip_cli.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +16,5 @@ int main(int argc, char** argv) {
                             IsTerminal(TStandardStream::Input),
                             IsTerminal(TStandardStream::Error),
                             IsTerminal(TStandardStream::Output)};
-    return krt40::RunSetIpCli(std::vector<std::string>(argv + 1, argv + argc), console);
+    return krt40::RunSetIpCli(krt40::ProgramArguments(argc, argv), console);
 }

@@ -6,20 +6,22 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 
-#include "app/core/set_address_command.h"
-#include "platform/socket_handles.h"
+#include "command/set_address_command.h"
+#include "plan/new_address_check.h"
+#include "plan/plan_names.h"
+#include "plan/plan_report.h"
+#include "plan/plan_undo.h"
+#include "plan/report_file.h"
+#include "plan/setip_messages.h"
+#include "plan/undo_file.h"
+#include "platform/files/file_path.h"
+#include "platform/process/interrupt_catch.h"
+#include "platform/sockets/socket_handles.h"
 #include "protocol/messages.h"
+#include "text/shown_text.h"
 #include "tools/setip/consent_question.h"
-#include "tools/setip/interrupt_catch.h"
-#include "tools/setip/new_address_check.h"
-#include "tools/setip/plan_names.h"
-#include "tools/setip/plan_report.h"
-#include "tools/setip/plan_undo.h"
-#include "tools/setip/report_file.h"
-#include "tools/setip/setip_messages.h"
-#include "tools/setip/shown_text.h"
-#include "tools/setip/undo_file.h"
 
 namespace krt40 {
 namespace {
@@ -31,8 +33,9 @@ std::optional<TPlanText> ReadPlanText(const std::string& file, TConsole& console
         // A folder opens as a stream on Linux and reads as empty, which would pass for an empty
         // plan.
         std::error_code notChecked;
-        in.open(file, std::ios::binary);
-        if (!in || std::filesystem::is_directory(file, notChecked)) {
+        const std::filesystem::path path = FilePath(file);
+        in.open(path, std::ios::binary);
+        if (!in || std::filesystem::is_directory(path, notChecked)) {
             return std::nullopt;
         }
     }
@@ -43,18 +46,35 @@ std::optional<TPlanText> ReadPlanText(const std::string& file, TConsole& console
     return text;
 }
 
-// Resolves the plan's names side by side, with a progress line on a terminal.
-TNameResolver PlanResolver(int jobs, TConsole& console, TSocketsLayer& sockets) {
-    return [jobs, &console, &sockets](const std::vector<std::string>& names) {
-        const bool live = console.ErrIsTerminal;
-        const auto progress = [&](std::size_t done, std::size_t total) {
-            if (live) {
-                console.Err << "\rpřevádím jména zařízení: " << done << '/' << total << std::flush;
-            }
+// How far the lookups are: on a terminal a line rewritten as each name ends, elsewhere a line for
+// each second of waiting, so that a slow resolver is never silent.
+void ShowLookupProgress(const TLookupProgress& progress, TConsole& console) {
+    const bool live = console.ErrIsTerminal;
+    if (!live && !progress.SecondPassed) {
+        return;
+    }
+    console.Err << (live ? "\r" : "") << "převádím jména zařízení: " << progress.Done << '/'
+                << progress.Total;
+    if (progress.Seconds > 0) {
+        console.Err << ", čekám " << progress.Seconds << " s (nejvýše " << NameLookupLimit.count()
+                    << " s)";
+    }
+    console.Err << (live ? "" : "\n") << std::flush;
+}
+
+// Resolves the plan's names side by side within NameLookupLimit, with progress. The lookups
+// share the start-up of the sockets layer, so that one left behind at the limit keeps the layer
+// up for itself and the clean-up waits for no lookup here.
+TNameResolver PlanResolver(int jobs, TConsole& console, TSocketsLayer& sockets, TLookupClock& clock,
+                           const std::shared_ptr<const TSocketsStartup>& startup) {
+    return [jobs, &console, &sockets, &clock, startup](const std::vector<std::string>& names) {
+        const TNameLookup lookup = [startup, &sockets](const std::string& name) {
+            return *startup ? sockets.LookupHost(name) : std::nullopt;
         };
-        progress(0, names.size());
-        std::map<std::string, TIPv4Address> found = ResolveNames(names, jobs, sockets, progress);
-        if (live) {
+        TNamesFound found = ResolveNames(
+            names, jobs, lookup, clock,
+            [&console](const TLookupProgress& progress) { ShowLookupProgress(progress, console); });
+        if (console.ErrIsTerminal) {
             console.Err << '\n';
         }
         return found;
@@ -231,7 +251,7 @@ std::string ComposePlanQuestion(std::size_t devices) {
 }  // namespace
 
 int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& sockets,
-               TEchoProbe& echo) {
+               TEchoProbe& echo, TLookupClock& clock) {
     if (options.PlanFile == "-" && !options.AssumeYes) {
         console.Err << "Plán ze standardního vstupu potřebuje --yes: odpověď na otázku by nebylo "
                        "odkud přečíst.\n";
@@ -257,12 +277,15 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     TPlan plan;
     {
         // Held while the plan is checked, so that device names resolve.
-        const TSocketsStartup startup = TSocketsStartup::Acquire(sockets);
-        if (!startup) {
+        const auto startup =
+            std::make_shared<const TSocketsStartup>(TSocketsStartup::Acquire(sockets));
+        if (!*startup) {
             console.Err << MsgSocketsStartup << '\n';
             return ExitSocketsLayer;
         }
-        plan = ReadPlan(text->Bytes, PlanResolver(options.Jobs, console, sockets), *networks);
+        const TEdgeOctet edge = options.AllowEdgeOctet ? TEdgeOctet::Allowed : TEdgeOctet::Refused;
+        plan = ReadPlan(text->Bytes, PlanResolver(options.Jobs, console, sockets, clock, startup),
+                        *networks, edge);
     }
     if (!plan.Faults.empty()) {
         for (const std::string& fault : plan.Faults) {
@@ -322,7 +345,7 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     // cost the report.
     const bool reportWritten = !report || report->Finish(plan.Lines, results);
     const bool undoWritten =
-        !undo || undo->Write(BuildUndoPlan(plan.Lines, results, plan.Separator));
+        !undo || undo->Write(BuildUndoPlan(plan.Lines, results, plan.Separator, *networks));
     if (options.Json) {
         WriteJsonReport(console.Out, plan.Lines, results, form);
     } else if (csvToOutput) {

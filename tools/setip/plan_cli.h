@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/echo_probe.h"
-#include "platform/sockets.h"
+#include "plan/plan_names.h"
+#include "platform/echo/echo_probe.h"
+#include "platform/sockets/sockets.h"
 #include "tools/setip/setip_arguments.h"
-#include "tools/setip/setip_cli.h"
+#include "tools/setip/terminal.h"
 
 namespace krt40 {
 
 // Reads and checks the plan, with --check probes the new addresses, asks once, runs it, probes
-// again and reports, writes the undo plan; gives the exit code.
+// again and reports, writes the undo plan; gives the exit code. clock times the name lookups.
 int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& sockets,
-               TEchoProbe& echo);
+               TEchoProbe& echo, TLookupClock& clock);
 
 }  // namespace krt40

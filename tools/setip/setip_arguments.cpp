@@ -3,7 +3,8 @@
 
 #include <charconv>
 
-#include "tools/setip/shown_text.h"
+#include "plan/plan_address.h"
+#include "text/shown_text.h"
 
 namespace krt40 {
 namespace {
@@ -50,11 +51,16 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
             read.Check = TCheckMode::Required;
         } else if (arg == "--check-optional") {
             checkOptional = true;
+        } else if (arg == AllowEdgeOctetOption) {
+            read.Plan.AllowEdgeOctet = true;
         } else if (arg == "--json") {
             read.Plan.Json = true;
             planOnlyOption = true;
         } else if (takesValue && i + 1 == args.size()) {
             return UsageError("Volba " + arg + " potřebuje hodnotu.");
+        } else if (takesValue && arg != "--jobs" && args[i + 1].empty()) {
+            // An empty name would pass for a place until the file is written, after the sends.
+            return UsageError("Volba " + arg + " potřebuje jméno souboru, ne prázdný text.");
         } else if (arg == "--plan") {
             planFile = args[++i];
         } else if (arg == "--report") {
@@ -98,6 +104,9 @@ TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args) {
     }
     if (read.Plan.UndoFile) {
         return UsageError("Volba --undo patří k volbě --plan.");
+    }
+    if (read.Plan.AllowEdgeOctet) {
+        return UsageError("Volba " + std::string(AllowEdgeOctetOption) + " patří k volbě --plan.");
     }
     if (planOnlyOption) {
         return UsageError("Volby --jobs, --report a --json patří k volbě --plan.");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/setip/plan_run.h"
+#include "plan/plan_jobs.h"
 
 namespace krt40 {
 
@@ -20,6 +20,9 @@ struct TPlanOptions {
     std::optional<std::string> ReportFile;
     bool Json = false;
     std::optional<std::string> UndoFile;
+    // A DEVICE or NEW outside the machine's subnets that ends in .0 or .255 is taken as one
+    // device's address.
+    bool AllowEdgeOctet = false;
     bool AssumeYes = false;
     bool Verbose = false;
     TCheckMode Check = TCheckMode::Off;

@@ -3,19 +3,19 @@
 
 #include <optional>
 
-#include "app/core/set_address_command.h"
+#include "command/exchange_report.h"
+#include "command/set_address_command.h"
 #include "krt40_version.h"
-#include "platform/socket_handles.h"
+#include "plan/new_address.h"
+#include "plan/new_address_check.h"
+#include "plan/setip_messages.h"
+#include "plan/setip_outcomes.h"
+#include "platform/process/interrupt_catch.h"
+#include "platform/sockets/socket_handles.h"
 #include "protocol/messages.h"
 #include "tools/setip/consent_question.h"
-#include "tools/setip/exchange_report.h"
-#include "tools/setip/interrupt_catch.h"
-#include "tools/setip/new_address.h"
-#include "tools/setip/new_address_check.h"
 #include "tools/setip/plan_cli.h"
 #include "tools/setip/setip_arguments.h"
-#include "tools/setip/setip_messages.h"
-#include "tools/setip/setip_outcomes.h"
 
 namespace krt40 {
 namespace {
@@ -23,7 +23,7 @@ namespace {
 std::string Usage() {
     return "Použití: krt40-setip [--yes] [-v] ZAŘÍZENÍ NOVÁ\n"
            "        krt40-setip [--yes] [-v] --plan SOUBOR [--jobs N] [--report SOUBOR] [--json]\n"
-           "                    [--undo SOUBOR]\n"
+           "                    [--undo SOUBOR] [--allow-edge-octet]\n"
            "        obojí i s --check [--check-optional]\n"
            "Nastaví zařízení KRT40-VN na adrese ZAŘÍZENÍ (a.b.c.d nebo jméno počítače)\n"
            "novou IP adresu NOVÁ (a.b.c.d). Požadavek jde na UDP port 8738, nejvýše třikrát,\n"
@@ -49,6 +49,11 @@ std::string Usage() {
            "      --json           s plánem vypíše výsledky jako JSON, jeden objekt na řádek\n"
            "      --undo SOUBOR    s plánem zapíše na konci plán zpět: každý potvrzený řádek\n"
            "                       jako NOVÁ ZAŘÍZENÍ, ostatní jako poznámky\n"
+           "      --allow-edge-octet\n"
+           "                       s plánem bere ZAŘÍZENÍ a NOVOU mimo podsítě tohoto\n"
+           "                       počítače, které končí na .0 nebo .255, jako adresu\n"
+           "                       jednoho zařízení (třeba v podsíti /23); bez ní se takový\n"
+           "                       plán odmítne: za routerem to může být broadcast\n"
            "  -h, --help           vypíše tuto nápovědu\n"
            "      --version        vypíše verzi\n"
            "\n"
@@ -185,7 +190,7 @@ int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
 }
 
 int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
-                   TEchoProbe& echo) {
+                   TEchoProbe& echo, TLookupClock& clock) {
     const TSetIpArguments read = ReadSetIpArguments(args);
     switch (read.Mode) {
         case TSetIpMode::Help:
@@ -197,7 +202,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
         case TSetIpMode::UsageError:
             return UsageError(console, read.Error);
         case TSetIpMode::Plan:
-            return RunPlanCli(read.Plan, console, sockets, echo);
+            return RunPlanCli(read.Plan, console, sockets, echo, clock);
         case TSetIpMode::SingleDevice:
             break;
     }
@@ -246,9 +251,9 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
 }  // namespace
 
 int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
-                TEchoProbe& echo) {
+                TEchoProbe& echo, TLookupClock& clock) {
     const TBrokenPipeIgnore brokenPipe;
-    const int code = RunCommandLine(args, console, sockets, echo);
+    const int code = RunCommandLine(args, console, sockets, echo, clock);
     // Every write before this one may have failed unseen; a result that never reached its
     // reader is no result.
     console.Out.flush();

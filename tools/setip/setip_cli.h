@@ -4,16 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/echo_probe.h"
-#include "platform/sockets.h"
-#include "tools/setip/console.h"
-#include "tools/setip/setip_outcomes.h"
+#include "plan/plan_names.h"
+#include "plan/setip_outcomes.h"
+#include "platform/echo/echo_probe.h"
+#include "platform/sockets/sockets.h"
+#include "tools/setip/terminal.h"
 
 namespace krt40 {
 
 // Runs krt40-setip with its arguments (without the program name); gives the exit code. Standard
-// output is flushed and checked once at the end.
+// output is flushed and checked once at the end. clock times a plan's name lookups.
 int RunSetIpCli(const std::vector<std::string>& args, TConsole& console,
-                TSocketsLayer& sockets = SystemSockets(), TEchoProbe& echo = SystemEchoProbe());
+                TSocketsLayer& sockets = SystemSockets(), TEchoProbe& echo = SystemEchoProbe(),
+                TLookupClock& clock = SteadyLookupClock());
 
 }  // namespace krt40

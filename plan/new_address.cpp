@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#include "plan/new_address.h"
+
+#include "plan/setip_messages.h"
+#include "protocol/address_range.h"
+#include "text/shown_text.h"
+
+namespace krt40 {
+
+TNewAddress ReadNewAddress(std::string_view text, TAddressForm form) {
+    const std::optional<TIPv4Address> address =
+        form == TAddressForm::Plan ? ParsePlanAddress(text) : ParseDottedForm(text);
+    if (!address || *address == 0) {
+        return {std::nullopt, std::string(MsgNewAddressForm) + Shown(text)};
+    }
+    return {address, {}};
+}
+
+}  // namespace krt40

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+// Looks a plan's names up on threads of their own, and waits for them second by second.
+#include "plan/plan_names.h"
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace krt40 {
+namespace {
+
+class TSteadyLookupClock final : public TLookupClock {
+public:
+    TTime Now() override { return std::chrono::steady_clock::now(); }
+
+    void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                   TTime until, const std::function<std::size_t()>& ended,
+                   std::size_t seen) override {
+        changed.wait_until(lock, until, [&] { return ended() > seen; });
+    }
+};
+
+enum class TAnswer { Awaited, Found, NotFound };
+
+// What the lookups share with the wait for them. A lookup the system does not answer cannot be
+// called off: a thread left in one keeps this, with the lookup and all it holds, until it ends.
+struct TLookups {
+    TLookups(std::vector<std::string> names, TNameLookup lookup)
+        : Names(std::move(names)),
+          Lookup(std::move(lookup)),
+          Answers(Names.size(), TAnswer::Awaited),
+          Addresses(Names.size(), 0) {}
+
+    const std::vector<std::string> Names;
+    const TNameLookup Lookup;
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::vector<TAnswer> Answers;
+    std::vector<TIPv4Address> Addresses;
+    std::size_t Next = 0;
+    std::size_t Ended = 0;
+    // Set at the end of the wait: no further name is started.
+    bool Closed = false;
+};
+
+void LookUp(const std::shared_ptr<TLookups>& lookups) {
+    while (true) {
+        std::size_t index = 0;
+        {
+            const std::lock_guard hold(lookups->Lock);
+            if (lookups->Closed || lookups->Next == lookups->Names.size()) {
+                return;
+            }
+            index = lookups->Next++;
+        }
+        const std::optional<TIPv4Address> address = lookups->Lookup(lookups->Names[index]);
+        {
+            const std::lock_guard hold(lookups->Lock);
+            lookups->Answers[index] = address ? TAnswer::Found : TAnswer::NotFound;
+            lookups->Addresses[index] = address.value_or(0);
+            ++lookups->Ended;
+        }
+        lookups->Changed.notify_all();
+    }
+}
+
+}  // namespace
+
+TLookupClock& SteadyLookupClock() {
+    static TSteadyLookupClock clock;
+    return clock;
+}
+
+TNamesFound ResolveNames(const std::vector<std::string>& names, int jobs, TNameLookup lookup,
+                         TLookupClock& clock,
+                         const std::function<void(const TLookupProgress&)>& progress,
+                         std::chrono::seconds limit) {
+    const auto lookups = std::make_shared<TLookups>(names, std::move(lookup));
+    const std::size_t total = names.size();
+    const auto wanted = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), total);
+    std::vector<std::thread> workers;
+    workers.reserve(wanted);
+    try {
+        while (workers.size() < wanted) {
+            workers.emplace_back(LookUp, lookups);
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: those that started share the names.
+    }
+    if (workers.empty()) {
+        LookUp(lookups);
+    }
+    const TLookupClock::TTime start = clock.Now();
+    std::unique_lock lock(lookups->Lock);
+    const std::function<std::size_t()> ended = [&lookups] { return lookups->Ended; };
+    std::size_t seen = 0;
+    int seconds = 0;
+    progress({0, total, 0, false});
+    while (seen < total) {
+        const TLookupClock::TTime next = start + std::min(std::chrono::seconds(seconds + 1), limit);
+        clock.WaitUntil(lock, lookups->Changed, next, ended, seen);
+        while (seen < lookups->Ended) {
+            progress({++seen, total, seconds, false});
+        }
+        if (seen < total && clock.Now() >= next) {
+            if (std::chrono::seconds(++seconds) >= limit) {
+                break;
+            }
+            progress({seen, total, seconds, true});
+        }
+    }
+    lookups->Closed = true;
+    TNamesFound found;
+    for (std::size_t i = 0; i < total; ++i) {
+        if (lookups->Answers[i] == TAnswer::Found) {
+            found.Addresses.emplace(lookups->Names[i], lookups->Addresses[i]);
+        } else if (lookups->Answers[i] == TAnswer::Awaited) {
+            found.Unanswered.insert(lookups->Names[i]);
+        }
+    }
+    lock.unlock();
+    // With every lookup ended the threads are ending too; one still in a lookup is left to it.
+    const bool allEnded = found.Unanswered.empty();
+    for (std::thread& worker : workers) {
+        if (allEnded) {
+            worker.join();
+        } else {
+            worker.detach();
+        }
+    }
+    return found;
+}
+
+}  // namespace krt40

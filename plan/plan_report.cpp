@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: MIT
+#include "plan/plan_report.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "plan/setip_messages.h"
+#include "text/shown_text.h"
+
+namespace krt40 {
+namespace {
+
+constexpr std::string_view NotAttemptedText = "nezahájeno";
+
+// What answered at the new address, for scripts; empty where it was not probed.
+std::string_view AtNewName(TAtNewAddress atNew) {
+    switch (atNew) {
+        case TAtNewAddress::Answers:
+            return "answers";
+        case TAtNewAddress::Silent:
+            return "silent";
+        case TAtNewAddress::CannotProbe:
+            return "cannot-probe";
+        case TAtNewAddress::NotProbed:
+            break;
+    }
+    return "";
+}
+
+std::string AtNewCell(TAtNewAddress atNew) {
+    switch (atNew) {
+        case TAtNewAddress::Answers:
+            return "odpovídá";
+        case TAtNewAddress::Silent:
+            return "neodpovídá";
+        case TAtNewAddress::CannotProbe:
+            return "nelze zjistit";
+        case TAtNewAddress::NotProbed:
+            break;
+    }
+    return "";
+}
+
+std::string Message(const TLineResult& result) {
+    return result.Outcome == TLineOutcome::NotAttempted ? std::string(NotAttemptedText)
+                                                        : result.Message;
+}
+
+// The time is known once something was sent.
+std::string Milliseconds(const TLineResult& result) {
+    return result.Attempts > 0 ? std::to_string(result.Elapsed.count()) : std::string();
+}
+
+std::string ResultCell(const TLineResult& result) {
+    if (result.Outcome == TLineOutcome::Acknowledged) {
+        return "potvrdilo (pokus " + std::to_string(result.Attempts) + ", " + Milliseconds(result) +
+               " ms)";
+    }
+    if (MayHaveArrived(result.Outcome, result.Sent)) {
+        return Message(result) + " (odesláno " + std::to_string(result.Sent) + "×)";
+    }
+    if (result.Outcome == TLineOutcome::ProbablyChanged) {
+        return "nejspíš změněno: nepotvrdilo, na nové adrese ale odpovídá";
+    }
+    return Message(result);
+}
+
+using TRow = std::vector<std::string>;
+
+// Columns padded to their widest cell; the last column is not padded.
+void WriteColumns(std::ostream& out, const std::vector<TRow>& rows) {
+    std::vector<std::size_t> widths;
+    for (const TRow& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()), 0);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            widths[i] = std::max(widths[i], ShownWidth(row[i]));
+        }
+    }
+    for (const TRow& row : rows) {
+        std::string text;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            text += row[i];
+            if (i + 1 < row.size()) {
+                text.append(widths[i] - ShownWidth(row[i]) + 2, ' ');
+            }
+        }
+        out << text << '\n';
+    }
+}
+
+TRow LineCells(const TPlanLine& line) {
+    return {std::to_string(line.LineNumber), Shown(line.DeviceText),
+            FormatIPAddress(line.NewAddress)};
+}
+
+std::string CsvField(const std::string& text, char separator) {
+    if (text.find_first_of(std::string{separator, '"', '\n', '\r'}) == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + '"';
+}
+
+std::string CsvRecord(char separator, const std::vector<std::string>& fields,
+                      TCsvFields form = TCsvFields::Raw) {
+    std::string text;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            text += separator;
+        }
+        text += CsvField(form == TCsvFields::TerminalSafe ? TerminalSafe(fields[i]) : fields[i],
+                         separator);
+    }
+    return text + '\n';
+}
+
+void AppendUnicodeEscape(std::string& text, std::uint32_t point) {
+    constexpr std::string_view HexDigits = "0123456789abcdef";
+    text += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        text += HexDigits[(point >> shift) & 0xF];
+    }
+}
+
+// The text is UTF-8. What steers a terminal is escaped, C0, DEL and C1 (U+0080 to U+009F) and
+// the bidirectional controls alike: a terminal takes U+009B as it takes ESC [, and U+202E turns
+// the rest of the line around. Bytes that are not UTF-8 go as they are.
+std::string JsonString(const std::string& text) {
+    std::string quoted = "\"";
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const TUtf8Sequence sequence = Utf8SequenceAt(text, i);
+        const std::size_t length = std::max<std::size_t>(sequence.Length, 1);
+        if (sequence.Length == 1 && (text[i] == '"' || text[i] == '\\')) {
+            quoted += '\\';
+            quoted += text[i];
+        } else if (sequence.Length != 0 && SteersTerminal(sequence.Point)) {
+            AppendUnicodeEscape(quoted, sequence.Point);
+        } else {
+            quoted.append(text, i, length);
+        }
+        i += length;
+    }
+    return quoted + '"';
+}
+
+}  // namespace
+
+void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines) {
+    std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa"}};
+    for (const TPlanLine& line : lines) {
+        // Where the line goes: a name is shown with the address it was checked with.
+        TRow row = LineCells(line);
+        row[1] = DeviceShown(line);
+        rows.push_back(std::move(row));
+    }
+    WriteColumns(out, rows);
+}
+
+void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
+                      const std::vector<TLineResult>& results, TReportForm form) {
+    const bool check = form == TReportForm::WithCheck;
+    std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa"}};
+    if (check) {
+        rows.front().emplace_back("na nové adrese");
+    }
+    rows.front().emplace_back("výsledek");
+    std::size_t acknowledged = 0;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        TRow row = LineCells(lines[i]);
+        if (check) {
+            row.push_back(AtNewCell(results[i].AtNew));
+        }
+        row.push_back(ResultCell(results[i]));
+        rows.push_back(std::move(row));
+        acknowledged += results[i].Outcome == TLineOutcome::Acknowledged ? 1 : 0;
+        changed += results[i].Outcome == TLineOutcome::ProbablyChanged ? 1 : 0;
+    }
+    WriteColumns(out, rows);
+    out << "Potvrdilo " << acknowledged << " z " << lines.size() << " zařízení.\n";
+    if (changed > 0) {
+        out << MostLikelyChangedCount(changed) << '\n';
+    }
+    if (std::any_of(results.begin(), results.end(), [](const TLineResult& result) {
+            return MayHaveArrived(result.Outcome, result.Sent);
+        })) {
+        out << MsgSilentMayHaveArrived << '\n';
+    }
+}
+
+std::string CsvHeader(char separator, TReportForm columns) {
+    std::vector<std::string> names{"line",    "device",   "new", "result",
+                                   "message", "attempts", "ms",  "sent"};
+    if (columns == TReportForm::WithCheck) {
+        names.emplace_back("at_new");
+    }
+    return CsvRecord(separator, names);
+}
+
+std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,
+                   TCsvFields form, TReportForm columns) {
+    std::vector<std::string> fields{std::to_string(line.LineNumber),
+                                    line.DeviceText,
+                                    FormatIPAddress(line.NewAddress),
+                                    std::string(OutcomeOfLine(result.Outcome).Word),
+                                    Message(result),
+                                    std::to_string(result.Attempts),
+                                    Milliseconds(result),
+                                    std::to_string(result.Sent)};
+    if (columns == TReportForm::WithCheck) {
+        fields.emplace_back(AtNewName(result.AtNew));
+    }
+    return CsvRecord(separator, fields, form);
+}
+
+void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLine>& lines,
+                    const std::vector<TLineResult>& results, TCsvFields form, TReportForm columns) {
+    out << CsvHeader(separator, columns);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out << CsvRow(separator, lines[i], results[i], form, columns);
+    }
+}
+
+void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
+                     const std::vector<TLineResult>& results, TReportForm form) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TLineResult& result = results[i];
+        const std::string ms = Milliseconds(result);
+        out << "{\"line\":" << lines[i].LineNumber
+            << ",\"device\":" << JsonString(lines[i].DeviceText)
+            << ",\"new\":" << JsonString(FormatIPAddress(lines[i].NewAddress))
+            << ",\"result\":" << JsonString(std::string(OutcomeOfLine(result.Outcome).Word))
+            << ",\"message\":" << JsonString(Message(result)) << ",\"attempts\":" << result.Attempts
+            << ",\"ms\":" << (ms.empty() ? "null" : ms) << ",\"sent\":" << result.Sent;
+        if (form == TReportForm::WithCheck) {
+            const std::string_view atNew = AtNewName(result.AtNew);
+            out << ",\"at_new\":"
+                << (atNew.empty() ? std::string("null") : JsonString(std::string(atNew)));
+        }
+        out << "}\n";
+    }
+    out.flush();
+}
+
+std::string ProgressText(const TPlanTally& tally, std::size_t total) {
+    return "hotovo " + std::to_string(tally.Done) + '/' + std::to_string(total) + ", potvrdilo " +
+           std::to_string(tally.Acknowledged) + ", selhalo " + std::to_string(tally.Failed);
+}
+
+}  // namespace krt40

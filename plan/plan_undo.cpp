@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+// The plan that puts back what a plan run changed.
+#include "plan/plan_undo.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "plan/plan_address.h"
+#include "text/shown_text.h"
+
+namespace krt40 {
+namespace {
+
+// A comment must stay on its one line.
+std::string OneLine(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
+// Where the line went, as the comment names it: the dotted device, and its name when it had one.
+std::string LineShown(const TPlanLine& line) {
+    const std::string device = FormatIPAddress(line.Device);
+    const std::string named =
+        line.DeviceText == device ? device : Shown(line.DeviceText) + " (" + device + ")";
+    return "řádek " + std::to_string(line.LineNumber) + ", " + named + " → " +
+           FormatIPAddress(line.NewAddress);
+}
+
+// The line that moves the device back, without its line end.
+std::string WayBackLine(const TPlanLine& line, char separator) {
+    return FormatIPAddress(line.NewAddress) + separator + FormatIPAddress(line.Device);
+}
+
+std::string WayBack(const TPlanLine& line, char separator) {
+    return WayBackLine(line, separator) + "\n";
+}
+
+// Why a plan would refuse the line that puts this one back, sentence after sentence; empty when
+// it would take it.
+struct TWayBackFaults {
+    std::string Text;
+    // Refused only as an address that may be a broadcast: the option takes it.
+    bool OnlyEdgeOctet = false;
+};
+
+// Such an address is refused here whatever the run allowed, so that the undo plan sends to one
+// only when its own run allows it again.
+TWayBackFaults WayBackFaults(const TPlanLine& line, std::span<const TLocalNetwork> networks) {
+    const auto faults = [&](TEdgeOctet edge) {
+        std::string text;
+        for (const std::string& fault : LineEndFaults(
+                 line.NewAddress, FormatIPAddress(line.NewAddress), line.Device, networks, edge)) {
+            if (!text.empty()) {
+                text += ' ';
+            }
+            text += fault;
+        }
+        return text;
+    };
+    TWayBackFaults wayBack{faults(TEdgeOctet::Refused)};
+    wayBack.OnlyEdgeOctet = !wayBack.Text.empty() && faults(TEdgeOctet::Allowed).empty();
+    return wayBack;
+}
+
+// The end of a note on a line whose way back a plan would refuse: why, and the way back as a
+// comment where the option takes it.
+std::string RefusedWayBack(const TWayBackFaults& faults, const TPlanLine& line, char separator) {
+    std::string text = " Plán by řádek zpět ";
+    text += WayBackLine(line, separator) + " odmítl: " + faults.Text;
+    if (faults.OnlyEdgeOctet) {
+        return text + " Pro návrat odstraňte # na dalším řádku.\n# " + WayBack(line, separator);
+    }
+    return text + "\n";
+}
+
+// The end of a note on a line whose device may have moved without saying so: its way back as a
+// comment, with takeBack telling when to take it, unless a plan would refuse it.
+std::string MayBeBack(const TWayBackFaults& faults, const TPlanLine& line, char separator,
+                      std::string_view takeBack) {
+    if (!faults.Text.empty()) {
+        return std::string(".") + RefusedWayBack(faults, line, separator);
+    }
+    return std::string(takeBack) + "\n# " + WayBack(line, separator);
+}
+
+}  // namespace
+
+std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
+                          const std::vector<TLineResult>& results, char separator,
+                          std::span<const TLocalNetwork> networks) {
+    const TLineResult notAttempted;
+    std::size_t putBack = 0;
+    std::string body;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TPlanLine& line = lines[i];
+        const TLineResult& result = i < results.size() ? results[i] : notAttempted;
+        const auto refused = [&] { return WayBackFaults(line, networks); };
+        switch (result.Outcome) {
+            case TLineOutcome::Acknowledged:
+                if (const TWayBackFaults faults = refused(); !faults.Text.empty()) {
+                    body += "# " + LineShown(line) + ": potvrdilo, zpět se ale nevrací." +
+                            RefusedWayBack(faults, line, separator);
+                } else {
+                    ++putBack;
+                    body += WayBack(line, separator);
+                }
+                break;
+            case TLineOutcome::NotAttempted:
+                body += "# " + LineShown(line) + ": nezahájeno, zařízení se neměnilo.\n";
+                break;
+            case TLineOutcome::NoReply:
+                body += "# " + LineShown(line) + ": nepotvrzeno (" + OneLine(result.Message) +
+                        "). Požadavky odešly, zařízení už může mít novou adresu" +
+                        MayBeBack(refused(), line, separator,
+                                  "; jestli ji má, odstraňte # na dalším řádku.");
+                break;
+            case TLineOutcome::ProbablyChanged:
+                body += "# " + LineShown(line) +
+                        ": nepotvrzeno, na nové adrese ale odpovídá; zařízení ji nejspíš má" +
+                        MayBeBack(refused(), line, separator,
+                                  ", pro návrat odstraňte # na dalším řádku.");
+                break;
+            case TLineOutcome::SendFailed:
+            case TLineOutcome::SocketsFailed:
+            case TLineOutcome::Failed:
+                body +=
+                    "# " + LineShown(line) + ": nepotvrzeno (" + OneLine(result.Message) + ").\n";
+                break;
+        }
+    }
+    return "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
+           "# Vrací se " +
+           std::to_string(putBack) + " z " + std::to_string(lines.size()) +
+           " řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
+           "zařízení" +
+           separator + "nová adresa\n" + body;
+}
+
+}  // namespace krt40

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+#include "protocol/address_range.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace krt40 {
+namespace {
+
+constexpr std::uint32_t LimitedBroadcast = 0xFFFFFFFF;
+
+// The address as one number, first dotted number highest, for prefix arithmetic.
+std::uint32_t Numeric(TIPv4Address address) {
+    const auto bytes = IPv4AddressBytes(address);
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+TIPv4Address FromNumeric(std::uint32_t value) {
+    return IPv4AddressFromBytes(
+        {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+         static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)});
+}
+
+std::uint32_t MaskOf(int prefixLength) {
+    return prefixLength <= 0 ? 0 : ~std::uint32_t{0} << (32 - std::min(prefixLength, 32));
+}
+
+bool InRange(std::uint32_t value, std::uint32_t start, int prefixLength) {
+    return (value & MaskOf(prefixLength)) == start;
+}
+
+}  // namespace
+
+std::optional<TIPv4Address> ParsePlanAddress(std::string_view text) {
+    // The dotted form reader stops after the fourth number; here nothing may follow it.
+    const std::optional<TIPv4Address> address = ParseDottedForm(text);
+    if (!address) {
+        return std::nullopt;
+    }
+    const bool onlyDigitsAndDots = std::all_of(
+        text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+    return onlyDigitsAndDots && std::count(text.begin(), text.end(), '.') == 3 ? address
+                                                                               : std::nullopt;
+}
+
+bool LooksNumeric(std::string_view text) {
+    // Control characters and blanks count for nothing: a resolver may skip them at the end.
+    const auto isNumberCharacter = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') ||
+               c == 'x' || c == 'X' || c == '.' || c == ':' || byte <= 0x20 || byte == 0x7F;
+    };
+    const bool hasDigitOrColon = std::any_of(
+        text.begin(), text.end(), [](char c) { return c == ':' || (c >= '0' && c <= '9'); });
+    return hasDigitOrColon && std::all_of(text.begin(), text.end(), isNumberCharacter);
+}
+
+std::optional<TRangeFault> FindRangeFault(TIPv4Address address,
+                                          std::span<const TLocalNetwork> networks) {
+    const std::uint32_t value = Numeric(address);
+    if (value == LimitedBroadcast) {
+        return TRangeFault{TRangeKind::LimitedBroadcast, {}};
+    }
+    if (InRange(value, 0x00000000, 8)) {
+        return TRangeFault{TRangeKind::ThisNetwork, {}};
+    }
+    if (InRange(value, 0xE0000000, 4)) {
+        return TRangeFault{TRangeKind::Group, {}};
+    }
+    if (InRange(value, 0xF0000000, 4)) {
+        return TRangeFault{TRangeKind::Reserved, {}};
+    }
+    for (const TLocalNetwork& network : networks) {
+        // A /31 holds two hosts and a /32 one: neither has a network or broadcast address.
+        if (network.PrefixLength < 0 || network.PrefixLength > 30) {
+            continue;
+        }
+        const std::uint32_t mask = MaskOf(network.PrefixLength);
+        const std::uint32_t start = Numeric(network.Address) & mask;
+        std::string subnet =
+            FormatIPAddress(FromNumeric(start)) + '/' + std::to_string(network.PrefixLength);
+        if (value == (start | ~mask)) {
+            return TRangeFault{TRangeKind::SubnetBroadcast, std::move(subnet)};
+        }
+        if (value == start) {
+            return TRangeFault{TRangeKind::SubnetAddress, std::move(subnet)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::string RangeFaultText(const TRangeFault& fault) {
+    switch (fault.Kind) {
+        case TRangeKind::LimitedBroadcast:
+            return "broadcast všech zařízení v síti";
+        case TRangeKind::ThisNetwork:
+            return "z rozsahu 0.0.0.0/8, kde žádné zařízení není";
+        case TRangeKind::Group:
+            return "adresa skupiny (multicast)";
+        case TRangeKind::Reserved:
+            return "z vyhrazeného rozsahu 240.0.0.0/4, kde žádné zařízení není";
+        case TRangeKind::SubnetBroadcast:
+            return "broadcast podsítě " + fault.Subnet + " tohoto počítače";
+        case TRangeKind::SubnetAddress:
+            return "adresa podsítě " + fault.Subnet + " tohoto počítače, ne zařízení";
+    }
+    return {};
+}
+
+bool MayBeRemoteBroadcast(TIPv4Address address, std::span<const TLocalNetwork> networks) {
+    const std::uint32_t value = Numeric(address);
+    const std::uint32_t last = value & 0xFF;
+    if (last != 0 && last != 0xFF) {
+        return false;
+    }
+    return std::none_of(networks.begin(), networks.end(), [value](const TLocalNetwork& network) {
+        return InRange(value, Numeric(network.Address) & MaskOf(network.PrefixLength),
+                       network.PrefixLength);
+    });
+}
+
+std::optional<TLocalOnlyKind> FindLocalOnly(TIPv4Address address,
+                                            std::span<const TLocalNetwork> networks) {
+    const std::uint32_t value = Numeric(address);
+    if (InRange(value, 0x7F000000, 8)) {
+        return TLocalOnlyKind::Loopback;
+    }
+    if (InRange(value, 0xA9FE0000, 16)) {
+        return TLocalOnlyKind::LinkLocal;
+    }
+    const bool own =
+        std::any_of(networks.begin(), networks.end(),
+                    [address](const TLocalNetwork& network) { return network.Address == address; });
+    return own ? std::optional(TLocalOnlyKind::ThisMachine) : std::nullopt;
+}
+
+}  // namespace krt40

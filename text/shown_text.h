@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace krt40 {
+
+// A text the user gave, cut short so that a message stays one readable line, and with the
+// characters that steer a terminal (below) and bytes that are not UTF-8 replaced by '?', so that
+// it cannot steer the terminal.
+std::string Shown(std::string_view text);
+
+// The whole text with those characters and bytes replaced by '?', for data shown on a terminal.
+std::string TerminalSafe(std::string_view text);
+
+// Whether a character steers the terminal rather than showing: the controls C0, DEL and C1, and
+// the bidirectional embeddings, overrides and isolates, which reorder the text after them.
+bool SteersTerminal(std::uint32_t point);
+
+// One UTF-8 sequence: its length in bytes, 0 when the bytes are not well-formed UTF-8 there, and
+// the character it encodes.
+struct TUtf8Sequence {
+    std::size_t Length = 0;
+    std::uint32_t Point = 0;
+};
+
+// The sequence that begins at position (below the text's size): no stray continuation bytes, no
+// overlong forms, no surrogates, nothing above U+10FFFF.
+TUtf8Sequence Utf8SequenceAt(std::string_view text, std::size_t position);
+
+// Whether the bytes are well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+
+// How many characters a terminal shows for a UTF-8 text, for lining up columns.
+std::size_t ShownWidth(std::string_view text);
+
+}  // namespace krt40

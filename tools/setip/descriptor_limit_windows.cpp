@@ -1,9 +1,0 @@
-// SPDX-License-Identifier: MIT
-#include "tools/setip/descriptor_limit.h"
-
-namespace krt40 {
-
-// Winsock sockets are not counted against a per-process limit that a program could raise.
-void RaiseDescriptorLimit(std::size_t) {}
-
-}  // namespace krt40
