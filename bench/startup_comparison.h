@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A comparison of two window programs' start-up times and memory.
 #pragma once
 
 #include <QString>

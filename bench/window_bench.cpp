@@ -17,9 +17,9 @@
 
 #include "app/qt/application_setup.h"
 #include "app/qt/main_form.h"
-#include "app/qt/message_dialogs.h"
 #include "bench/startup_comparison.h"
 #include "protocol/device_exchange.h"
+#include "tests/gui/recording_dialogs.h"
 #include "tools/emulator/emulator_thread.h"
 
 namespace {
@@ -96,7 +96,9 @@ int main(int argc, char** argv) {
     krt40::bench::CompareStartup(QStringLiteral(KRT40_WINDOW_STARTUP),
                                  QStringLiteral(KRT40_BARE_WINDOW), 30);
 
-    krt40::TMainForm form;
+    // The question answered and the failure's message dismissed without a dialog.
+    krt40::test::TRecordingDialogs dialogs;
+    krt40::TMainForm form(krt40::SystemSockets(), dialogs);
     form.show();
     QTimer::singleShot(1000, [&] {
         krt40::TEmulatorOptions silent;
@@ -106,10 +108,9 @@ int main(int argc, char** argv) {
         flood.WrongTagBefore = 3333;
         flood.OversizeBefore = 3333;
         form.findChild<QLineEdit*>(QStringLiteral("TxtIP"))->setText(QString::fromLatin1(Device));
-        krt40::TMessageDialogs::SetMessagesDismissedAtOnce(true);
         const auto measure = [&](const char* what, const krt40::TEmulatorOptions& options) {
             krt40::TEmulatorThread device(Device, options);
-            krt40::TMessageDialogs::SetNextConfirmAnswer(true);
+            dialogs.SetNextConfirmAnswer(true);
             TLatencySink sink;
             {
                 TPoster poster(sink);

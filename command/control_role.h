@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The roles of the main window's controls, which both windows find them by.
 #pragma once
 
 namespace krt40 {

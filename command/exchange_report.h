@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// What the command line shows of an exchange: the sends and, with -v, the bytes.
 #pragma once
 
 #include <chrono>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The set-address command's steps, run by both windows and the command line.
 #pragma once
 
 #include <optional>

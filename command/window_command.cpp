@@ -19,6 +19,20 @@ private:
     bool Before;
 };
 
+// The address fields read-only for a scope.
+class TFieldsLocked {
+public:
+    explicit TFieldsLocked(TCommandWindow& window) : Window(window) {
+        Window.SetFieldsEditable(false);
+    }
+    ~TFieldsLocked() { Window.SetFieldsEditable(true); }
+    TFieldsLocked(const TFieldsLocked&) = delete;
+    TFieldsLocked& operator=(const TFieldsLocked&) = delete;
+
+private:
+    TCommandWindow& Window;
+};
+
 }  // namespace
 
 // The window's interface as the command sees it: everything passes through, but a message
@@ -58,6 +72,7 @@ bool TWindowCommand::Run(TCommandWindow& ui, TSocketsLayer& sockets) {
     const std::optional<TControlRole> focus = ui.FocusedControl();
     TGuardedUi guarded(ui, *this);
     {
+        const TFieldsLocked locked(ui);
         const TFlagSet running(Running);
         RunSetAddressCommand(guarded, sockets);
     }

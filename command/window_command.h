@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The command as a window runs it, with its rules for closing and for the focus.
 #pragma once
 
 #include <optional>
@@ -15,13 +16,17 @@ public:
     virtual std::optional<TControlRole> FocusedControl() = 0;
     // Gives the focus to the control as the keyboard would: a field with its whole text selected.
     virtual void RestoreFocus(TControlRole control) = 0;
+    // Whether keys, pastes and the like change the address fields.
+    virtual void SetFieldsEditable(bool editable) = 0;
 };
 
 // A window's side of the set-address command: a close asked for while the command waits is
 // held back and carried out once the command has finished, and from then on no message box is
 // shown, since the ending application would close it at once. While a dialog of the command is
-// open, the window cannot be closed at all. After the run the focus goes back to the control
-// that had it when the run began.
+// open, the window cannot be closed at all. While the command runs, neither address field
+// takes an edit: a key typed during the wait would otherwise replace the device address that
+// the focus, moved off the greyed button, has selected. After the run the focus goes back to
+// the control that had it when the run began.
 class TWindowCommand {
 public:
     // Runs the command on the window's interface; true when the window is to close now.

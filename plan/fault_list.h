@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A plan's faults, listed up to a limit and counted beyond it.
 #pragma once
 
 #include <cstddef>

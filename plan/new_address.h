@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The new address read and judged before anything is sent.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: MIT
+// The probe of the new addresses run where it means something, and its findings read by the
+// table of findings.
 #include "plan/new_address_check.h"
+
+#include <algorithm>
 
 #include "plan/fault_list.h"
 #include "plan/setip_outcomes.h"
@@ -51,7 +55,7 @@ TMeaningfulRun ProbeWhereMeaningful(std::span<const TIPv4Address> addresses,
     run.Results.resize(addresses.size());
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         if (std::optional<std::string> reason = NotProbedReason(addresses[i], networks)) {
-            run.Results[i] = {TEchoAnswer::CannotProbe, 0, {}, std::move(*reason)};
+            run.Results[i] = {TEchoFound::NotProbed, 0, {}, std::move(*reason), {}, 0};
         } else {
             asked.push_back(addresses[i]);
             places.push_back(i);
@@ -66,14 +70,26 @@ TMeaningfulRun ProbeWhereMeaningful(std::span<const TIPv4Address> addresses,
     run.Reason = probed.Reason;
     for (std::size_t k = 0; k < places.size(); ++k) {
         // A probe that gave fewer results than asked for has not probed the rest.
-        run.Results[places[k]] = k < probed.Results.size()
-                                     ? std::move(probed.Results[k])
-                                     : TEchoResult{TEchoAnswer::CannotProbe, 0, {}, probed.Reason};
+        run.Results[places[k]] =
+            k < probed.Results.size()
+                ? std::move(probed.Results[k])
+                : TEchoResult{TEchoFound::NotProbed, 0, {}, probed.Reason, {}, 0};
     }
     return meaningful;
 }
 
+// Why a taken address is taken, as a sentence's end.
+std::string TakenBecause(const TEchoResult& result) {
+    const std::string because(RowOf(result.Found).TakenBecause);
+    return result.Error ? because + " (" + IcmpErrorText(*result.Error) + ")." : because + ".";
+}
+
 }  // namespace
+
+const TFindingRow& RowOf(TEchoFound found) {
+    return *std::find_if(FindingTable.begin(), FindingTable.end(),
+                         [found](const TFindingRow& row) { return row.Found == found; });
+}
 
 TBeforeChange CheckNewAddresses(std::span<const TAddressChange> changes,
                                 const std::optional<std::vector<TLocalNetwork>>& networks,
@@ -93,21 +109,14 @@ TBeforeChange CheckNewAddresses(std::span<const TAddressChange> changes,
     check.Reasons.reserve(changes.size());
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const TEchoResult& result = run.Results[i];
-        switch (result.Answer) {
-            case TEchoAnswer::Answered:
-                check.Lines.push_back(changes[i].NewAddress == changes[i].Device
-                                          ? TNewAddressBefore::TheDevice
-                                          : TNewAddressBefore::Taken);
-                break;
-            case TEchoAnswer::NotAnswered:
-                check.Lines.push_back(TNewAddressBefore::Free);
-                break;
-            case TEchoAnswer::CannotProbe:
-                check.Lines.push_back(TNewAddressBefore::Unknown);
-                break;
+        TNewAddressBefore before = RowOf(result.Found).Before;
+        if (before == TNewAddressBefore::Taken && changes[i].NewAddress == changes[i].Device) {
+            before = TNewAddressBefore::TheDevice;
         }
-        check.Reasons.push_back(result.Answer == TEchoAnswer::CannotProbe ? result.Reason
-                                                                          : std::string());
+        check.Lines.push_back(before);
+        check.Reasons.push_back(before == TNewAddressBefore::Taken     ? TakenBecause(result)
+                                : before == TNewAddressBefore::Unknown ? result.Reason
+                                                                       : std::string());
     }
     return check;
 }
@@ -134,8 +143,9 @@ TBeforeJudgement JudgeBeforeChange(const TBeforeChange& check,
         const std::string& place = i < places.size() ? places[i] : std::string();
         if (check.Lines[i] == TNewAddressBefore::Taken) {
             taken = true;
-            told.AddTold(i, Sentence(place, "nová IP adresa " + address +
-                                                " je obsazená: něco na ní odpovídá na ping."));
+            told.AddTold(i, Sentence(place, "nová IP adresa " + address + " je obsazená: " +
+                                                (i < check.Reasons.size() ? check.Reasons[i]
+                                                                          : std::string())));
         } else if (check.Lines[i] == TNewAddressBefore::Unknown) {
             unknown = true;
             told.AddTold(
@@ -180,16 +190,7 @@ std::vector<TAtNewAddress> ProbeNewAddresses(
     const TEchoProbeRun run =
         ProbeWhereMeaningful(addresses, networks, AfterChangeSchedule, probe).Run;
     for (std::size_t i = 0; i < verdicts.size() && i < run.Results.size(); ++i) {
-        switch (run.Results[i].Answer) {
-            case TEchoAnswer::Answered:
-                verdicts[i] = TAtNewAddress::Answers;
-                break;
-            case TEchoAnswer::NotAnswered:
-                verdicts[i] = TAtNewAddress::Silent;
-                break;
-            case TEchoAnswer::CannotProbe:
-                break;
-        }
+        verdicts[i] = RowOf(run.Results[i].Found).After;
     }
     return verdicts;
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
+// --check: the new addresses probed before anything is sent and after the exchanges, and what
+// each finding makes of them.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <ostream>
@@ -15,8 +18,15 @@
 
 namespace krt40 {
 
-// Before anything is sent: three echo requests in about a second to every new address at once.
-inline constexpr TEchoSchedule BeforeChangeSchedule{3, std::chrono::milliseconds(1000)};
+// Before anything is sent, to every new address at once: twelve echo requests in two seconds,
+// and for an address on a link of ours twelve ARP requests, which the system makes a second
+// apart (about 12 s), within 20 s. A request and its answer each lost with a chance of 0.3 pass
+// with 0.7 × 0.7 = 0.49, so a host that is there goes unseen by all twelve with
+// 0.51^12 ≈ 1 in 3,200: at 30 % loss each way, fewer than one check in a thousand misses it.
+inline constexpr TEchoSchedule BeforeChangeSchedule{.Tries = 12,
+                                                    .Timeout = std::chrono::milliseconds(2000),
+                                                    .ArpTries = 12,
+                                                    .ArpTimeout = std::chrono::seconds(20)};
 // After the exchanges: a device that has just moved may need a moment before it answers, so up
 // to ten in five seconds, done at the first answer.
 inline constexpr TEchoSchedule AfterChangeSchedule{10, std::chrono::milliseconds(5000)};
@@ -32,11 +42,40 @@ struct TAddressChange {
 // never free.
 enum class TNewAddressBefore { Free, Taken, TheDevice, Unknown };
 
+// What answered at a new address after the exchange. NotProbed where nothing was sent, so that
+// the device cannot have moved.
+enum class TAtNewAddress { NotProbed, Answers, Silent, CannotProbe };
+
+// What each finding of the probe makes of a new address, before the change and after it, and
+// for a taken one why, after "nová IP adresa … je obsazená: " (an ICMP error adds its words).
+struct TFindingRow {
+    TEchoFound Found;
+    TNewAddressBefore Before;
+    TAtNewAddress After;
+    std::string_view TakenBecause;
+};
+
+inline constexpr std::array FindingTable{
+    TFindingRow{TEchoFound::EchoReply, TNewAddressBefore::Taken, TAtNewAddress::Answers,
+                "něco na ní odpovídá na ping"},
+    TFindingRow{TEchoFound::ErrorFromAddress, TNewAddressBefore::Taken, TAtNewAddress::Answers,
+                "na ping z ní přišla chybová zpráva ICMP"},
+    TFindingRow{TEchoFound::ArpAnswer, TNewAddressBefore::Taken, TAtNewAddress::Answers,
+                "na ping neodpovídá, na dotaz ARP ale ano"},
+    TFindingRow{TEchoFound::NoEchoReply, TNewAddressBefore::Free, TAtNewAddress::Silent, ""},
+    TFindingRow{TEchoFound::NoArpAnswer, TNewAddressBefore::Free, TAtNewAddress::Silent, ""},
+    TFindingRow{TEchoFound::NotProbed, TNewAddressBefore::Unknown, TAtNewAddress::CannotProbe, ""},
+    TFindingRow{TEchoFound::RouterError, TNewAddressBefore::Unknown, TAtNewAddress::CannotProbe,
+                ""},
+};
+
+const TFindingRow& RowOf(TEchoFound found);
+
 struct TBeforeChange {
     // No method was open to the process; Reason says why and what to do, once for all.
     bool Closed = false;
     std::string Reason;
-    // One a change, in the order given; Reasons[i] says why Lines[i] is Unknown.
+    // One a change, in the order given; Reasons[i] says why Lines[i] is Taken or Unknown.
     std::vector<TNewAddressBefore> Lines;
     std::vector<std::string> Reasons;
 };
@@ -74,10 +113,6 @@ std::optional<int> CheckBeforeChange(std::span<const TAddressChange> changes,
                                      bool goOnUnchecked, TEchoProbe& probe, std::ostream& err,
                                      std::string_view ending,
                                      std::vector<TNewAddressBefore>& before);
-
-// What answered at a new address after the exchange. NotProbed where nothing was sent, so that
-// the device cannot have moved.
-enum class TAtNewAddress { NotProbed, Answers, Silent, CannotProbe };
 
 // Probes the addresses side by side with AfterChangeSchedule; one verdict each, in order. The
 // addresses CheckNewAddresses does not probe are CannotProbe here too. A plan gives no networks:

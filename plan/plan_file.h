@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Reading a plan of many devices and checking every line before anything is sent.
 #pragma once
 
 #include <chrono>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A plan's table and its results as a table, as CSV and as JSON.
 #pragma once
 
 #include <ostream>

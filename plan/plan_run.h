@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Running a plan's exchanges, several at once, and what each line came to.
 #pragma once
 
 #include <chrono>

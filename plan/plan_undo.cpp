@@ -109,18 +109,22 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
             case TLineOutcome::NotAttempted:
                 body += "# " + LineShown(line) + ": nezahájeno, zařízení se neměnilo.\n";
                 break;
-            case TLineOutcome::NoReply:
-                body += "# " + LineShown(line) + ": nepotvrzeno (" + OneLine(result.Message) +
-                        "). Požadavky odešly, zařízení už může mít novou adresu" +
-                        MayBeBack(refused(), line, separator,
-                                  "; jestli ji má, odstraňte # na dalším řádku.");
-                break;
             case TLineOutcome::ProbablyChanged:
                 body += "# " + LineShown(line) +
                         ": nepotvrzeno, na nové adrese ale odpovídá; zařízení ji nejspíš má" +
                         MayBeBack(refused(), line, separator,
                                   ", pro návrat odstraňte # na dalším řádku.");
                 break;
+            case TLineOutcome::NoReply:
+                if (result.Sent > 0) {
+                    body += "# " + LineShown(line) + ": nepotvrzeno (" + OneLine(result.Message) +
+                            "). Požadavky odešly, zařízení už může mít novou adresu" +
+                            MayBeBack(refused(), line, separator,
+                                      "; jestli ji má, odstraňte # na dalším řádku.");
+                    break;
+                }
+                // No request reached a device: there is nothing to bring back.
+                [[fallthrough]];
             case TLineOutcome::SendFailed:
             case TLineOutcome::SocketsFailed:
             case TLineOutcome::Failed:

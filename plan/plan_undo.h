@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The undo plan, which puts back what a plan run changed.
 #pragma once
 
 #include <span>

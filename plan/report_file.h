@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The CSV report's file, written as each line ends so that a killed run leaves it whole.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Czech texts of krt40-setip that the single device and the plan share.
 #pragma once
 
 #include <string>
@@ -23,6 +24,13 @@ inline std::string MayHaveArrivedMessage(int sent, TIPv4Address newAddress) {
            "×) a mohly dojít: zařízení už může mít novou IP adresu " + FormatIPAddress(newAddress) +
            ".";
 }
+// After "Zařízení se nehlásí.": the device is on a link of ours and never answered ARP, so that
+// none of the requests left for it.
+inline std::string NoRequestReachedMessage(TIPv4Address device) {
+    return "Na adrese " + FormatIPAddress(device) +
+           " nic neodpovídá na ARP: žádný požadavek nedošel k žádnému zařízení.";
+}
+
 inline constexpr std::string_view MsgSilentMayHaveArrived =
     "U zařízení, která se nehlásí, požadavky odešly a mohly dojít: tato zařízení už mohou mít "
     "novou IP adresu.";

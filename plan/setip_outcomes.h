@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// krt40-setip's exit codes and how each outcome of a run maps onto them.
 #pragma once
 
 #include <array>

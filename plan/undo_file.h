@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The undo plan's file, written whole once the run is over.
 #pragma once
 
 #include <fstream>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Addresses that no single device can hold, and the forms an address is read in.
 #pragma once
 
 #include <optional>

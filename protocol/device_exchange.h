@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The exchange with the device: the request, its sends, the polls and the acknowledgement.
 #pragma once
 
 #include <array>

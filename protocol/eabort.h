@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The failure that ends a set-address run, with the step it failed at.
 #pragma once
 
 #include <stdexcept>

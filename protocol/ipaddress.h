@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// IPv4 addresses: their dotted form, their bytes and their conversion from a name.
 #pragma once
 
 #include <array>

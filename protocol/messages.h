@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The device exchange's failure texts.
 #pragma once
 
 #include <string_view>

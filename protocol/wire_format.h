@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The request's numbers as they go onto the wire.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Bytes as a hex dump for the terminal.
 #pragma once
 
 #include <cstdint>

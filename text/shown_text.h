@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Texts made safe to show: cut short, with control characters and bad UTF-8 replaced.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The application's title as its program file's name gives it, for both windows.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The controls that a toolkit built from the form, found by their role and back.
 #pragma once
 
 #include <algorithm>

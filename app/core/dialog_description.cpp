@@ -3,7 +3,13 @@
 
 #include <utility>
 
+#include "app/core/form_fitting.h"
+
 namespace krt40 {
+
+int DialogIconSize(int pixelsPerInch) {
+    return MulDiv(32, pixelsPerInch, 96);
+}
 
 TDialogDescription DescribeConfirmation(std::string question) {
     return {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The command's two dialogs as data, which each window builds in its toolkit.
 #pragma once
 
 #include <string>
@@ -31,6 +32,14 @@ struct TDialogDescription {
     // Chosen by Esc, and by closing the dialog: the title bar, Alt+F4, the system menu.
     TDialogAnswer Escape = TDialogAnswer::Ok;
 };
+
+// The side of a dialog's icon at a screen density, as Windows' SM_CXICON grows with it: 32
+// pixels at 96 PPI, 40 at 120, 48 at 144.
+int DialogIconSize(int pixelsPerInch);
+
+// Pixels left clear right of a dialog's text, beyond what its font measures: a renderer may
+// draw a pixel wider than it measured, and the last character must not touch the edge.
+inline constexpr int DialogTextClearance = 2;
 
 // Caption "Confirm", the question icon, "&Yes" (default) and "&No" (Esc, and closing). Only Yes
 // is consent.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The main form as data, its values stored once for both windows.
 #pragma once
 
 #include <cstdint>

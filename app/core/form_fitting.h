@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The rule that fits the form to the screen's density, for both windows.
 #pragma once
 
 #include <functional>

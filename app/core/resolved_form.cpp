@@ -15,13 +15,15 @@ std::size_t TResolvedForm::IndexOf(TControlRole role) const {
     return static_cast<std::size_t>(found - Controls.begin());
 }
 
-TResolvedForm ResolveForm(const TFormDescription& form, const TFittedForm& fitted) {
+TResolvedForm ResolveForm(const TFormDescription& form, const TFittedForm& fitted,
+                          const TDesktopColors& desktop) {
+    const std::optional<TColorScheme>& scheme = desktop.HighContrast;
     TResolvedForm resolved{
         .Name = form.Name,
         .Caption = form.Caption,
         .ClientWidth = fitted.ClientWidth,
         .ClientHeight = fitted.ClientHeight,
-        .Color = form.Color,
+        .Color = scheme ? scheme->Window : form.Color,
         .Font = {form.Font.Face, fitted.FontHeight, form.Font.Bold},
         .Controls = {},
         .TabOrder = {},
@@ -39,9 +41,15 @@ TResolvedForm ResolveForm(const TFormDescription& form, const TFittedForm& fitte
         out.AutoSize = control.AutoSize;
         out.Font = {font.Face, place.FontHeight, font.Bold};
         out.FormFont = !control.Font;
-        out.TextColor = font.Color;
         if (control.Opaque) {
-            out.Background = control.ParentColor ? form.Color : control.OwnColor;
+            out.Background = scheme                ? scheme->Window
+                             : control.ParentColor ? form.Color
+                                                   : control.OwnColor;
+        }
+        if (control.Kind == TControlKind::Label || control.Kind == TControlKind::StaticText) {
+            const TColor ink =
+                scheme ? scheme->WindowText : font.Color.value_or(desktop.WindowText);
+            out.TextColor = ReadableOn(out.Background.value_or(resolved.Color), ink);
         }
         out.Default = control.Default;
         if (control.TabStop && control.TabOrder) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The form with every default applied, as the windows' builders take it.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 
 #include "app/core/form_description.h"
 #include "app/core/form_fitting.h"
+#include "app/core/text_contrast.h"
 
 namespace krt40 {
 
@@ -32,7 +34,8 @@ struct TResolvedControl {
     TResolvedFont Font;
     // The form's own font, which the control shares.
     bool FormFont = true;
-    // None: the system's window text colour.
+    // Text drawn on the form (labels, static texts): readable on its background whatever the
+    // desktop's theme. None for the controls that follow the theme (fields, button, picture).
     std::optional<TColor> TextColor;
     // None: no background of its own; what lies beneath shows through.
     std::optional<TColor> Background;
@@ -61,8 +64,12 @@ struct TResolvedForm {
 
 // The one reading of the description for every front-end: a control without a font of its own
 // takes the form's font and its colour; an opaque control is filled with the form's colour
-// unless it has its own; the tab order is that of TabOrder among the controls that are tab
-// stops, and the others never take the focus from the keyboard.
-TResolvedForm ResolveForm(const TFormDescription& form, const TFittedForm& fitted);
+// unless it has its own; text on the form takes its font's colour, or the desktop's window text,
+// and black or white where that would not read (ReadableOn); under a high-contrast scheme the
+// form, its backgrounds and its texts take the scheme's colours. The tab order is that of
+// TabOrder among the controls that are tab stops, and the others never take the focus from the
+// keyboard.
+TResolvedForm ResolveForm(const TFormDescription& form, const TFittedForm& fitted,
+                          const TDesktopColors& desktop);
 
 }  // namespace krt40

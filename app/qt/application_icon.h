@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The application icon, read from the icon file that the Windows program carries too.
 #pragma once
 
 #include <QImage>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// What the Qt window's program sets up before and after its application starts.
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Qt window's title, from the running program's file name.
 #pragma once
 
 #include <QString>

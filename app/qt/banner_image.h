@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The banner picture at the top of the Qt window.
 #pragma once
 
 #include <QPixmap>

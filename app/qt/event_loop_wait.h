@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Qt window's wait while the command waits for the device.
 #pragma once
 
 #include <chrono>

@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/qt/focus_frame_button.h"
 #include "app/qt/form_fitting.h"
 #include "app/qt/text_conversion.h"
 
@@ -40,7 +41,7 @@ QWidget* CreateControl(QWidget& form, const TResolvedControl& control) {
             return image;
         }
         case TControlKind::Button: {
-            auto* button = new QPushButton(ToQString(control.Text), &form);
+            auto* button = new TFocusFrameButton(ToQString(control.Text), &form);
             button->setDefault(control.Default);
             return button;
         }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Qt widgets built from the resolved form.
 #pragma once
 
 #include <QWidget>

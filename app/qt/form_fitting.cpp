@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/core/text_fitting.h"
+
 namespace krt40 {
 
 QFont FontOfHeight(std::string_view face, int fontHeight) {
@@ -15,12 +17,16 @@ QFont FontOfHeight(std::string_view face, int fontHeight) {
 }
 
 TFittedForm FitFormToDensity(const TFormDescription& description, double logicalDpi) {
-    // The text height of "0" is that of a whole line of the font, ascent and descent, as on
-    // Windows: with the window font's stand-in it gives Windows' 13 at 96 PPI and 16 at 120
-    // (app/qt/application_setup.cpp).
-    return FitForm(description, static_cast<int>(std::lround(logicalDpi)), [&](int fontHeight) {
-        return QFontMetrics(FontOfHeight(description.Font.Face, fontHeight)).height();
-    });
+    // The design face's heights, not those of whatever font stands in for it: the form's size
+    // must not depend on the fonts installed. DejaVu Sans, the stand-in, has the same.
+    return FitForm(description, static_cast<int>(std::lround(logicalDpi)), &DesignTextHeight);
+}
+
+int TextWidth(const TResolvedFont& font, std::string_view text) {
+    QFont drawn = FontOfHeight(font.Face, font.Height);
+    drawn.setBold(font.Bold);
+    return QFontMetrics(drawn).horizontalAdvance(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 }  // namespace krt40

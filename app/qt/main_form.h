@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
+// The Qt window, the program's one form.
 #pragma once
 
 #include <QWidget>
 
 #include "app/core/resolved_form.h"
 #include "app/qt/form_builder.h"
+#include "app/qt/message_dialogs.h"
 #include "command/window_command.h"
 #include "platform/sockets/sockets.h"
 
@@ -19,7 +21,8 @@ class TMainForm : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TMainForm(TSocketsLayer& sockets = SystemSockets(), QWidget* parent = nullptr);
+    explicit TMainForm(TSocketsLayer& sockets = SystemSockets(),
+                       TFormDialogs& dialogs = StandardDialogs(), QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The set-address command, run by the Set button and by Enter.
@@ -28,13 +31,14 @@ public:
 protected:
     // A close during the command is recorded and carried out once the command has finished.
     void closeEvent(QCloseEvent* event) override;
-    // Enter reaches the button only through the window's shortcuts, never with a modifier held.
+    // Enter without Shift, Ctrl or Alt, wherever the focus is, presses the button.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class TWindowUi;
 
     TSocketsLayer& Sockets;
+    TFormDialogs& Dialogs;
     const TResolvedForm Resolved;
     const TFormControls Controls;
     QPushButton& ButtonSet;

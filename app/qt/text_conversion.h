@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The core's UTF-8 texts turned into Qt's strings.
 #pragma once
 
 #include <QString>

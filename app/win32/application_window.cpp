@@ -63,11 +63,11 @@ LRESULT TApplicationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
 // The entry has nothing to show: the main window, or the dialog open over it, takes the
 // activation.
 void TApplicationWindow::OnActivate() {
-    if (Main == nullptr || !::IsWindowVisible(Main)) {
+    if (Main == nullptr || ::IsWindowVisible(Main) == FALSE) {
         return;
     }
     const HWND popup = ::GetLastActivePopup(Main);
-    ::SetActiveWindow(popup != nullptr && ::IsWindowEnabled(popup) ? popup : Main);
+    ::SetActiveWindow(popup != nullptr && ::IsWindowEnabled(popup) != FALSE ? popup : Main);
 }
 
 // Windows hides owned windows with a minimised owner and shows them again on restore; done
@@ -78,7 +78,7 @@ void TApplicationWindow::OnSize(WPARAM kind) {
     }
     if (kind == SIZE_MINIMIZED) {
         ::ShowWindow(Main, SW_HIDE);
-    } else if (kind == SIZE_RESTORED && !::IsWindowVisible(Main)) {
+    } else if (kind == SIZE_RESTORED && ::IsWindowVisible(Main) == FALSE) {
         ::ShowWindow(Main, SW_SHOW);
         OnActivate();
     }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Win32 program's taskbar entry, an owner window of its own.
 #pragma once
 
 #include <windows.h>

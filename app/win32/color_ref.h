@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The form's colours as GDI takes them.
 #pragma once
 
 #include <windows.h>

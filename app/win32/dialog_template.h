@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Dialog templates built in memory for the Win32 window's dialogs.
 #pragma once
 
 #include <windows.h>

@@ -6,6 +6,7 @@
 
 #include "app/win32/color_ref.h"
 #include "app/win32/form_fitting.h"
+#include "app/win32/pointer_from_integer.h"
 #include "text/wide_text.h"
 
 namespace krt40 {
@@ -44,7 +45,7 @@ HWND CreateControl(HWND form, const TResolvedControl& control, int id) {
     const TBounds& b = control.Bounds;
     return ::CreateWindowExW(extendedStyle, className, WideFromUtf8(control.Text).c_str(), style,
                              b.Left, b.Top, b.Width, b.Height, form,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             PointerFromInteger<HMENU>(static_cast<INT_PTR>(id)),
                              ::GetModuleHandleW(nullptr), nullptr);
 }
 
@@ -69,8 +70,8 @@ std::optional<LRESULT> TFormControls::ColorStatic(HDC dc, HWND window) const {
         return std::nullopt;
     }
     const TResolvedControl& control = Resolved().Controls[*index];
-    ::SetTextColor(
-        dc, control.TextColor ? ToColorRef(*control.TextColor) : ::GetSysColor(COLOR_WINDOWTEXT));
+    // Labels and static texts always have a resolved colour.
+    ::SetTextColor(dc, ToColorRef(control.TextColor.value_or(TColor{})));
     if (!control.Background) {
         ::SetBkMode(dc, TRANSPARENT);
         return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));

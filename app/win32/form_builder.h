@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Win32 controls built from the resolved form.
 #pragma once
 
 #include <windows.h>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/win32/form_fitting.h"
 
+#include <string>
+
 #include "text/wide_text.h"
 
 namespace krt40 {
@@ -10,6 +12,16 @@ TFont FontOfHeight(std::string_view face, int fontHeight, bool bold) {
                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                                WideFromUtf8(face).c_str()));
+}
+
+int TextWidth(const TResolvedFont& font, std::string_view text) {
+    const TWindowDC screen(nullptr);
+    const TFont drawn = FontOfHeight(font.Face, font.Height, font.Bold);
+    const TSelection selected(screen.Get(), drawn.get());
+    const std::wstring wide = WideFromUtf8(text);
+    SIZE size{};
+    ::GetTextExtentPoint32W(screen.Get(), wide.c_str(), static_cast<int>(wide.size()), &size);
+    return static_cast<int>(size.cx);
 }
 
 TFittedForm FitFormToDensity(const TFormDescription& description) {

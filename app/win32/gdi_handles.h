@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// GDI objects and device contexts held by RAII.
 #pragma once
 
 #include <windows.h>

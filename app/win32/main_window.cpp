@@ -5,10 +5,13 @@
 #include <string>
 #include <utility>
 
+#include "app/core/text_fitting.h"
 #include "app/win32/color_ref.h"
+#include "app/win32/desktop_colors.h"
 #include "app/win32/form_fitting.h"
 #include "app/win32/message_dialogs.h"
 #include "app/win32/message_loop.h"
+#include "app/win32/pointer_from_integer.h"
 #include "app/win32/window_class.h"
 #include "command/set_address_command.h"
 #include "text/wide_text.h"
@@ -53,6 +56,11 @@ public:
     }
     std::optional<TControlRole> FocusedControl() override { return Window.FocusedControl(); }
     void RestoreFocus(TControlRole control) override { Window.RestoreFocus(control); }
+    void SetFieldsEditable(bool editable) override {
+        for (const HWND field : {Window.TxtIP, Window.TxtNewIP}) {
+            ::SendMessageW(field, EM_SETREADONLY, editable ? FALSE : TRUE, 0);
+        }
+    }
 
 private:
     TMainWindow& Window;
@@ -62,7 +70,10 @@ TMainWindow::TMainWindow(HINSTANCE instance, TApplicationWindow& owner, TSockets
     : Instance(instance),
       Owner(owner),
       Sockets(sockets),
-      Form(ResolveForm(MainFormDescription(), FitFormToDensity(MainFormDescription()))) {}
+      Form(ResolveForm(MainFormDescription(), FitFormToDensity(MainFormDescription()),
+                       DesktopColors())) {
+    FitTextsToTheirRooms(Form, &TextWidth);
+}
 
 std::unique_ptr<TMainWindow> TMainWindow::Create(HINSTANCE instance, TApplicationWindow& owner,
                                                  TSocketsLayer& sockets) {
@@ -111,9 +122,10 @@ LRESULT TMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnPaint();
             return 0;
         case WM_CTLCOLORSTATIC:
-            return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+            return OnCtlColorStatic(PointerFromInteger<HDC>(wParam),
+                                    PointerFromInteger<HWND>(lParam));
         case WM_COMMAND:
-            OnCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+            OnCommand(PointerFromInteger<HWND>(lParam), HIWORD(wParam));
             return 0;
         case WM_ACTIVATE:
             OnActivate(LOWORD(wParam) != WA_INACTIVE);
@@ -186,13 +198,13 @@ void TMainWindow::OnCommand(HWND control, WORD code) {
 void TMainWindow::OnActivate(bool active) {
     if (!active) {
         const HWND focus = ::GetFocus();
-        if (focus != nullptr && ::IsChild(Handle, focus)) {
+        if (focus != nullptr && ::IsChild(Handle, focus) != FALSE) {
             FocusToRestore = focus;
         }
         return;
     }
     HWND target = FocusToRestore;
-    if (target == nullptr || !::IsWindowEnabled(target)) {
+    if (target == nullptr || ::IsWindowEnabled(target) == FALSE) {
         target = ::GetNextDlgTabItem(Handle, nullptr, FALSE);
     }
     if (std::exchange(SelectOnActivation, false)) {
@@ -222,7 +234,8 @@ void TMainWindow::FocusControl(HWND control) {
 
 std::optional<TControlRole> TMainWindow::FocusedControl() const {
     const HWND focus = ::GetFocus();
-    return Controls.RoleOf(focus != nullptr && ::IsChild(Handle, focus) ? focus : FocusToRestore);
+    const bool inside = focus != nullptr && ::IsChild(Handle, focus) != FALSE;
+    return Controls.RoleOf(inside ? focus : FocusToRestore);
 }
 
 // When the window is not active, the control gets the focus as the window is activated again.
@@ -242,14 +255,14 @@ void TMainWindow::OnClose() {
 }
 
 bool TMainWindow::PreTranslateMessage(MSG& message) {
-    if (Handle == nullptr || (message.hwnd != Handle && !::IsChild(Handle, message.hwnd))) {
+    if (Handle == nullptr || (message.hwnd != Handle && ::IsChild(Handle, message.hwnd) == FALSE)) {
         return false;
     }
     // The default-button mechanism would press the button for Shift+Enter and Ctrl+Enter too.
     // Alt+Enter comes as WM_SYSKEYDOWN and goes on: taken here, the Alt key's release would
     // look like Alt pressed alone and open the system menu.
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
-        if (!ModifierHeld() && ::IsWindowEnabled(ButtonSet)) {
+        if (!ModifierHeld() && ::IsWindowEnabled(ButtonSet) != FALSE) {
             ButtonSetClick();
         }
         return true;

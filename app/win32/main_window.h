@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Win32 window, the program's one form.
 #pragma once
 
 #include <windows.h>

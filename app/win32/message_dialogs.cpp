@@ -8,6 +8,7 @@
 #include "app/win32/application_title.h"
 #include "app/win32/dialog_template.h"
 #include "app/win32/gdi_handles.h"
+#include "app/win32/pointer_from_integer.h"
 #include "text/wide_text.h"
 
 namespace krt40 {
@@ -23,8 +24,8 @@ constexpr UINT TextDrawFlags = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPRE
 // The text's extent as its control draws it, broken into lines no wider than maxWidth.
 RECT TextExtent(HWND control, const std::wstring& text, int maxWidth) {
     const TWindowDC dc(control);
-    const TSelection selected(dc.Get(),
-                              reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    const TSelection selected(
+        dc.Get(), PointerFromInteger<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
     RECT extent{0, 0, maxWidth, 0};
     ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent,
                 TextDrawFlags | DT_CALCRECT);
@@ -111,7 +112,7 @@ private:
         if (message == WM_INITDIALOG) {
             ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         }
-        auto* self = reinterpret_cast<TMessageDialog*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+        auto* self = PointerFromInteger<TMessageDialog*>(::GetWindowLongPtrW(dialog, DWLP_USER));
         if (self == nullptr) {
             return FALSE;
         }
@@ -151,8 +152,11 @@ private:
             },
             reinterpret_cast<LPARAM>(Font.get()));
         if (Content.QuestionIcon) {
+            const int side = IconSide();
             ::SendDlgItemMessageW(dialog, IconId, STM_SETICON,
-                                  reinterpret_cast<WPARAM>(::LoadIconW(nullptr, IDI_QUESTION)), 0);
+                                  reinterpret_cast<WPARAM>(::LoadImageW(
+                                      nullptr, IDI_QUESTION, IMAGE_ICON, side, side, LR_SHARED)),
+                                  0);
         }
         Layout(dialog);
         ::SendMessageW(dialog, DM_SETDEFID, Content.DefaultId, 0);
@@ -171,8 +175,10 @@ private:
         const int buttonHeight = unit * 7 / 4;
         const int gap = unit / 2;
 
-        const RECT text = TextExtent(::GetDlgItem(dialog, TextId), Content.Text, unit * 30);
-        const int iconSize = Content.QuestionIcon ? ::GetSystemMetrics(SM_CXICON) : 0;
+        RECT text = TextExtent(::GetDlgItem(dialog, TextId), Content.Text, unit * 30);
+        // Room for a renderer that draws a pixel wider than it measures.
+        text.right += DialogTextClearance;
+        const int iconSize = Content.QuestionIcon ? IconSide() : 0;
         const int textLeft = margin + (Content.QuestionIcon ? iconSize + margin : 0);
         const int bodyHeight = std::max<int>(iconSize, text.bottom);
 
@@ -185,8 +191,8 @@ private:
         }
         const int buttonCount = static_cast<int>(Content.Buttons.size());
         const int buttonsWidth = buttonCount * buttonWidth + (buttonCount - 1) * gap;
-        const int clientWidth =
-            std::max(textLeft + static_cast<int>(text.right) + margin, buttonsWidth + 2 * margin);
+        const int clientWidth = std::max({textLeft + static_cast<int>(text.right) + margin,
+                                          buttonsWidth + 2 * margin, CaptionClientWidth(dialog)});
         const int buttonTop = margin + bodyHeight + margin;
         const int clientHeight = buttonTop + buttonHeight + margin;
 
@@ -213,6 +219,35 @@ private:
         ::SetWindowPos(dialog, nullptr, work.left + (work.right - work.left - width) / 2,
                        work.top + (work.bottom - work.top - height) / 2, width, height,
                        SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // The question icon's side at the screen's density, as Windows' SM_CXICON grows with it.
+    static int IconSide() {
+        const TWindowDC screen(nullptr);
+        return DialogIconSize(::GetDeviceCaps(screen.Get(), LOGPIXELSY));
+    }
+
+    // The client width at which the title bar shows the whole caption beside its close button,
+    // as Windows' own message box widens to its caption; no wider than the work area.
+    int CaptionClientWidth(HWND dialog) const {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof(metrics);
+        ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+        const TFont captionFont(::CreateFontIndirectW(&metrics.lfCaptionFont));
+        const TWindowDC screen(nullptr);
+        const TSelection selected(screen.Get(), captionFont.get());
+        RECT caption{};
+        ::DrawTextW(screen.Get(), Content.Caption.c_str(), static_cast<int>(Content.Caption.size()),
+                    &caption, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        RECT frame{0, 0, 0, 0};
+        ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+        const int frameWidth = frame.right - frame.left;
+        // The caption's indent and the gap before the close button, a button's width each.
+        const int needed = static_cast<int>(caption.right) + 3 * metrics.iCaptionWidth;
+        RECT work{};
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        return std::min<int>(needed, work.right - work.left) - frameWidth;
     }
 
     INT_PTR OnCommand(HWND dialog, WORD id) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Win32 window's dialogs: a question and a message.
 #pragma once
 
 #include <windows.h>

@@ -16,7 +16,7 @@ void Dispatch(MSG& message, const TPreTranslate& preTranslate) {
 // Dispatches the messages in the queue; gives the exit code of a WM_QUIT among them.
 std::optional<int> DispatchPending(const TPreTranslate& preTranslate) {
     MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
         if (message.message == WM_QUIT) {
             return static_cast<int>(message.wParam);
         }
@@ -37,12 +37,12 @@ int RunMessageLoop(const TPreTranslate& preTranslate) {
 
 void WaitDispatchingMessages(std::chrono::milliseconds interval,
                              const TPreTranslate& preTranslate) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + interval;
+    using TClock = std::chrono::steady_clock;
+    const TClock::time_point deadline = TClock::now() + interval;
     std::optional<int> quit;
     for (;;) {
         const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
         if (left <= 0) {
             break;
         }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Win32 program's message loop, and its wait while the command waits.
 #pragma once
 
 #include <windows.h>

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
+// Window classes of the Win32 program and the procedure that hands messages to objects.
 #pragma once
 
 #include <windows.h>
+
+#include "app/win32/pointer_from_integer.h"
 
 namespace krt40 {
 
@@ -17,11 +20,11 @@ template <typename TWindow>
 LRESULT CALLBACK DispatchToObject(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* self =
-            static_cast<TWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+            static_cast<TWindow*>(PointerFromInteger<const CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->Handle = window;
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto* self = reinterpret_cast<TWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = PointerFromInteger<TWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) {
         return ::DefWindowProcW(window, message, wParam, lParam);
     }

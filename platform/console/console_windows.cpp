@@ -24,7 +24,8 @@ constexpr std::size_t PendingLimit = 4096;
 
 bool IsConsole(HANDLE handle) {
     DWORD mode = 0;
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           ::GetConsoleMode(handle, &mode) != FALSE;
 }
 
 HANDLE HandleOf(TStandardStream stream) {
@@ -94,7 +95,8 @@ private:
         for (std::size_t at = 0; at < wide.size();) {
             DWORD count = 0;
             const auto chunk = static_cast<DWORD>(std::min(wide.size() - at, ConsoleChunk));
-            if (!::WriteConsoleW(Console, wide.data() + at, chunk, &count, nullptr) || count == 0) {
+            if (::WriteConsoleW(Console, wide.data() + at, chunk, &count, nullptr) == FALSE ||
+                count == 0) {
                 return false;
             }
             at += count;

@@ -2,6 +2,7 @@
 #include "platform/echo/echo_packet.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace krt40 {
 namespace {
@@ -52,6 +53,31 @@ std::optional<TEchoReplyFields> ReadEchoReply(std::span<const std::uint8_t> mess
         return std::nullopt;
     }
     return TEchoReplyFields{ReadBigEndian16(message, 4), ReadBigEndian16(message, 6)};
+}
+
+std::optional<TEchoErrorFields> ReadEchoError(std::span<const std::uint8_t> message) {
+    constexpr std::uint8_t Unreachable = 3;
+    constexpr std::uint8_t TimeExceeded = 11;
+    constexpr std::uint8_t ParameterProblem = 12;
+    if (message.size() < EchoHeaderSize ||
+        (message[0] != Unreachable && message[0] != TimeExceeded &&
+         message[0] != ParameterProblem)) {
+        return std::nullopt;
+    }
+    const std::span<const std::uint8_t> quoted = message.subspan(EchoHeaderSize);
+    if (quoted.size() < MinIpHeaderSize || (quoted[0] >> 4) != 4 || quoted[9] != IcmpProtocol) {
+        return std::nullopt;
+    }
+    const std::size_t headerSize = std::size_t{quoted[0] & 0x0Fu} * 4;
+    if (headerSize < MinIpHeaderSize || quoted.size() < headerSize + EchoHeaderSize ||
+        quoted[headerSize] != EchoRequestType) {
+        return std::nullopt;
+    }
+    TEchoErrorFields fields{message[0], message[1], 0, ReadBigEndian16(quoted, headerSize + 4),
+                            ReadBigEndian16(quoted, headerSize + 6)};
+    // Wire order, as the sockets give addresses.
+    std::memcpy(&fields.Destination, quoted.data() + 16, sizeof fields.Destination);
+    return fields;
 }
 
 std::optional<std::span<const std::uint8_t>> IcmpMessageOf(std::span<const std::uint8_t> packet) {

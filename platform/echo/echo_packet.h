@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// ICMP echo messages built and read byte by byte.
 #pragma once
 
 #include <array>
@@ -36,6 +37,22 @@ struct TEchoReplyFields {
 // nothing for any other ICMP message.
 std::optional<TEchoReplyFields> ReadEchoReply(std::span<const std::uint8_t> message,
                                               const TEchoToken& token);
+
+// An ICMP error (destination unreachable, time exceeded, parameter problem) about an echo
+// request: its type and code, and the request's destination, identifier and sequence as the
+// quoted packet holds them.
+struct TEchoErrorFields {
+    std::uint8_t Type = 0;
+    std::uint8_t Code = 0;
+    std::uint32_t Destination = 0;
+    std::uint16_t Identifier = 0;
+    std::uint16_t Sequence = 0;
+};
+
+// The fields of an ICMP error message (without the IPv4 header it came in) that quotes an echo
+// request; nothing for any other message. The quoted packet may be cut short after the first
+// eight bytes of its ICMP header, as routers may send it.
+std::optional<TEchoErrorFields> ReadEchoError(std::span<const std::uint8_t> message);
 
 // The ICMP message inside an IPv4 packet, as a raw socket receives it; nothing when the packet
 // is not a whole IPv4 packet carrying ICMP.

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// Windows' ICMP echo: IcmpSendEcho2 with an event a request, every request waited for from one
+// thread, and ARP by SendARP where an address is on a link of ours.
 // clang-format off
 #include <winsock2.h>
 #include <windows.h>
@@ -10,21 +12,31 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <system_error>
 #include <thread>
 
+#include "platform/echo/echo_evidence.h"
 #include "platform/echo/echo_probe.h"
+#include "platform/neighbours/routes_windows.h"
 
 namespace krt40 {
 namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// IcmpSendEcho2 waits for its answer, so the addresses probed at once each have a thread of
-// their own, with its own handle.
-constexpr auto EchoThreads = static_cast<std::size_t>(EchoProbesAtOnce);
 constexpr std::array<char, 16> EchoData = {'k', 'r', 't', '4', '0', '-', 'i', 'p',
                                            'e', 'c', 'h', 'o', 'p', 'r', 'o', 'b'};
+// WaitForMultipleObjects takes this many handles at once.
+constexpr std::size_t EventsPerWait = MAXIMUM_WAIT_OBJECTS;
+// With more requests outstanding than one wait takes, the others are looked at this often.
+constexpr auto SweepInterval = std::chrono::milliseconds(10);
+// SendARP waits for its answer, so ARP has threads of its own, this many at the most.
+constexpr std::size_t ArpThreads = 16;
+// A SendARP that finds no one has made one resolution, which Windows makes of three requests a
+// second apart unless told otherwise.
+constexpr int ArpRequestsPerResolution = 3;
 
 // Sole owner of an ICMP handle.
 class TIcmpHandle {
@@ -45,6 +57,25 @@ private:
     HANDLE Handle;
 };
 
+// Sole owner of a manual-reset event.
+class TEvent {
+public:
+    TEvent() : Handle(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    TEvent(const TEvent&) = delete;
+    TEvent& operator=(const TEvent&) = delete;
+    ~TEvent() {
+        if (Handle != nullptr) {
+            ::CloseHandle(Handle);
+        }
+    }
+
+    explicit operator bool() const { return Handle != nullptr; }
+    HANDLE Get() const { return Handle; }
+
+private:
+    HANDLE Handle;
+};
+
 // Windows itself asks no rights for ICMP echo, so a refusal comes from what stands between:
 // Wine without a socket to use, or a firewall; running as administrator would change nothing.
 constexpr char NoMethodReason[] =
@@ -59,8 +90,8 @@ std::string ReasonFor(DWORD error) {
             return "systém odeslání nedovolil";
         case ERROR_NOT_ENOUGH_MEMORY:
         case ERROR_OUTOFMEMORY:
+        case IP_NO_RESOURCES:
             return "systému došla paměť";
-        case IP_DEST_NET_UNREACHABLE:
         case ERROR_NETWORK_UNREACHABLE:
             return "do sítě adresy nevede žádná cesta";
         case IP_GENERAL_FAILURE:
@@ -71,67 +102,389 @@ std::string ReasonFor(DWORD error) {
     }
 }
 
-struct TEchoSent {
-    bool Answered = false;
-    // ERROR_SUCCESS when the request went out, answered or not.
-    DWORD Error = ERROR_SUCCESS;
+// An answer's status as the ICMP error it stands for; nothing for success, a time-out, or a
+// failure of the system's own.
+std::optional<TIcmpError> ErrorOf(DWORD status, std::uint32_t from) {
+    switch (status) {
+        case IP_DEST_NET_UNREACHABLE:
+            return TIcmpError{3, 0, from};
+        case IP_DEST_HOST_UNREACHABLE:
+            return TIcmpError{3, 1, from};
+        case IP_DEST_PROT_UNREACHABLE:
+            return TIcmpError{3, 2, from};
+        case IP_DEST_PORT_UNREACHABLE:
+            return TIcmpError{3, 3, from};
+        case IP_TTL_EXPIRED_TRANSIT:
+            return TIcmpError{11, 0, from};
+        case IP_TTL_EXPIRED_REASSEM:
+            return TIcmpError{11, 1, from};
+        case IP_PARAM_PROBLEM:
+            return TIcmpError{12, 0, from};
+        default:
+            return std::nullopt;
+    }
+}
+
+// One echo request on its way: its event, the room for its answer (one reply with its data,
+// an ICMP error's 8 bytes, and the status block that IcmpSendEcho2 also keeps there), and the
+// address it is for.
+struct TRequest {
+    TEvent Done;
+    alignas(ICMP_ECHO_REPLY)
+        std::array<std::uint8_t, sizeof(ICMP_ECHO_REPLY) + EchoData.size() + 8 + 32> Reply{};
+    std::array<char, EchoData.size()> Data = EchoData;
+    std::size_t Target = 0;
 };
 
-// One echo request, waiting for its answer at most timeout.
-TEchoSent SendEcho(const TIcmpHandle& icmp, std::uint32_t address,
-                   std::chrono::milliseconds timeout) {
-    // Room for one reply with its data, an ICMP error's 8 bytes, and the status block that
-    // IcmpSendEcho2 also keeps there.
-    alignas(ICMP_ECHO_REPLY)
-        std::array<std::uint8_t, sizeof(ICMP_ECHO_REPLY) + EchoData.size() + 8 + 32>
-            reply{};
-    std::array<char, EchoData.size()> data = EchoData;
-    const DWORD replies = ::IcmpSendEcho2(
-        icmp.Get(), nullptr, nullptr, nullptr, address, data.data(), static_cast<WORD>(data.size()),
-        nullptr, reply.data(), static_cast<DWORD>(reply.size()),
-        static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(timeout.count(), 1)));
-    if (replies == 0) {
-        // A time-out is no answer; any other failure means the request did not go out.
-        const DWORD error = ::GetLastError();
-        return {false, error == IP_REQ_TIMED_OUT ? ERROR_SUCCESS : error};
-    }
-    // An error message from a router on the way is no answer from the address.
-    ICMP_ECHO_REPLY answer{};
-    std::memcpy(&answer, reply.data(), sizeof answer);
-    return {answer.Status == IP_SUCCESS && answer.Address == address, ERROR_SUCCESS};
-}
+// What the ARP threads found of one address; read by the echo thread as they go.
+struct TArpFinding {
+    std::atomic<int> Requests{0};
+    std::atomic<bool> Answered{false};
+    std::atomic<bool> Unavailable{false};
+    std::atomic<bool> Over{false};
+};
 
-// One address on the calling thread: the tries evenly spread over the time-out.
-TEchoResult ProbeOne(const TIcmpHandle& icmp, std::uint32_t address, const TEchoSchedule& schedule,
-                     int tries, std::chrono::milliseconds timeout) {
-    TEchoResult result{TEchoAnswer::NotAnswered, 0, {}, {}};
-    const auto interval = timeout / tries;
-    const TClock::time_point first = TClock::now();
-    for (int attempt = 1; attempt <= tries; ++attempt) {
-        if (EchoStopRequested(schedule)) {
-            result.Answer = TEchoAnswer::CannotProbe;
-            result.Reason = EchoStoppedReason;
-            return result;
+struct TTarget {
+    std::uint32_t Address = 0;
+    bool Done = false;
+    TEchoSeen Seen;
+    int Slots = 0;
+    int Outstanding = 0;
+    TClock::time_point Began;
+    TClock::time_point FirstSent;
+    TClock::time_point NextSend;
+};
+
+// One run on the calling thread: the schedule as the POSIX probe keeps it, each request with
+// its event, answers matched to the request they came for.
+class TEchoRun {
+public:
+    TEchoRun(std::span<const std::uint32_t> addresses, const TEchoSchedule& schedule)
+        : Schedule(schedule),
+          Tries(std::max(schedule.Tries, 1)),
+          Timeout(std::max(schedule.Timeout, std::chrono::milliseconds(1))),
+          ArpTimeout(std::max(schedule.ArpTimeout, Timeout)),
+          Interval(Timeout / Tries),
+          Targets(addresses.size()),
+          Arp(addresses.size()) {
+        for (std::size_t i = 0; i < addresses.size(); ++i) {
+            Targets[i].Address = addresses[i];
+            const TWindowsRoute route = WindowsRouteTo(addresses[i]);
+            switch (route.Kind) {
+                case TWindowsRoute::TKind::Local:
+                    Targets[i].Seen.Path = TEchoPath::Local;
+                    break;
+                case TWindowsRoute::TKind::OnLink:
+                    Targets[i].Seen.Path = TEchoPath::OnLink;
+                    OnLink.push_back(i);
+                    break;
+                case TWindowsRoute::TKind::Gateway:
+                    Targets[i].Seen.Path = TEchoPath::Gateway;
+                    Targets[i].Seen.Gateway = route.Gateway;
+                    break;
+                case TWindowsRoute::TKind::Unknown:
+                    break;
+            }
         }
-        const TClock::time_point end = first + interval * attempt;
-        const TEchoSent sent = SendEcho(
-            icmp, address, std::chrono::ceil<std::chrono::milliseconds>(end - TClock::now()));
-        if (sent.Error != ERROR_SUCCESS) {
-            result.Answer = TEchoAnswer::CannotProbe;
-            result.Reason = "Odezvu adresy nelze zjistit: " + ReasonFor(sent.Error) + ".";
-            return result;
-        }
-        ++result.Tries;
-        if (sent.Answered) {
-            result.Answer = TEchoAnswer::Answered;
-            result.AnsweredAfter =
-                std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - first);
-            return result;
-        }
-        std::this_thread::sleep_until(end);
     }
-    return result;
-}
+
+    TEchoRun(const TEchoRun&) = delete;
+    TEchoRun& operator=(const TEchoRun&) = delete;
+
+    // Every request still on its way is waited for, so that no answer lands in freed room.
+    ~TEchoRun() {
+        Stop = true;
+        for (auto& request : Requests) {
+            if (request->Target != NoTarget) {
+                ::WaitForSingleObject(request->Done.Get(), INFINITE);
+            }
+        }
+    }
+
+    std::vector<TEchoResult> Run(const TIcmpHandle& icmp) {
+        StartArp();
+        while (true) {
+            if (EchoStopRequested(Schedule)) {
+                for (TTarget& target : Targets) {
+                    target.Seen.Stopped = !target.Done;
+                }
+                break;
+            }
+            const TClock::time_point now = TClock::now();
+            StartWaiting(now);
+            SendDue(icmp, now);
+            EndExpired(now);
+            if (Active.empty() && Next == Targets.size()) {
+                break;
+            }
+            Wait(now);
+            Collect();
+        }
+        Stop = true;
+        ArpWorkers.clear();
+        std::vector<TEchoSeen> seen;
+        for (std::size_t i = 0; i < Targets.size(); ++i) {
+            TEchoSeen one = Targets[i].Seen;
+            one.ArpRequests = Arp[i].Requests;
+            one.ArpAnswered = Arp[i].Answered;
+            one.ArpUnavailable = Arp[i].Unavailable;
+            seen.push_back(one);
+        }
+        MarkSilenceBehindErrors(seen);
+        std::vector<TEchoResult> results;
+        for (const TEchoSeen& one : seen) {
+            results.push_back(JudgeEchoSeen(one, Schedule.ArpTries));
+        }
+        return results;
+    }
+
+private:
+    static bool Pending(const TRequest& request) {
+        return request.Target != NoTarget &&
+               ::WaitForSingleObject(request.Done.Get(), 0) == WAIT_TIMEOUT;
+    }
+
+    // Each on-link address is asked by SendARP until it answers, or as often as the schedule
+    // wants (once where it wants no count), a thread taking one address after another.
+    void StartArp() {
+        if (OnLink.empty()) {
+            return;
+        }
+        const int calls = std::max(
+            1, (Schedule.ArpTries + ArpRequestsPerResolution - 1) / ArpRequestsPerResolution);
+        const auto work = [this, calls] {
+            for (std::size_t k = NextArp.fetch_add(1); k < OnLink.size() && !Stop;
+                 k = NextArp.fetch_add(1)) {
+                TArpFinding& finding = Arp[OnLink[k]];
+                const std::uint32_t address = Targets[OnLink[k]].Address;
+                const auto began = TClock::now();
+                for (int call = 0; call < calls && !Stop && TClock::now() < began + ArpTimeout;
+                     ++call) {
+                    ULONG mac[2] = {};
+                    ULONG size = 6;
+                    const DWORD result = ::SendARP(address, 0, mac, &size);
+                    if (result == NO_ERROR) {
+                        finding.Answered = true;
+                        break;
+                    }
+                    if (result != ERROR_BAD_NET_NAME && result != ERROR_GEN_FAILURE) {
+                        finding.Unavailable = true;
+                        break;
+                    }
+                    finding.Requests += ArpRequestsPerResolution;
+                }
+                finding.Over = true;
+            }
+        };
+        try {
+            while (ArpWorkers.size() < std::min(ArpThreads, OnLink.size())) {
+                ArpWorkers.emplace_back(work);
+            }
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for: those that started share the addresses.
+        }
+        if (ArpWorkers.empty()) {
+            for (const std::size_t index : OnLink) {
+                Arp[index].Unavailable = true;
+                Arp[index].Over = true;
+            }
+        }
+    }
+
+    void StartWaiting(TClock::time_point now) {
+        while (Next < Targets.size() &&
+               Active.size() < static_cast<std::size_t>(EchoProbesAtOnce)) {
+            Targets[Next].Began = now;
+            Targets[Next].NextSend = now;
+            Active.push_back(Next++);
+        }
+    }
+
+    TRequest* FreeRequest() {
+        for (auto& request : Requests) {
+            if (request->Target == NoTarget) {
+                return request.get();
+            }
+        }
+        auto added = std::make_unique<TRequest>();
+        if (!added->Done) {
+            return nullptr;
+        }
+        added->Target = NoTarget;
+        Requests.push_back(std::move(added));
+        return Requests.back().get();
+    }
+
+    void SendDue(const TIcmpHandle& icmp, TClock::time_point now) {
+        for (const std::size_t index : Active) {
+            TTarget& target = Targets[index];
+            if (target.Done || target.Slots >= Tries || target.NextSend > now ||
+                now >= target.Began + Timeout) {
+                continue;
+            }
+            TRequest* request = FreeRequest();
+            if (request == nullptr) {
+                target.Seen.Refused = ReasonFor(::GetLastError());
+                continue;
+            }
+            if (target.Slots == 0) {
+                target.FirstSent = now;
+            }
+            target.NextSend = target.FirstSent + Interval * ++target.Slots;
+            // Answers count until the address's time is over.
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(target.Began + Timeout - now);
+            ::ResetEvent(request->Done.Get());
+            const DWORD replies = ::IcmpSendEcho2(
+                icmp.Get(), request->Done.Get(), nullptr, nullptr, target.Address,
+                request->Data.data(), static_cast<WORD>(request->Data.size()), nullptr,
+                request->Reply.data(), static_cast<DWORD>(request->Reply.size()),
+                static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(left.count(), 1)));
+            const DWORD error = replies == 0 ? ::GetLastError() : ERROR_IO_PENDING;
+            if (error != ERROR_IO_PENDING) {
+                target.Seen.Refused = ReasonFor(error);
+                continue;
+            }
+            request->Target = index;
+            ++target.Outstanding;
+            ++target.Seen.Tries;
+        }
+    }
+
+    // Whether an on-link address has what ARP can tell, as the POSIX probe asks.
+    bool Settled(std::size_t index, TClock::time_point now) const {
+        return Targets[index].Seen.Path != TEchoPath::OnLink || Arp[index].Over ||
+               Arp[index].Answered || now >= Targets[index].Began + ArpTimeout;
+    }
+
+    void EndExpired(TClock::time_point now) {
+        for (const std::size_t index : Active) {
+            TTarget& target = Targets[index];
+            const bool over = now >= target.Began + Timeout && target.Outstanding == 0;
+            if (target.Seen.FromAddress) {
+                target.Done = true;
+            }
+            if (!target.Done && over && Settled(index, now)) {
+                target.Done = true;
+                if (target.Seen.Path == TEchoPath::Gateway) {
+                    target.Seen.GatewayAnswered = GatewayAnswered(target.Seen.Gateway);
+                }
+            }
+        }
+        std::erase_if(Active, [this](std::size_t index) { return Targets[index].Done; });
+    }
+
+    static bool GatewayAnswered(std::uint32_t gateway) {
+        const std::optional<TNeighbourStates> states = WindowsNeighbourStates();
+        if (!states) {
+            return false;
+        }
+        const auto found = states->find(gateway);
+        return found != states->end() && found->second == TNeighbourState::Alive;
+    }
+
+    // Sleeps until the next send or end is due, or an answer comes; the first requests on their
+    // way are waited for, and with more of them than one wait takes, all are looked at often.
+    void Wait(TClock::time_point now) {
+        TClock::time_point wake = now + std::chrono::seconds(1);
+        for (const std::size_t index : Active) {
+            const TTarget& target = Targets[index];
+            wake = std::min(wake, now < target.Began + Timeout ? target.Began + Timeout
+                                                               : now + SweepInterval * 10);
+            if (target.Slots < Tries) {
+                wake = std::min(wake, target.NextSend);
+            }
+        }
+        std::vector<HANDLE> events;
+        std::size_t pending = 0;
+        for (const auto& request : Requests) {
+            if (request->Target != NoTarget) {
+                ++pending;
+                if (events.size() < EventsPerWait) {
+                    events.push_back(request->Done.Get());
+                }
+            }
+        }
+        if (pending > events.size()) {
+            wake = std::min(wake, now + SweepInterval);
+        }
+        const auto milliseconds =
+            std::chrono::ceil<std::chrono::milliseconds>(std::max(wake - now, TClock::duration(0)));
+        const auto wait = static_cast<DWORD>(milliseconds.count());
+        if (events.empty()) {
+            ::Sleep(wait);
+        } else {
+            ::WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), FALSE, wait);
+        }
+    }
+
+    void Collect() {
+        for (auto& request : Requests) {
+            if (request->Target == NoTarget || Pending(*request)) {
+                continue;
+            }
+            TTarget& target = Targets[request->Target];
+            request->Target = NoTarget;
+            --target.Outstanding;
+            Read(target, *request);
+        }
+    }
+
+    // An echo reply from the address, or an ICMP error from it or from a router; a time-out is
+    // silence, and any other failure means the request did not go out.
+    void Read(TTarget& target, TRequest& request) {
+        const DWORD replies =
+            ::IcmpParseReplies(request.Reply.data(), static_cast<DWORD>(request.Reply.size()));
+        if (replies == 0) {
+            const DWORD status = ::GetLastError();
+            if (status != IP_REQ_TIMED_OUT && !ErrorOf(status, 0)) {
+                --target.Seen.Tries;
+                target.Seen.Refused = ReasonFor(status);
+            }
+            return;
+        }
+        ICMP_ECHO_REPLY answer{};
+        std::memcpy(&answer, request.Reply.data(), sizeof answer);
+        if (target.Done) {
+            return;
+        }
+        if (answer.Status == IP_SUCCESS && answer.Address == target.Address) {
+            target.Done = true;
+            target.Seen.Replied = true;
+            target.Seen.AnsweredAfter = std::chrono::duration_cast<std::chrono::milliseconds>(
+                TClock::now() - target.FirstSent);
+            return;
+        }
+        const std::optional<TIcmpError> error = ErrorOf(answer.Status, answer.Address);
+        if (!error) {
+            return;
+        }
+        if (error->From == target.Address) {
+            target.Seen.FromAddress = error;
+        } else if (WindowsRouteTo(error->From).Kind != TWindowsRoute::TKind::Local &&
+                   !target.Seen.FromRouter) {
+            target.Seen.FromRouter = error;
+        }
+    }
+
+    static constexpr std::size_t NoTarget = static_cast<std::size_t>(-1);
+
+    const TEchoSchedule& Schedule;
+    const int Tries;
+    const std::chrono::milliseconds Timeout;
+    const std::chrono::milliseconds ArpTimeout;
+    const TClock::duration Interval;
+    std::vector<TTarget> Targets;
+    std::vector<TArpFinding> Arp;
+    std::vector<std::size_t> OnLink;
+    std::atomic<std::size_t> NextArp{0};
+    std::atomic<bool> Stop{false};
+    std::deque<std::unique_ptr<TRequest>> Requests;
+    std::vector<std::size_t> Active;
+    std::size_t Next = 0;
+    // Last, so that they are joined before what they read goes.
+    std::vector<std::jthread> ArpWorkers;
+};
 
 // Whether ICMP is open to this process at all: the handle opens anywhere, but where the system
 // refuses to send (Wine without a ping socket or a raw socket to use), a request to this host's
@@ -143,16 +496,21 @@ std::string ReasonIfClosed() {
                ReasonFor(::GetLastError()) + ").";
     }
     constexpr std::uint32_t OwnLoopback = 0x0100007F;  // 127.0.0.1 in wire order
-    const TEchoSent sent = SendEcho(icmp, OwnLoopback, std::chrono::milliseconds(1000));
-    return sent.Error == ERROR_ACCESS_DENIED ? std::string(NoMethodReason) : std::string();
+    std::array<char, EchoData.size()> data = EchoData;
+    alignas(ICMP_ECHO_REPLY)
+        std::array<std::uint8_t, sizeof(ICMP_ECHO_REPLY) + EchoData.size() + 8 + 32>
+            reply{};
+    const DWORD replies = ::IcmpSendEcho2(icmp.Get(), nullptr, nullptr, nullptr, OwnLoopback,
+                                          data.data(), static_cast<WORD>(data.size()), nullptr,
+                                          reply.data(), static_cast<DWORD>(reply.size()), 1000);
+    return replies == 0 && ::GetLastError() == ERROR_ACCESS_DENIED ? std::string(NoMethodReason)
+                                                                   : std::string();
 }
 
 class TWindowsEchoProbe final : public TEchoProbe {
 public:
     TEchoProbeRun ProbeEchoes(std::span<const std::uint32_t> addresses,
                               const TEchoSchedule& schedule) override {
-        const int tries = std::max(schedule.Tries, 1);
-        const auto timeout = std::max(schedule.Timeout, std::chrono::milliseconds(1));
         TEchoProbeRun run{TEchoMethod::IcmpApi, {}, {}};
         if (addresses.empty()) {
             return run;
@@ -160,35 +518,14 @@ public:
         if (const std::string reason = ReasonIfClosed(); !reason.empty()) {
             return ClosedEchoRun(reason, addresses.size());
         }
-        run.Results.resize(addresses.size());
-        std::atomic<std::size_t> next{0};
-        const auto work = [&] {
-            const TIcmpHandle icmp;
-            for (std::size_t i = next.fetch_add(1); i < addresses.size(); i = next.fetch_add(1)) {
-                run.Results[i] =
-                    icmp ? ProbeOne(icmp, addresses[i], schedule, tries, timeout)
-                         : TEchoResult{
-                               TEchoAnswer::CannotProbe,
-                               0,
-                               {},
-                               "Odezvu adresy nelze zjistit: " + ReasonFor(::GetLastError()) + "."};
-            }
-        };
-        const std::size_t workers = std::min(EchoThreads, addresses.size());
-        {
-            std::vector<std::jthread> threads;
-            threads.reserve(workers);
-            try {
-                while (threads.size() < workers) {
-                    threads.emplace_back(work);
-                }
-            } catch (const std::system_error&) {
-                // Fewer threads than asked for: those that started share the addresses.
-            }
-            if (threads.empty()) {
-                work();
-            }
+        const TIcmpHandle icmp;
+        if (!icmp) {
+            return ClosedEchoRun("Odezvu adres nelze zjistit: systém nedovolí otevřít ICMP (" +
+                                     ReasonFor(::GetLastError()) + ").",
+                                 addresses.size());
         }
+        TEchoRun echo(addresses, schedule);
+        run.Results = echo.Run(icmp);
         return run;
     }
 };

@@ -32,7 +32,7 @@ std::optional<TFileIdentity> IdentityOf(const std::wstring& path) {
         return std::nullopt;
     }
     BY_HANDLE_FILE_INFORMATION information{};
-    const bool known = ::GetFileInformationByHandle(file, &information);
+    const bool known = ::GetFileInformationByHandle(file, &information) != FALSE;
     ::CloseHandle(file);
     if (!known) {
         return std::nullopt;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Files created new, never over another, and named pipes held while they are written.
 #pragma once
 
 #include <filesystem>
@@ -19,6 +20,7 @@ unsigned long ProcessNumber();
 class TPipeWriterHold {
 public:
     explicit TPipeWriterHold(const std::filesystem::path& path);
+    // NOLINTNEXTLINE(performance-trivially-destructible): trivial on Windows only.
     ~TPipeWriterHold();
     TPipeWriterHold(const TPipeWriterHold&) = delete;
     TPipeWriterHold& operator=(const TPipeWriterHold&) = delete;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The process's limit on open descriptors, raised for a plan's many sockets.
 #pragma once
 
 #include <cstddef>

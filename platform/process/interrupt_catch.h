@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Requests to end the program caught, so that a plan ends in order.
 #pragma once
 
 namespace krt40 {
@@ -24,6 +25,7 @@ public:
 class TBrokenPipeIgnore {
 public:
     TBrokenPipeIgnore();
+    // NOLINTNEXTLINE(performance-trivially-destructible): trivial on Windows only.
     ~TBrokenPipeIgnore();
     TBrokenPipeIgnore(const TBrokenPipeIgnore&) = delete;
     TBrokenPipeIgnore& operator=(const TBrokenPipeIgnore&) = delete;

@@ -5,6 +5,7 @@
 #include <iphlpapi.h>
 // clang-format on
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/sockets/local_networks_windows.h"
@@ -15,7 +16,7 @@ std::optional<std::vector<TLocalNetwork>> AdapterNetworks() {
     constexpr ULONG Flags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST |
                             GAA_FLAG_SKIP_DNS_SERVER | GAA_FLAG_SKIP_FRIENDLY_NAME;
     // The list's size is known only by asking; it may grow between the two calls, so a few tries.
-    std::vector<unsigned char> buffer(16 * 1024);
+    std::vector<unsigned char> buffer(std::size_t{16} * 1024);
     ULONG result = ERROR_BUFFER_OVERFLOW;
     for (int attempt = 0; attempt < 4 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
         ULONG size = static_cast<ULONG>(buffer.size());

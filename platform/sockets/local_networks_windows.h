@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Windows adapters' IPv4 subnets, from the IP helper.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Our socket addresses turned into the system's and back, for the backends.
 #pragma once
 
 // Between our socket address and the system's; for the backends only, included after the

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The sockets layer's start-up and its sockets held by RAII.
 #pragma once
 
 #include "platform/sockets/sockets.h"

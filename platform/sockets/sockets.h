@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The sockets layer that every exchange goes through, with a backend for each system.
 #pragma once
 
 #include <chrono>

@@ -96,6 +96,7 @@ public:
         return Startups.WhileHeld([&name]() -> std::optional<std::uint32_t> {
             // Winsock keeps the entry in storage of the calling thread, so lookups on several
             // threads at once do not overwrite each other's answer; it is copied out at once.
+            // NOLINTNEXTLINE(concurrency-mt-unsafe): safe on Windows, as said above.
             const hostent* entry = ::gethostbyname(name.c_str());
             if (entry == nullptr || entry->h_addrtype != AF_INET || entry->h_length != 4 ||
                 entry->h_addr_list == nullptr || entry->h_addr_list[0] == nullptr) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A count of the sockets layer's start-ups, kept in step with the system's.
 #pragma once
 
 #include <cstdint>

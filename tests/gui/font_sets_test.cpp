@@ -3,8 +3,10 @@
 // a density set by with_xvfb.sh. The window's size must not depend on the fonts, each text must
 // fit its control, and no label may run into its field.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <limits>
 #include <memory>
 
+#include "app/core/dialog_description.h"
 #include "app/qt/application_setup.h"
 #include "app/qt/main_form.h"
 #include "app/qt/message_dialogs.h"
@@ -77,8 +80,9 @@ QRect TextExtent(const QWidget& widget, const QString& text, const QRect& room) 
         .boundingRect(QRect(0, 0, room.width(), std::numeric_limits<int>::max() / 2), flags, text);
 }
 
-// Every visible text under the root that its control cuts off, described.
-QStringList ClippedTexts(const QWidget& root) {
+// Every visible text under the root that its control cuts off, or leaves less than clearance
+// pixels clear on its right, described.
+QStringList ClippedTexts(const QWidget& root, int clearance = 0) {
     QStringList clipped;
     for (const QWidget* widget : root.findChildren<QWidget*>()) {
         const QString text = TextOf(*widget);
@@ -87,7 +91,10 @@ QStringList ClippedTexts(const QWidget& root) {
         }
         const QRect room = TextRoom(*widget);
         const QRect extent = TextExtent(*widget, text, room);
-        if (extent.width() > room.width() || extent.height() > room.height()) {
+        // A dialog's text keeps its clearance inside the label, beyond the text's room.
+        const bool dialogText = widget->objectName() == QLatin1String("qt_msgbox_label");
+        const int width = dialogText ? widget->width() - clearance : room.width();
+        if (extent.width() > width || extent.height() > room.height()) {
             clipped.append(QStringLiteral("\"%1\" needs %2×%3, has %4×%5")
                                .arg(text)
                                .arg(extent.width())
@@ -123,7 +130,9 @@ private:
     std::unique_ptr<TMainForm> Form;
 
     // Opens the dialog from the event loop, checks its texts once it shows, then closes it.
-    void CheckDialog(const std::function<void()>& open) {
+    void CheckDialog(
+        const std::function<void()>& open,
+        const std::function<void(QMessageBox&)>& Check = [](QMessageBox&) {}) {
         QStringList clipped;
         bool seen = false;
         std::function<void()> poll = [&] {
@@ -133,7 +142,8 @@ private:
                 return;
             }
             seen = true;
-            clipped = ClippedTexts(*box);
+            clipped = ClippedTexts(*box, krt40::DialogTextClearance);
+            Check(*box);
             box->close();
         };
         QTimer::singleShot(20, poll);
@@ -157,7 +167,10 @@ private slots:
         qInfo("density %d, window font %s, dialogs' font %s, client %dx%d", dpi,
               qPrintable(drawnWith.family()), qPrintable(QFontInfo(QApplication::font()).family()),
               Form->width(), Form->height());
-        QCOMPARE(drawnWith.family(), QStringLiteral("DejaVu Sans Condensed"));
+        // The condensed cut where it is installed; the form's size whatever stands in.
+        if (QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans Condensed"))) {
+            QCOMPARE(drawnWith.family(), QStringLiteral("DejaVu Sans Condensed"));
+        }
         QCOMPARE(Form->size(), ExpectedClientSize(dpi));
     }
 
@@ -196,7 +209,17 @@ private slots:
     void confirmShowsItsWholeText() {
         const QString longest =
             ToQString(krt40::ComposeQuestion(krt40::IPv4AddressFromBytes({255, 255, 255, 255})));
-        CheckDialog([&] { TMessageDialogs::Confirm(longest); });
+        const int dpi = static_cast<int>(std::lround(Form->screen()->logicalDotsPerInchY()));
+        QSize icon;
+        CheckDialog([&] { TMessageDialogs().Confirm(Form.get(), longest); },
+                    [&](QMessageBox& box) {
+                        icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))
+                                   ->pixmap()
+                                   .size();
+                    });
+        // As Windows' icons grow with the density.
+        qInfo("question icon %dx%d at %d PPI", icon.width(), icon.height(), dpi);
+        QCOMPARE(icon, QSize(krt40::DialogIconSize(dpi), krt40::DialogIconSize(dpi)));
     }
 
     void messageShowsItsWholeText_data() {
@@ -211,7 +234,16 @@ private slots:
 
     void messageShowsItsWholeText() {
         QFETCH(QString, message);
-        CheckDialog([&] { TMessageDialogs::ShowMessage(message); });
+        int indent = -1;
+        CheckDialog([&] { TMessageDialogs().ShowMessage(Form.get(), message); },
+                    [&](QMessageBox& box) {
+                        const auto* text =
+                            box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                        indent = text->geometry().left() - box.contentsRect().left() -
+                                 box.layout()->contentsMargins().left();
+                    });
+        // Without an icon the text starts at the box's margin.
+        QCOMPARE(indent, 0);
     }
 };
 

@@ -14,15 +14,15 @@
 #include <optional>
 
 #include "app/core/application_title.h"
+#include "app/core/text_contrast.h"
 #include "app/qt/application_setup.h"
 #include "app/qt/main_form.h"
-#include "app/qt/message_dialogs.h"
+#include "tests/gui/recording_dialogs.h"
 #include "tests/support/fake_sockets.h"
 #include "tools/emulator/emulator_thread.h"
 
 using krt40::TEmulatorThread;
 using krt40::TMainForm;
-using krt40::TMessageDialogs;
 
 namespace {
 
@@ -93,6 +93,7 @@ class MainFormTest : public QObject {
     Q_OBJECT
 
 private:
+    std::optional<krt40::test::TRecordingDialogs> Dialogs;
     std::unique_ptr<TMainForm> Form;
     std::vector<std::string> FakeLog;
     std::optional<krt40::test::TFakeSockets> Fake;
@@ -110,7 +111,7 @@ private:
     QLineEdit* TxtNewIP() const { return Control<QLineEdit>("TxtNewIP"); }
 
     void Open(krt40::TSocketsLayer& sockets = krt40::SystemSockets()) {
-        Form = std::make_unique<TMainForm>(sockets);
+        Form = std::make_unique<TMainForm>(sockets, *Dialogs);
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
         Form->activateWindow();
@@ -127,15 +128,13 @@ private:
 
 private slots:
     void init() {
-        TMessageDialogs::TakeShown();
-        TMessageDialogs::SetMessagesDismissedAtOnce(true);
+        Dialogs.emplace();
         Fake.reset();
         FakeLog.clear();
     }
 
     void cleanup() {
         Form.reset();
-        TMessageDialogs::SetMessagesDismissedAtOnce(false);
         QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
         QCOMPARE(krt40::SystemSockets().StartupsHeld(), 0);
     }
@@ -212,6 +211,87 @@ private slots:
         }
     }
 
+    // The labels' ink, the pixel of each that stands out most from the form's colour, reads at
+    // WCAG AA whatever the desktop's theme: the one the session has (a dark GTK theme in the
+    // gtk3 runs) and a dark palette as KDE's Breeze Dark sets it.
+    void labelsReadInTheDesktopsTheme_data() {
+        QTest::addColumn<bool>("darkPalette");
+        QTest::newRow("session's theme") << false;
+        QTest::newRow("dark palette") << true;
+    }
+
+    void labelsReadInTheDesktopsTheme() {
+        QFETCH(bool, darkPalette);
+        const QPalette before = QApplication::palette();
+        if (darkPalette) {
+            QPalette dark = before;
+            dark.setColor(QPalette::Window, QColor(49, 54, 59));
+            dark.setColor(QPalette::WindowText, QColor(252, 252, 252));
+            dark.setColor(QPalette::Base, QColor(35, 38, 41));
+            dark.setColor(QPalette::Text, QColor(252, 252, 252));
+            dark.setColor(QPalette::Button, QColor(49, 54, 59));
+            dark.setColor(QPalette::ButtonText, QColor(252, 252, 252));
+            QApplication::setPalette(dark);
+        }
+        Open();
+        const QColor themeInk = QApplication::palette().color(QPalette::WindowText);
+        qInfo("theme's window text %s", qPrintable(themeInk.name()));
+        const QColor window(226, 236, 240);
+        for (const char* name : {"Label1", "NovaIPAddrLab", "StaticText1", "StaticText2"}) {
+            const QImage shown = Control<QLabel>(name)->grab().toImage();
+            double best = 1.0;
+            QColor ink;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor pixel = shown.pixelColor(x, y);
+                    const double ratio =
+                        krt40::ContrastRatio({static_cast<std::uint8_t>(pixel.red()),
+                                              static_cast<std::uint8_t>(pixel.green()),
+                                              static_cast<std::uint8_t>(pixel.blue())},
+                                             {226, 236, 240});
+                    if (ratio > best) {
+                        best = ratio;
+                        ink = pixel;
+                    }
+                }
+            }
+            qInfo("%s: ink %s on %s, contrast %.2f", name, qPrintable(ink.name()),
+                  qPrintable(window.name()), best);
+            QVERIFY2(best >= krt40::MinimumTextContrast, name);
+        }
+        QApplication::setPalette(before);
+    }
+
+    // The keyboard's focus on the button shows: a dotted frame inside its face that the button
+    // lacks without the focus, apart from the default button's frame, which both keep.
+    void focusOnTheButtonShows() {
+        Open();
+        QVERIFY(ButtonSet()->hasFocus());
+        const QImage focused = ButtonSet()->grab().toImage();
+        QTest::keyClick(ButtonSet(), Qt::Key_Tab);
+        QVERIFY(!ButtonSet()->hasFocus());
+        QVERIFY(ButtonSet()->isDefault());
+        const QImage unfocused = ButtonSet()->grab().toImage();
+        QCOMPARE(focused.size(), unfocused.size());
+        int differing = 0;
+        int onTheEdge = 0;
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = 0; x < focused.width(); ++x) {
+                if (focused.pixel(x, y) != unfocused.pixel(x, y)) {
+                    ++differing;
+                    const bool edge =
+                        x < 3 || y < 3 || x >= focused.width() - 3 || y >= focused.height() - 3;
+                    onTheEdge += edge ? 1 : 0;
+                }
+            }
+        }
+        qInfo("%d pixels differ with the focus, %d of them on the button's frame", differing,
+              onTheEdge);
+        // A dotted frame around the face: half the pixels of its perimeter at least.
+        QVERIFY(differing >= focused.width() + focused.height() - 20);
+        QCOMPARE(onTheEdge, 0);
+    }
+
     void tabCyclesButtonAndFields() {
         Open();
         QWidget* expected[] = {TxtIP(), TxtNewIP(), ButtonSet(), TxtIP()};
@@ -225,9 +305,9 @@ private slots:
         TEmulatorThread emulator("127.0.14.1");
         Open();
         TxtIP()->setText(QStringLiteral("127.0.14.1"));
-        TMessageDialogs::SetNextConfirmAnswer(true);
+        Dialogs->SetNextConfirmAnswer(true);
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
-        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{Question});
+        QCOMPARE(Dialogs->TakeShown(), QStringList{Question});
         QVERIFY(ButtonSet()->isEnabled());
         QCOMPARE(TxtIP()->text(), QStringLiteral("127.0.14.1"));
         QCOMPARE(TxtNewIP()->text(), QStringLiteral("10.1.2.100"));
@@ -267,7 +347,7 @@ private slots:
         QCOMPARE(helper.Seen.DefaultButton, QStringLiteral("&Yes"));
         QCOMPARE(helper.Seen.Icon, QMessageBox::Question);
         QVERIFY(mainWindowBlocked);
-        QCOMPARE(TMessageDialogs::TakeShown(),
+        QCOMPARE(Dialogs->TakeShown(),
                  (QStringList{Question, QStringLiteral("!IP adresa nebyla nastavena.")}));
         QVERIFY(ButtonSet()->isEnabled());
         emulator.Join();
@@ -284,7 +364,7 @@ private slots:
 
     void messageBoxIsPlainAndEveryKeyDismissesIt() {
         QFETCH(int, way);
-        TMessageDialogs::SetMessagesDismissedAtOnce(false);
+        Dialogs->ShowMessagesInDialogs();
         Open();
         TxtIP()->setText(QStringLiteral("0.0.0.0"));
         TModalHelper helper([&](QMessageBox& box) {
@@ -307,7 +387,7 @@ private slots:
         QCOMPARE(helper.Seen.DefaultButton, QStringLiteral("OK"));
         QCOMPARE(helper.Seen.Icon, QMessageBox::NoIcon);
         // The device address failed before any question.
-        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
+        QCOMPARE(Dialogs->TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
         QVERIFY(ButtonSet()->isEnabled());
     }
 
@@ -331,7 +411,7 @@ private slots:
         Fake->Failing.insert(static_cast<krt40::test::TSocketsCall>(failing));
         Open(*Fake);
         QTest::keyClick(Form.get(), Qt::Key_Return);
-        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{QStringLiteral("!") + message});
+        QCOMPARE(Dialogs->TakeShown(), QStringList{QStringLiteral("!") + message});
         QCOMPARE(Fake->Startups, 0);
         QCOMPARE(Fake->OpenSockets, 0);
         QCOMPARE(Fake->Sends, 0);
@@ -341,10 +421,9 @@ private slots:
         Fake.emplace(FakeLog);
         Fake->SendResult = -1;
         Open(*Fake);
-        TMessageDialogs::SetNextConfirmAnswer(true);
+        Dialogs->SetNextConfirmAnswer(true);
         QTest::keyClick(Form.get(), Qt::Key_Return);
-        QCOMPARE(TMessageDialogs::TakeShown(),
-                 (QStringList{Question, QStringLiteral("!send vrací -1")}));
+        QCOMPARE(Dialogs->TakeShown(), (QStringList{Question, QStringLiteral("!send vrací -1")}));
         QCOMPARE(Fake->Sends, 1);
         QCOMPARE(Fake->OpenSockets, 0);
     }
@@ -355,7 +434,7 @@ private slots:
         TEmulatorThread emulator("127.0.14.3", silent);
         Open();
         TxtIP()->setText(QStringLiteral("127.0.14.3"));
-        TMessageDialogs::SetNextConfirmAnswer(true);
+        Dialogs->SetNextConfirmAnswer(true);
         bool disabledDuringWait = false;
         int repaintsDuringWait = 0;
         During(700, [&] {
@@ -363,8 +442,13 @@ private slots:
             QTest::keyClick(TxtNewIP(), Qt::Key_Return);
             QTest::keyClick(Form.get(), Qt::Key_Enter, Qt::KeypadModifier);
             QTest::mouseClick(ButtonSet(), Qt::LeftButton);
-            TxtNewIP()->selectAll();
-            QTest::keyClicks(TxtNewIP(), QStringLiteral("10.9.9.9"));
+            for (QLineEdit* field : {TxtIP(), TxtNewIP()}) {
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, QStringLiteral("10.9.9.9"));
+                QTest::keyClick(field, Qt::Key_Backspace);
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            }
             Form->move(Form->pos() + QPoint(30, 20));
         });
         During(1500, [&] {
@@ -377,9 +461,11 @@ private slots:
         QVERIFY(took.elapsed() >= 6000);
         QVERIFY(disabledDuringWait);
         QCOMPARE(repaintsDuringWait, 1);
-        QCOMPARE(TxtNewIP()->text(), QStringLiteral("10.9.9.9"));
+        // Typed during the wait, the text went nowhere: the fields take no edit meanwhile.
+        QCOMPARE(TxtNewIP()->text(), QStringLiteral("10.1.2.100"));
+        QCOMPARE(TxtIP()->text(), QStringLiteral("127.0.14.3"));
         // One question only: Enter and clicks during the wait started nothing.
-        QCOMPARE(TMessageDialogs::TakeShown(),
+        QCOMPARE(Dialogs->TakeShown(),
                  (QStringList{Question, QStringLiteral("!Zařízení se nehlásí.")}));
         QVERIFY(ButtonSet()->isEnabled());
         emulator.Join();
@@ -392,7 +478,7 @@ private slots:
         TEmulatorThread emulator("127.0.14.4", silent);
         Open();
         TxtIP()->setText(QStringLiteral("127.0.14.4"));
-        TMessageDialogs::SetNextConfirmAnswer(true);
+        Dialogs->SetNextConfirmAnswer(true);
         bool visibleAfterClose = false;
         During(500, [&] {
             Form->close();
@@ -403,7 +489,7 @@ private slots:
         emulator.Join();
         QCOMPARE(emulator.RequestsAccepted(), 3);
         // The failure's box would be closed at once by the ending application.
-        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{Question});
+        QCOMPARE(Dialogs->TakeShown(), QStringList{Question});
         QVERIFY(ButtonSet()->isEnabled());
         QVERIFY(!Form->isVisible());
     }
@@ -442,7 +528,7 @@ private slots:
                         static_cast<Qt::KeyboardModifiers>(modifiers));
         const QStringList expected =
             runs ? QStringList{QStringLiteral("!Chybná IP adresa")} : QStringList{};
-        QCOMPARE(TMessageDialogs::TakeShown(), expected);
+        QCOMPARE(Dialogs->TakeShown(), expected);
         QVERIFY(Form->isVisible());
     }
 
@@ -470,8 +556,7 @@ private slots:
         }
         for (int run = 0; run < 2; ++run) {
             QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
-            QCOMPARE(TMessageDialogs::TakeShown(),
-                     QStringList{QStringLiteral("!Chybná IP adresa")});
+            QCOMPARE(Dialogs->TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
             QCOMPARE(QApplication::focusWidget(), target);
             if (auto* field = qobject_cast<QLineEdit*>(target)) {
                 QCOMPARE(field->selectedText(), field->text());
@@ -504,7 +589,7 @@ private slots:
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
         QVERIFY(helper.Fired);
         QVERIFY(stayedOpen);
-        QCOMPARE(TMessageDialogs::TakeShown(),
+        QCOMPARE(Dialogs->TakeShown(),
                  (QStringList{Question, QStringLiteral("!IP adresa nebyla nastavena.")}));
         QVERIFY(Form->isVisible());
         QVERIFY(ButtonSet()->isEnabled());
@@ -521,13 +606,13 @@ private slots:
         TxtNewIP()->setText(huge);
         QCOMPARE(TxtIP()->text().size(), huge.size());
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
-        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
+        QCOMPARE(Dialogs->TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
         QCOMPARE(Fake->LookedUp.back().size(), std::size_t{1} << 20);
 
         TxtIP()->setText(withNul);
         TxtNewIP()->setText(QStringLiteral("\u017e\u0007") + withNul);
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
-        QCOMPARE(TMessageDialogs::TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
+        QCOMPARE(Dialogs->TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
         QCOMPARE(Fake->LookedUp.back(), withNul.toStdString());
         QCOMPARE(Fake->Startups, 0);
     }
@@ -541,9 +626,9 @@ private slots:
         Open(*Fake);
         TxtIP()->setText(QStringLiteral("device.local"));
         TxtNewIP()->setText(QStringLiteral("new.local"));
-        TMessageDialogs::SetNextConfirmAnswer(true);
+        Dialogs->SetNextConfirmAnswer(true);
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
-        QCOMPARE(TMessageDialogs::TakeShown(),
+        QCOMPARE(Dialogs->TakeShown(),
                  QStringList{QStringLiteral("?Opravdu provést změnu IP adresy na 0.0.0.0 ?")});
         QCOMPARE(Fake->SentTo.at(0).Address, krt40::ParseIPAddress("10.1.2.250"));
         const std::vector<std::uint8_t> address(Fake->Sent.at(0).begin() + 26,

@@ -18,10 +18,10 @@ std::uint32_t Loopback(std::uint8_t last) {
 
 TEST(EchoProbeNetTest, LoopbackAnswersTheFirstTry) {
     const TEchoResult result = ProbeEcho(Loopback(1), 3, std::chrono::milliseconds(1000));
-    if (result.Answer == TEchoAnswer::CannotProbe) {
+    if (result.Answer() == TEchoAnswer::CannotProbe) {
         GTEST_SKIP() << result.Reason;
     }
-    EXPECT_EQ(result.Answer, TEchoAnswer::Answered);
+    EXPECT_EQ(result.Answer(), TEchoAnswer::Answered);
     EXPECT_EQ(result.Tries, 1);
     EXPECT_EQ(result.Reason, "");
 }
@@ -45,7 +45,26 @@ TEST(EchoProbeNetTest, ManyAddressesSideBySideInTheOrderGiven) {
 #endif
     ASSERT_EQ(run.Results.size(), addresses.size());
     for (std::size_t i = 0; i < addresses.size(); ++i) {
-        EXPECT_EQ(run.Results[i].Answer, TEchoAnswer::Answered) << FormatIPAddress(addresses[i]);
+        EXPECT_EQ(run.Results[i].Answer(), TEchoAnswer::Answered) << FormatIPAddress(addresses[i]);
+        EXPECT_EQ(run.Results[i].Tries, 1) << FormatIPAddress(addresses[i]);
+    }
+}
+
+// More requests on their way than one wait of the Windows backend takes (64), and more
+// addresses than are probed at once (256): every one is answered, each at its first try.
+TEST(EchoProbeNetTest, MoreAddressesThanOneWaitOrOneTurnTakes) {
+    std::vector<std::uint32_t> addresses;
+    for (int i = 1; i <= 300; ++i) {
+        addresses.push_back(IPv4AddressFromBytes(
+            {127, 0, static_cast<std::uint8_t>(1 + i / 256), static_cast<std::uint8_t>(i % 256)}));
+    }
+    const TEchoProbeRun run = SystemEchoProbe().ProbeEchoes(addresses, DefaultEchoSchedule);
+    if (run.Method == TEchoMethod::None) {
+        GTEST_SKIP() << run.Reason;
+    }
+    ASSERT_EQ(run.Results.size(), addresses.size());
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        EXPECT_EQ(run.Results[i].Found, TEchoFound::EchoReply) << FormatIPAddress(addresses[i]);
         EXPECT_EQ(run.Results[i].Tries, 1) << FormatIPAddress(addresses[i]);
     }
 }
@@ -67,7 +86,7 @@ TEST(EchoProbeNetTest, StopLeavesEveryAddressNotProbed) {
     }
     ASSERT_EQ(run.Results.size(), addresses.size());
     for (std::size_t i = 0; i < addresses.size(); ++i) {
-        EXPECT_EQ(run.Results[i].Answer, TEchoAnswer::CannotProbe) << i;
+        EXPECT_EQ(run.Results[i].Answer(), TEchoAnswer::CannotProbe) << i;
         EXPECT_EQ(run.Results[i].Tries, 0) << i;
         EXPECT_EQ(run.Results[i].Reason, EchoStoppedReason) << i;
     }

@@ -132,7 +132,11 @@ printf '10.1.2.250,10.1.2.80\n' > "$work/move.csv"
 setip --yes --check --plan "$work/move.csv" --undo "$work/back.csv" > /dev/null 2>&1 || fail "move plan"
 has_address 10.1.2.80 && ! has_address 10.1.2.250 || fail "the device did not move"
 grep -qx "10.1.2.80,10.1.2.250" "$work/back.csv" || fail "undo plan: $(cat "$work/back.csv")"
-setip --yes --check --plan "$work/back.csv" --undo "$work/again.csv" > /dev/null 2>&1 || fail "undo plan run"
+# This machine still knows 10.1.2.250 from the exchange, and until it asks ARP again (within a
+# minute) the check cannot tell that nobody is there: a minute later, as a flushed table has it.
+ip -n "$tool_ns" neigh flush all
+setip --yes --check --plan "$work/back.csv" --undo "$work/again.csv" > "$work/again.out" 2>&1 ||
+    fail "undo plan run: $(cat "$work/again.out")"
 has_address 10.1.2.250 && ! has_address 10.1.2.80 || fail "the device is not back"
 grep -qx "10.1.2.250,10.1.2.80" "$work/again.csv" || fail "undo of the undo: $(cat "$work/again.csv")"
 stop_emulators

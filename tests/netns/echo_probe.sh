@@ -80,7 +80,7 @@ while read -r range who method; do
     read -r after2 after3 after_all _ <<< "$(counters)"
     if [ "$method" = none ]; then
         grep -q "net.ipv4.ping_group_range" "$work/probe.log" || fail "$range/$who: no advice"
-        [ "$(grep -c ' cannot-probe 0 Odezvu adres nelze zjistit: systém tomuto programu nedovolí' "$work/probe.log")" = 10 ] ||
+        [ "$(grep -c ' cannot-probe 0 not-probed 0 Odezvu adres nelze zjistit: systém tomuto programu nedovolí' "$work/probe.log")" = 10 ] ||
             fail "$range/$who: every address should be refused alike"
         [ "$after_all" = "$before_all" ] || fail "$range/$who: sent $((after_all - before_all)) requests without a method"
         echo "$range as $who: $method, nothing sent"
@@ -90,9 +90,9 @@ while read -r range who method; do
     [ "$(sed -n '2,11p' "$work/probe.log" | cut -d' ' -f1-3 | tr '\n' '/')" = \
       "127.0.0.1 answered 1/10.77.0.2 not-answered 3/127.0.0.7 answered 1/10.77.0.1 answered 1/10.77.0.4 answered 1/10.77.0.3 answered 3/127.0.0.1 answered 1/10.77.0.255 cannot-probe 0/10.78.0.1 cannot-probe 0/10.9.0.1 cannot-probe 0/" ] ||
         fail "$range/$who: results"
-    expect_line "10.77.0.255 cannot-probe 0 Odezvu adresy nelze zjistit: systém odeslání nedovolil (všesměrová adresa nebo pravidlo firewallu)."
-    expect_line "10.78.0.1 cannot-probe 0 Odezvu adresy nelze zjistit: do sítě adresy nevede žádná cesta."
-    expect_line "10.9.0.1 cannot-probe 0 Odezvu adresy nelze zjistit: adresa je nedosažitelná (cesta k ní je zakázaná nebo soused neodpovídá)."
+    expect_line "10.77.0.255 cannot-probe 0 not-probed 0 Odezvu adresy nelze zjistit: systém odeslání nedovolil (všesměrová adresa nebo pravidlo firewallu)."
+    expect_line "10.78.0.1 cannot-probe 0 not-probed 0 Odezvu adresy nelze zjistit: do sítě adresy nevede žádná cesta."
+    expect_line "10.9.0.1 cannot-probe 0 not-probed 0 Odezvu adresy nelze zjistit: adresa je nedosažitelná (cesta k ní je zakázaná nebo soused neodpovídá)."
     [ $((after2 - before2)) = 3 ] || fail "$range/$who: $((after2 - before2)) requests to 10.77.0.2 on the wire, expected 3"
     [ $((after3 - before3)) = 3 ] || fail "$range/$who: $((after3 - before3)) requests to 10.77.0.3 on the wire, expected 3"
     # 3 + 3, and one each to 10.77.0.4 and to our own 10.77.0.1.
@@ -111,7 +111,8 @@ ROWS
 ping_range "1 0"
 before=$(counters)
 run -- 5 500 10.77.0.2
-expect_line "10.77.0.2 not-answered 5 "
+grep -q '^10\.77\.0\.2 not-answered 5 no-arp-answer [0-9]* $' "$work/probe.log" ||
+    fail "5 tries: $(cat "$work/probe.log")"
 read -r before2 _ <<< "$before"
 read -r after2 _ <<< "$(counters)"
 [ $((after2 - before2)) = 5 ] || fail "5 tries: $((after2 - before2)) on the wire"
@@ -124,7 +125,7 @@ for range in "0 2147483647" "1 0"; do
     ping_range "$range"
     read -r _ _ _ before <<< "$(counters)"
     run -- 3 1000 "${many[@]}"
-    [ "$(grep -c '^10\.76\.[12]\.[0-9]* not-answered 3 $' "$work/probe.log")" = 300 ] ||
+    [ "$(grep -c '^10\.76\.[12]\.[0-9]* not-answered 3 no-arp-answer [0-9]* $' "$work/probe.log")" = 300 ] ||
         fail "$range: 300 addresses nobody holds: $(sed -n '2,301p' "$work/probe.log" | cut -d' ' -f2,3 | sort | uniq -c)"
     read -r _ _ _ after <<< "$(counters)"
     [ $((after - before)) = 900 ] || fail "$range: $((after - before)) requests on the wire, expected 900"

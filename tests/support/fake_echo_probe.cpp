@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The findings of the in-memory echo, made as the system's backends make them.
 #include "tests/support/fake_echo_probe.h"
 
 #include <algorithm>
@@ -16,33 +17,39 @@ TEchoProbeRun TFakeEchoProbe::ProbeEchoes(std::span<const std::uint32_t> address
     }
     std::string entry =
         "echo " + std::to_string(schedule.Tries) + '/' + std::to_string(schedule.Timeout.count());
+    if (schedule.ArpTries > 0) {
+        entry += "+arp" + std::to_string(schedule.ArpTries);
+    }
     TEchoProbeRun run{TEchoMethod::PingSocket, {}, {}};
     for (const std::uint32_t address : addresses) {
         const std::string dotted = FormatIPAddress(address);
         entry += ' ' + dotted;
         const auto listed = Answers.find(dotted);
-        TEchoAnswer answer = TEchoAnswer::NotAnswered;
+        TEchoFound found = TEchoFound::NoEchoReply;
         if (listed != Answers.end() && !listed->second.empty()) {
             const auto turn =
                 std::min<std::size_t>(static_cast<std::size_t>(Runs), listed->second.size() - 1);
-            answer = listed->second[turn];
+            found = listed->second[turn];
         }
+        TEchoResult result{found, schedule.Tries, {}, {}, {}, 0};
         if (EchoStopRequested(schedule)) {
-            run.Results.push_back(
-                {TEchoAnswer::CannotProbe, 0, {}, std::string(EchoStoppedReason)});
-            continue;
+            result = {TEchoFound::NotProbed, 0, {}, std::string(EchoStoppedReason), {}, 0};
+        } else if (found == TEchoFound::EchoReply) {
+            result.Tries = 1;
+            result.AnsweredAfter = std::chrono::milliseconds(2);
+        } else if (found == TEchoFound::ErrorFromAddress) {
+            result.Tries = 1;
+            result.Error = TIcmpError{ErrorType, ErrorCode, address};
+        } else if (found == TEchoFound::ArpAnswer || found == TEchoFound::NoArpAnswer) {
+            result.ArpRequests = std::max(schedule.ArpTries, 1);
+        } else if (found == TEchoFound::RouterError) {
+            result.Error = TIcmpError{ErrorType, ErrorCode, *ParseDottedForm(Router)};
+            result.Reason = "Odezvu adresy nelze zjistit: směrovač " + Router +
+                            " odpověděl chybou ICMP (" + IcmpErrorText(*result.Error) + ").";
+        } else if (found == TEchoFound::NotProbed) {
+            result = {found, 0, {}, CannotProbeReason, {}, 0};
         }
-        switch (answer) {
-            case TEchoAnswer::Answered:
-                run.Results.push_back({answer, 1, std::chrono::milliseconds(2), {}});
-                break;
-            case TEchoAnswer::NotAnswered:
-                run.Results.push_back({answer, schedule.Tries, {}, {}});
-                break;
-            case TEchoAnswer::CannotProbe:
-                run.Results.push_back({answer, 0, {}, CannotProbeReason});
-                break;
-        }
+        run.Results.push_back(std::move(result));
     }
     ++Runs;
     Log.push_back(entry);

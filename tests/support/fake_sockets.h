@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A sockets layer in memory for the tests.
 #pragma once
 
 #include <condition_variable>

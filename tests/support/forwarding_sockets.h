@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A sockets layer that passes each call on, for tests that watch or change a few.
 #pragma once
 
 #include <functional>

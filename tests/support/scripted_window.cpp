@@ -70,4 +70,9 @@ void TScriptedWindow::RestoreFocus(TControlRole control) {
     Log.push_back("RestoreFocus " + RoleName(control));
 }
 
+void TScriptedWindow::SetFieldsEditable(bool editable) {
+    FieldsEditable = editable;
+    EditableChanges.push_back(editable);
+}
+
 }  // namespace krt40::test

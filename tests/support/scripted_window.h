@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A window and its user played by a script, for the command's tests.
 #pragma once
 
 #include <functional>
@@ -38,6 +39,9 @@ public:
     std::vector<std::string> Questions;
     std::vector<std::string> Messages;
     int Waits = 0;
+    // Whether the fields take edits now, and each change of it, apart from the main log.
+    bool FieldsEditable = true;
+    std::vector<bool> EditableChanges;
 
     void SetButtonEnabled(bool enabled) override;
     std::string NewAddressText() override;
@@ -47,6 +51,7 @@ public:
     void WaitBeforePoll() override;
     std::optional<TControlRole> FocusedControl() override;
     void RestoreFocus(TControlRole control) override;
+    void SetFieldsEditable(bool editable) override;
 };
 
 }  // namespace krt40::test

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// krt40-setip run in memory, for its tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "tests/support/fake_echo_probe.h"
 #include "tests/support/fake_lookup_clock.h"
+#include "tests/support/fake_neighbours.h"
 #include "tests/support/fake_sockets.h"
 #include "tools/setip/setip_cli.h"
 
@@ -23,6 +25,7 @@ protected:
     TFakeEchoProbe Echo{Log};
     // Time stands still for the name lookups unless a test lets it move.
     TFakeLookupClock Clock;
+    TFakeNeighbours Neighbours;
     std::istringstream In;
     std::ostringstream Out;
     std::ostringstream Err;
@@ -36,7 +39,7 @@ protected:
         In.clear();
         Out.str("");
         Err.str("");
-        return RunSetIpCli(args, Console, Sockets, Echo, Clock);
+        return RunSetIpCli(args, Console, Sockets, Echo, Clock, Neighbours);
     }
 };
 

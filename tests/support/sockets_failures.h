@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The ways the sockets layer fails a run, as a table that each layer's tests read.
 #pragma once
 
 #include <cstddef>

@@ -20,10 +20,10 @@
 namespace krt40 {
 namespace {
 
-using TAnswers = std::vector<TEchoAnswer>;
-constexpr TEchoAnswer Answered = TEchoAnswer::Answered;
-constexpr TEchoAnswer Silent = TEchoAnswer::NotAnswered;
-constexpr TEchoAnswer NoProbe = TEchoAnswer::CannotProbe;
+using TAnswers = std::vector<TEchoFound>;
+constexpr TEchoFound Answered = TEchoFound::EchoReply;
+constexpr TEchoFound Silent = TEchoFound::NoEchoReply;
+constexpr TEchoFound NoProbe = TEchoFound::NotProbed;
 
 constexpr char ClosedReason[] =
     "Odezvu adres nelze zjistit: systém tomuto programu nedovolí soket ICMP. Povolte skupinu.";
@@ -47,7 +47,8 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
     EXPECT_EQ(check.Lines, (std::vector{TNewAddressBefore::Taken, TNewAddressBefore::Free,
                                         TNewAddressBefore::Unknown, TNewAddressBefore::TheDevice}));
     EXPECT_EQ(check.Reasons[2], probe.CannotProbeReason);
-    EXPECT_EQ(log, std::vector<std::string>{"echo 3/1000 10.1.3.1 10.1.3.2 10.1.3.3 10.1.2.4"})
+    EXPECT_EQ(log,
+              std::vector<std::string>{"echo 12/2000+arp12 10.1.3.1 10.1.3.2 10.1.3.3 10.1.2.4"})
         << "every new address side by side, three tries in a second";
 
     const std::string places[] = {"Řádek 1: ", "Řádek 2: ", "Řádek 5: ", "Řádek 6: "};
@@ -69,7 +70,7 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
          true,
          TBeforeDecision::Taken,
          {"Řádek 1: nelze ověřit, že je nová IP adresa 10.1.3.1 volná. důvod 1",
-          "Řádek 2: nová IP adresa 10.1.3.2 je obsazená: něco na ní odpovídá na ping.",
+          "Řádek 2: nová IP adresa 10.1.3.2 je obsazená: důvod 2",
           "Řádek 6: nová IP adresa 10.1.2.4 je obsazená: něco na ní odpovídá na ping."}},
         {"UnknownStops",
          {TNewAddressBefore::Free, TNewAddressBefore::Unknown},
@@ -84,11 +85,34 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
          {"Řádek 1: nelze ověřit, že je nová IP adresa 10.1.3.1 volná. důvod 1"}},
     };
     for (const auto& testCase : cases) {
-        const TBeforeChange given{false, "", testCase.Lines, {"důvod 1", "důvod 2", "", ""}};
+        const std::string echo = "něco na ní odpovídá na ping.";
+        const TBeforeChange given{false, "", testCase.Lines, {"důvod 1", "důvod 2", "", echo}};
         const TBeforeJudgement judgement =
             JudgeBeforeChange(given, changes, places, testCase.GoOnUnchecked);
         EXPECT_EQ(judgement.Decision, testCase.Decision) << testCase.Name;
         EXPECT_EQ(judgement.Told, testCase.Told) << testCase.Name;
+    }
+}
+
+// Every finding of the table, through the probe: what it makes of the new address before the
+// change (the device's own address answering is no fault) and after it.
+TEST(NewAddressCheckTest, EachFindingOfTheTableBeforeAndAfter) {
+    std::vector<std::string> log;
+    test::TFakeEchoProbe probe(log);
+    for (const TFindingRow& row : FindingTable) {
+        probe.Answers = {{"10.1.3.1", {row.Found}}, {"10.1.2.2", {row.Found}}};
+        const TAddressChange changes[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")},
+                                          {Dotted("10.1.2.2"), Dotted("10.1.2.2")}};
+        const TBeforeChange check = CheckNewAddresses(changes, std::vector<TLocalNetwork>{}, probe);
+        const bool taken = AnswerOf(row.Found) == TEchoAnswer::Answered;
+        EXPECT_EQ(check.Lines[0], row.Before) << static_cast<int>(row.Found);
+        EXPECT_EQ(check.Lines[1], taken ? TNewAddressBefore::TheDevice : row.Before)
+            << static_cast<int>(row.Found);
+        EXPECT_EQ(check.Reasons[0].empty(), row.Before == TNewAddressBefore::Free)
+            << static_cast<int>(row.Found);
+        EXPECT_EQ(taken, row.Before == TNewAddressBefore::Taken) << static_cast<int>(row.Found);
+        EXPECT_EQ(ProbeNewAddresses(std::vector{Dotted("10.1.3.1")}, probe), std::vector{row.After})
+            << static_cast<int>(row.Found);
     }
 }
 
@@ -114,6 +138,7 @@ TEST(NewAddressCheckTest, AddressesNoSingleHostAnswersForAreNeverProbed) {
         {"10.99.0.0", ""},
         {"223.255.255.255", ""},
     };
+    const std::string answering = "něco na ní odpovídá na ping.";
     std::vector<std::string> log;
     test::TFakeEchoProbe probe(log);
     std::vector<TAddressChange> changes;
@@ -131,11 +156,11 @@ TEST(NewAddressCheckTest, AddressesNoSingleHostAnswersForAreNeverProbed) {
         const bool probed = cases[i].Reason.empty();
         EXPECT_EQ(check.Lines[i], probed ? TNewAddressBefore::Taken : TNewAddressBefore::Unknown)
             << cases[i].Address;
-        EXPECT_EQ(check.Reasons[i], cases[i].Reason) << cases[i].Address;
+        EXPECT_EQ(check.Reasons[i], probed ? answering : cases[i].Reason) << cases[i].Address;
         EXPECT_EQ(after[i], probed ? TAtNewAddress::Answers : TAtNewAddress::CannotProbe)
             << cases[i].Address;
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"echo 3/1000 10.99.0.0 223.255.255.255",
+    EXPECT_EQ(log, (std::vector<std::string>{"echo 12/2000+arp12 10.99.0.0 223.255.255.255",
                                              "echo 10/5000 10.99.0.0 223.255.255.255"}));
 
     // Nothing left to ask: the probe is not run at all, and that is no closed method.
@@ -221,7 +246,7 @@ protected:
 };
 
 TEST_F(CheckCliTest, SingleDeviceIsProbedBeforeAndAfterAndRefusedWhenTaken) {
-    const std::string before = "echo 3/1000 10.1.2.100";
+    const std::string before = "echo 12/2000+arp12 10.1.2.100";
     const std::string after = "echo 10/5000 10.1.2.100";
     const struct {
         const char* Name;
@@ -421,7 +446,7 @@ TEST_F(CheckCliTest, UnusableDeviceEndsAsWithoutTheCheckBeforeAnyProbe) {
         const std::vector<std::string> seen = EchoesAndSends();
         if (testCase.Probed) {
             ASSERT_FALSE(seen.empty()) << testCase.Name;
-            EXPECT_EQ(seen.front(), "echo 3/1000 127.0.0.77") << testCase.Name;
+            EXPECT_EQ(seen.front(), "echo 12/2000+arp12 127.0.0.77") << testCase.Name;
         } else {
             EXPECT_EQ(seen, std::vector<std::string>{}) << testCase.Name;
         }
@@ -454,8 +479,9 @@ TEST_F(CheckCliTest, SingleDeviceSilentButAnsweringAtItsNewAddressHasMostLikelyC
     Sockets.ReplyToEachSend.reset();
     Echo.Answers = {{"10.1.2.100", {Silent, Answered}}};
     EXPECT_EQ(Run({"-y", "--check", "10.1.2.250", "10.1.2.100"}), ExitProbablyChanged);
-    EXPECT_EQ(EchoesAndSends(), (std::vector<std::string>{"echo 3/1000 10.1.2.100", "send", "send",
-                                                          "send", "echo 10/5000 10.1.2.100"}));
+    EXPECT_EQ(EchoesAndSends(),
+              (std::vector<std::string>{"echo 12/2000+arp12 10.1.2.100", "send", "send", "send",
+                                        "echo 10/5000 10.1.2.100"}));
     EXPECT_EQ(Out.str(), "");
     EXPECT_EQ(Err.str(),
               "Zařízení se nehlásí.\n"
@@ -498,7 +524,8 @@ protected:
 TEST_F(PlanCheckCliTest, EveryTakenLineIsListedAndThePlanIsRefusedWhole) {
     Echo.Answers = {{"10.1.3.3", {Answered}}, {"10.1.3.5", {Answered}}};
     EXPECT_EQ(Run({"--yes", "--check", "--jobs", "1", "--plan", Plan, "--undo", Undo}), 2);
-    EXPECT_EQ(EchoesAndSends(), std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5"});
+    EXPECT_EQ(EchoesAndSends(),
+              std::vector<std::string>{"echo 12/2000+arp12 10.1.3.3 10.1.3.4 10.1.3.5"});
     EXPECT_EQ(Err.str(),
               "Řádek 1: nová IP adresa 10.1.3.3 je obsazená: něco na ní odpovídá na ping.\n"
               "Řádek 3: nová IP adresa 10.1.3.5 je obsazená: něco na ní odpovídá na ping.\n"
@@ -511,7 +538,8 @@ TEST_F(PlanCheckCliTest, EveryTakenLineIsListedAndThePlanIsRefusedWhole) {
     Echo.Runs = 0;
     Log.clear();
     EXPECT_EQ(Run({"--yes", "--check", "--jobs", "1", "--plan", Plan}), 4);
-    EXPECT_EQ(EchoesAndSends(), std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5"});
+    EXPECT_EQ(EchoesAndSends(),
+              std::vector<std::string>{"echo 12/2000+arp12 10.1.3.3 10.1.3.4 10.1.3.5"});
     EXPECT_EQ(Err.str(),
               "Řádek 2: nelze ověřit, že je nová IP adresa 10.1.3.4 volná. Odezvu adresy nelze "
               "zjistit: do sítě adresy nevede žádná cesta.\n"
@@ -533,7 +561,7 @@ TEST_F(PlanCheckCliTest, EveryTakenLineIsListedAndThePlanIsRefusedWhole) {
 TEST_F(PlanCheckCliTest, WhatTheCheckFindsIsCappedAsThePlansFaultsAre) {
     const struct {
         const char* Name;
-        TEchoAnswer Answer;
+        TEchoFound Answer;
         int Exit;
         std::string Line;
         std::string Ending;
@@ -579,9 +607,9 @@ TEST_F(PlanCheckCliTest, ResultsTellWhatAnswersAtEachNewAddress) {
     EXPECT_EQ(Run({"--yes", "--check", "--jobs", "1", "--plan", Plan, "--report", report, "--undo",
                    Undo}),
               0);
-    EXPECT_EQ(EchoesAndSends(),
-              (std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5", "send", "send",
-                                        "send", "echo 10/5000 10.1.3.3 10.1.3.4 10.1.3.5"}));
+    EXPECT_EQ(EchoesAndSends(), (std::vector<std::string>{
+                                    "echo 12/2000+arp12 10.1.3.3 10.1.3.4 10.1.3.5", "send", "send",
+                                    "send", "echo 10/5000 10.1.3.3 10.1.3.4 10.1.3.5"}));
     EXPECT_EQ(WithoutTimes(Out.str()),
               "řádek  zařízení  nová IP adresa  na nové adrese  výsledek\n"
               "1      10.1.2.3  10.1.3.3        odpovídá        potvrdilo (pokus 1, T ms)\n"
@@ -615,6 +643,57 @@ TEST_F(PlanCheckCliTest, ResultsTellWhatAnswersAtEachNewAddress) {
                   "\"ms\":T,\"sent\":1,\"at_new\":\"answers\"}\n");
 }
 
+// Every finding that makes a new address taken or not probed is told in its own words, and
+// refuses the plan before anything is sent.
+TEST_F(PlanCheckCliTest, EachFindingIsToldInItsOwnWords) {
+    std::ofstream(Plan, std::ios::binary) << "10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n"
+                                             "10.1.2.5;10.1.3.5\n10.1.2.6;10.1.3.6\n";
+    Echo.Answers = {{"10.1.3.3", {TEchoFound::ErrorFromAddress}},
+                    {"10.1.3.4", {TEchoFound::ArpAnswer}},
+                    {"10.1.3.5", {TEchoFound::RouterError}},
+                    {"10.1.3.6", {TEchoFound::NoArpAnswer}}};
+    Echo.ErrorCode = 13;
+    EXPECT_EQ(Run({"--yes", "--check", "--check-optional", "--plan", Plan}), 2);
+    EXPECT_EQ(Err.str(),
+              "Řádek 1: nová IP adresa 10.1.3.3 je obsazená: na ping z ní přišla chybová zpráva "
+              "ICMP (komunikace zakázaná správcem).\n"
+              "Řádek 2: nová IP adresa 10.1.3.4 je obsazená: na ping neodpovídá, na dotaz ARP ale "
+              "ano.\n"
+              "Řádek 3: nelze ověřit, že je nová IP adresa 10.1.3.5 volná. Odezvu adresy nelze "
+              "zjistit: směrovač 10.1.0.1 odpověděl chybou ICMP (komunikace zakázaná správcem).\n"
+              "Plán nebyl proveden, nic nebylo odesláno.\n");
+    EXPECT_EQ(Sockets.Sends, 0);
+}
+
+// A silent device on a link of ours that ARP failed for got no request: its line says so,
+// counts none sent, is not probed afterwards and has no way back in the undo plan; the single
+// device says so after its message.
+TEST_F(PlanCheckCliTest, ASilentDeviceThatNeverAnsweredArpGotNoRequest) {
+    std::ofstream(Plan, std::ios::binary) << "10.1.2.4;10.1.3.4\n";
+    Sockets.ReplyToEachSend.reset();
+    Neighbours.Looks = {{}, {{"10.1.2.4", TNeighbourState::Failed}}};
+    Neighbours.OnLink = {"10.1.2.4"};
+    const std::string said =
+        "Na adrese 10.1.2.4 nic neodpovídá na ARP: žádný požadavek nedošel k žádnému zařízení.";
+    EXPECT_EQ(Run({"--yes", "--check", "--json", "--plan", Plan, "--undo", Undo}), 1);
+    EXPECT_EQ(WithoutTimes(Out.str()),
+              "{\"line\":1,\"device\":\"10.1.2.4\",\"new\":\"10.1.3.4\",\"result\":"
+              "\"no-reply\",\"message\":\"Zařízení se nehlásí. " +
+                  said + "\",\"attempts\":3,\"ms\":T,\"sent\":0,\"at_new\":null}\n");
+    EXPECT_EQ(EchoesAndSends(),
+              (std::vector<std::string>{"echo 12/2000+arp12 10.1.3.4", "send", "send", "send"}));
+    EXPECT_EQ(Read(Undo),
+              "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
+              "# Vrací se 0 z 1 řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
+              "zařízení;nová adresa\n# řádek 1, 10.1.2.4 → 10.1.3.4: nepotvrzeno (Zařízení se "
+              "nehlásí. " +
+                  said + ").\n");
+
+    Neighbours.LooksTaken = 0;
+    EXPECT_EQ(Run({"--yes", "10.1.2.4", "10.1.3.4"}), 1);
+    EXPECT_EQ(Err.str(), "Zařízení se nehlásí.\n" + said + "\n");
+}
+
 // Ctrl+C during the exchanges: the exchange running ends, the probe after them asks nothing
 // more, every line says its new address could not be told, and that is said once. Windows
 // tells a console program of Ctrl+C otherwise than by a signal.
@@ -635,8 +714,8 @@ TEST_F(PlanCheckCliTest, InterruptEndsTheProbeAfterTheExchanges) {
                     interrupting, Echo);
     EXPECT_EQ(exit, 1) << Err.str();
     EXPECT_EQ(EchoesAndSends(),
-              (std::vector<std::string>{"echo 3/1000 10.1.3.3 10.1.3.4 10.1.3.5", "send", "send",
-                                        "echo 10/5000 10.1.3.3 10.1.3.4"}));
+              (std::vector<std::string>{"echo 12/2000+arp12 10.1.3.3 10.1.3.4 10.1.3.5", "send",
+                                        "send", "echo 10/5000 10.1.3.3 10.1.3.4"}));
     const std::string message = "Zařízení potvrdilo novou IP adresu ";
     EXPECT_EQ(WithoutTimes(Out.str()),
               "line;device;new;result;message;attempts;ms;sent;at_new\n"

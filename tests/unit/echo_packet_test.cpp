@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace krt40 {
@@ -159,6 +160,47 @@ TEST(IcmpMessageOfTest, RefusesWhatIsNotAWholeIcmpPacket) {
     };
     for (const auto& testCase : cases) {
         EXPECT_FALSE(IcmpMessageOf(testCase.Packet)) << testCase.Name;
+    }
+}
+
+// An ICMP error as a router sends it: its header, then the IPv4 header and the first eight bytes
+// of the echo request to 10.7.5.1 it is about.
+TBytes ErrorAbout(std::uint8_t type, std::uint8_t code, std::uint8_t quotedType = 8) {
+    return {type, code, 0,  0, 0, 0, 0,  0, 0x45, 0, 0,          44, 0, 0, 0,    0,    64,   1,
+            0,    0,    10, 6, 0, 1, 10, 7, 5,    1, quotedType, 0,  0, 0, 0x12, 0x34, 0xfe, 0x01};
+}
+
+TEST(EchoErrorTest, TheRequestItQuotes) {
+    for (const std::uint8_t type : {3, 11, 12}) {
+        const auto error = ReadEchoError(ErrorAbout(type, 13));
+        ASSERT_TRUE(error) << int{type};
+        EXPECT_EQ(error->Type, type);
+        EXPECT_EQ(error->Code, 13);
+        EXPECT_EQ(error->Identifier, 0x1234);
+        EXPECT_EQ(error->Sequence, 0xfe01);
+        const TBytes destination = {10, 7, 5, 1};
+        EXPECT_EQ(std::memcmp(&error->Destination, destination.data(), 4), 0);
+    }
+}
+
+TEST(EchoErrorTest, RefusesWhatIsNoErrorAboutAnEchoRequest) {
+    TBytes cut = ErrorAbout(3, 1);
+    cut.pop_back();
+    TBytes notIcmp = ErrorAbout(3, 1);
+    notIcmp[8 + 9] = 17;
+    const struct {
+        const char* Name;
+        TBytes Message;
+    } cases[] = {
+        {"EchoReply", ErrorAbout(0, 0)},
+        {"Redirect", ErrorAbout(5, 1)},
+        {"AboutAnEchoReply", ErrorAbout(3, 3, 0)},
+        {"QuotedHeaderCutShort", cut},
+        {"QuotesUdp", notIcmp},
+        {"NothingQuoted", TBytes{3, 1, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_FALSE(ReadEchoError(testCase.Message)) << testCase.Name;
     }
 }
 

@@ -159,6 +159,8 @@ TFittedForm FittedAsDesigned(const TFormDescription& form) {
 TEST(ResolvedForm, EachControlOfTheMainFormAsBothWindowsShowIt) {
     constexpr TColor WindowColor{226, 236, 240};
     constexpr TColor DarkBlue{0, 64, 128};
+    // The desktop's window text, by default.
+    constexpr TColor Black{0, 0, 0};
     const struct {
         TControlRole Role;
         std::string_view Name;
@@ -173,14 +175,14 @@ TEST(ResolvedForm, EachControlOfTheMainFormAsBothWindowsShowIt) {
          "Label1",
          {},
          WindowColor,
-         {},
+         Black,
          {"MS Sans Serif", -14, false},
          true},
         {TControlRole::NewAddressLabel,
          "NovaIPAddrLab",
          {},
          WindowColor,
-         {},
+         Black,
          {"MS Sans Serif", -14, false},
          true},
         {TControlRole::SetButton, "ButtonSet", 0, {}, {}, {"MS Sans Serif", -14, false}, true},
@@ -202,7 +204,7 @@ TEST(ResolvedForm, EachControlOfTheMainFormAsBothWindowsShowIt) {
          {"MS Sans Serif", -17, false},
          false},
     };
-    const TResolvedForm resolved = ResolveForm(Form, FittedAsDesigned(Form));
+    const TResolvedForm resolved = ResolveForm(Form, FittedAsDesigned(Form), {});
     ASSERT_EQ(resolved.Controls.size(), std::size(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -226,7 +228,7 @@ TEST(ResolvedForm, EachControlOfTheMainFormAsBothWindowsShowIt) {
 // colour, a control that is not opaque, tab stops stored out of order, a tab stop without a
 // place in the tab order, and a missing role.
 TEST(ResolvedForm, DefaultsComeFromTheFormAndTheTabOrderFromTabOrder) {
-    constexpr TColor Face{1, 2, 3};
+    constexpr TColor Face{231, 232, 233};
     constexpr TColor Ink{4, 5, 6};
     constexpr TColor Own{7, 8, 9};
     const TControlDescription controls[] = {
@@ -265,7 +267,7 @@ TEST(ResolvedForm, DefaultsComeFromTheFormAndTheTabOrderFromTabOrder) {
                                 .PixelsPerInch = 120,
                                 .TextHeight = 16,
                                 .Controls = controls};
-    const TResolvedForm resolved = ResolveForm(form, FittedAsDesigned(form));
+    const TResolvedForm resolved = ResolveForm(form, FittedAsDesigned(form), {});
     EXPECT_EQ(resolved.TabOrder, (std::vector<std::size_t>{3, 0}));
     EXPECT_EQ(resolved.Control(TControlRole::DeviceAddress).TabIndex, 0);
     EXPECT_EQ(resolved.Control(TControlRole::NewAddress).TabIndex, 1);
@@ -279,7 +281,9 @@ TEST(ResolvedForm, DefaultsComeFromTheFormAndTheTabOrderFromTabOrder) {
     // A font of its own without a colour: the system's window text, not the form's ink.
     const TResolvedControl& parent = resolved.Control(TControlRole::DeviceAddressLabel);
     EXPECT_EQ(parent.Background, Face);
-    EXPECT_EQ(parent.TextColor, std::nullopt);
+    EXPECT_EQ(parent.TextColor, (TColor{0, 0, 0}));
+    // Fields follow the desktop's theme.
+    EXPECT_EQ(resolved.Control(TControlRole::DeviceAddress).TextColor, std::nullopt);
     EXPECT_EQ(parent.Font, (TResolvedFont{"Other", -9, true}));
     EXPECT_FALSE(parent.FormFont);
 
@@ -297,7 +301,7 @@ TEST(ResolvedForm, EveryRoleOfTheMainFormOnce) {
 
 // Handles stand in for what a toolkit made; the picture, as in Windows, has none.
 TEST(ControlsByRole, FindsEachHandleByRoleAndBack) {
-    const TResolvedForm resolved = ResolveForm(Form, FittedAsDesigned(Form));
+    const TResolvedForm resolved = ResolveForm(Form, FittedAsDesigned(Form), {});
     std::vector<int> made(resolved.Controls.size());
     std::vector<const int*> handles;
     for (const int& handle : made) {

@@ -129,6 +129,43 @@ TEST(WindowCommand, FocusGoesBackWhereTheRunBeganOnceTheButtonIsEnabled) {
     }
 }
 
+// Neither field takes an edit from the run's first step to its last, whatever its end: at the
+// question, at every wait and at the message they are read-only, and editable again after.
+TEST(WindowCommand, FieldsTakeNoEditWhileTheCommandRuns) {
+    const struct {
+        const char* Name;
+        std::string DeviceText;
+        bool Consent;
+        bool CloseDuringWait;
+    } cases[] = {
+        {"silent device", "10.1.2.250", true, false},
+        {"refused", "10.1.2.250", false, false},
+        {"bad device address", "0.0.0.0", true, false},
+        {"closed during the wait", "10.1.2.250", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRun run;
+        TScriptedWindow& ui = run.Ui;
+        ui.DeviceText = c.DeviceText;
+        ui.Consent = c.Consent;
+        std::vector<bool> seen;
+        const auto note = [&] { seen.push_back(ui.FieldsEditable); };
+        ui.AtQuestion = note;
+        ui.AtMessage = note;
+        ui.AtWait = [&] {
+            note();
+            if (c.CloseDuringWait) {
+                run.Close();
+            }
+        };
+        run.Go();
+        EXPECT_FALSE(seen.empty());
+        EXPECT_EQ(std::ranges::count(seen, true), 0);
+        EXPECT_EQ(ui.EditableChanges, (std::vector<bool>{false, true}));
+    }
+}
+
 TEST(WindowCommand, IdleWindowClosesAtOnce) {
     TWindowCommand command;
     EXPECT_TRUE(command.RecordCloseRequest());

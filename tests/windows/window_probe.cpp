@@ -112,8 +112,10 @@ bool ShowsQuestionIcon(HWND iconControl) {
     const auto question = Capture(width, height, [&](HDC dc) {
         const RECT all{0, 0, width, height};
         ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_3DFACE));
-        ::DrawIconEx(dc, 0, 0, ::LoadIconW(nullptr, IDI_QUESTION), width, height, 0, nullptr,
-                     DI_NORMAL);
+        ::DrawIconEx(dc, 0, 0,
+                     static_cast<HICON>(
+                         ::LoadImageW(nullptr, IDI_QUESTION, IMAGE_ICON, width, height, LR_SHARED)),
+                     width, height, 0, nullptr, DI_NORMAL);
     });
     return shown == question;
 }
@@ -342,6 +344,10 @@ int ReportDialog(HWND main) {
             }
         } else if ((style & SS_TYPEMASK) == SS_ICON) {
             icon = ShowsQuestionIcon(child) ? "question" : "other";
+            RECT place{};
+            ::GetWindowRect(child, &place);
+            Print("icon_size", std::to_string(place.right - place.left) + " " +
+                                   std::to_string(place.bottom - place.top));
         } else {
             text = TextOf(child);
         }
@@ -366,6 +372,21 @@ int ReportDialog(HWND main) {
     Print("screen", std::to_string(::GetSystemMetrics(SM_CXSCREEN)) + " " +
                         std::to_string(::GetSystemMetrics(SM_CYSCREEN)));
     Print("owner", ::IsWindowEnabled(main) ? "enabled" : "disabled");
+    // The caption in the title bar's font, with the close button and a frame on either side.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    const krt40::TFont captionFont(::CreateFontIndirectW(&metrics.lfCaptionFont));
+    const krt40::TWindowDC screen(nullptr);
+    const krt40::TSelection selected(screen.Get(), captionFont.get());
+    const std::wstring caption = krt40::WideFromUtf8(TextOf(dialog));
+    RECT extent{};
+    ::DrawTextW(screen.Get(), caption.c_str(), static_cast<int>(caption.size()), &extent,
+                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    const int needed =
+        extent.right + ::GetSystemMetrics(SM_CXSIZE) + 4 * ::GetSystemMetrics(SM_CXFRAME);
+    Print("caption_room",
+          std::to_string(needed) + " of " + std::to_string(place.right - place.left));
     return 0;
 }
 

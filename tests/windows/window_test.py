@@ -15,6 +15,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop_test import Failure, check, screen_rgb, until, xdotool  # noqa: E402
+
 WINE = "/usr/lib/wine/wine64"
 CAPTION = "KRT40-VN - Nastavení IP adresy"
 TITLE = "krt40-ip"  # the application title of krt40-ip.exe
@@ -37,25 +40,6 @@ probe_exe = os.path.join(build, "tests/window_probe.exe")
 failures = []
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
-
-
-def until(predicate, seconds, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise Failure("timed out: " + what)
-
-
 def probe(*what):
     result = subprocess.run(
         [WINE, probe_exe, *(what or ("window",))], capture_output=True, timeout=20
@@ -68,12 +52,6 @@ def dialog():
     """The dialog open over the window, or None."""
     report = probe("dialog")
     return report if report.get("dialog") != "none" and "caption" in report else None
-
-
-def xdotool(*args):
-    return subprocess.run(
-        ["xdotool", *args], capture_output=True, text=True, timeout=20
-    ).stdout.strip()
 
 
 def x_window(name):
@@ -115,18 +93,6 @@ def keys(*names):
 def type_text(text):
     xdotool("type", "--delay", "30", text)
     until(lambda: text in probe().values(), 5, "typed " + text)
-
-
-def screen_rgb():
-    """The whole screen as (width, height, bytes of RGB)."""
-    raw = subprocess.run(
-        ["import", "-window", "root", "-depth", "8", "rgb:-"],
-        capture_output=True,
-        check=True,
-        timeout=30,
-    ).stdout
-    width, height = map(int, xdotool("getdisplaygeometry").split())
-    return width, height, raw
 
 
 def save_screenshot(name, window):
@@ -273,6 +239,8 @@ def expect_confirmation():
     check(box["buttons"] == "&Yes|&No", "buttons %r" % box["buttons"])
     check(box["default"] == "&Yes" and box["focus"] == "&Yes", "Yes default and focused")
     check(box["owner"] == "disabled", "main window disabled under the confirmation")
+    side = {96: 32, 120: 40, 144: 48}[dpi]
+    check(box["icon_size"] == "%d %d" % (side, side), "icon %s at %d PPI" % (box["icon_size"], dpi))
     cx, cy = map(int, box["centre"].split())
     sx, sy = map(int, box["screen"].split())
     check(abs(cx - sx // 2) <= 1 and abs(cy - sy // 2) <= 1, "centred on the screen: %r" % box)
@@ -443,9 +411,17 @@ def case_silent_device():
         # The focus left the greyed button for a field, so Tab still works.
         check(report["focus"] in ("TxtIP", "TxtNewIP"), "focus during the wait: %r" % report)
         keys("Return", "KP_Enter")
-        window.focus_to("TxtNewIP")
-        type_text("10.9.9.9")
-        check(probe()["TxtNewIP"] == "10.9.9.9", "the field takes edits during the wait")
+        # Typing during the wait, in the field that the focus went to and in the other one,
+        # changes neither.
+        for field in ("TxtIP", "TxtNewIP"):
+            window.focus_to(field)
+            xdotool("type", "--delay", "30", "10.9.9.9")
+            keys("BackSpace", "Delete", "ctrl+v")
+        report = probe()
+        check(
+            report["TxtIP"] == "127.0.0.4" and report["TxtNewIP"] == "10.1.2.100",
+            "typing during the wait changes neither field: %r" % report,
+        )
         expect_message("Zařízení se nehlásí.")
         lines = device.datagrams()
         check(
@@ -549,6 +525,20 @@ def case_taskbar():
         check(box["caption"] == "Adresy", "the box captioned Adresy: %r" % box)
         answer("Adresy", "Return")
     os.remove(renamed)
+    # A long name: the box widens until its title bar shows the whole caption.
+    long_name = os.path.join(shots, "Nástroj pro nastavení adresy zařízení v provozu.exe")
+    shutil.copyfile(program, long_name)
+    with Program(long_name) as window:
+        window.focus_to("TxtIP")
+        type_text("0.0.0.0")
+        keys("Return")
+        box = until(dialog, 15, "message box")
+        needed, width = map(int, box["caption_room"].split(" of "))
+        print("  caption %r: needs %d px, the box is %d px wide" % (box["caption"], needed, width))
+        check(needed <= width, "the whole caption shows: %r" % box)
+        save_screenshot("long-caption-%d.png" % dpi, x_window(box["caption"]))
+        answer(box["caption"], "Return")
+    os.remove(long_name)
 
 
 def case_close_under_dialog():
@@ -672,9 +662,65 @@ def case_fit():
         print("  %s: text %dx%d, control %dx%d" % (text, text_w, text_h, control_w, control_h))
         check(line.endswith(" for " + text), "measured %r" % line)
         check(
-            text_w <= control_w and wrapped_h <= control_h and wrapped_h == text_h,
-            "%r fits its control on one line: %s" % (text, line),
+            text_w + 2 <= control_w and wrapped_h <= control_h and wrapped_h == text_h,
+            "%r fits its control on one line, 2 px clear on its right: %s" % (text, line),
         )
+
+
+def reg_colours(window, window_text):
+    for name, value in (("Window", window), ("WindowText", window_text)):
+        subprocess.run(
+            [WINE, "reg", "add", r"HKCU\Control Panel\Colors", "/v", name, "/t", "REG_SZ"]
+            + ["/d", value, "/f"],
+            capture_output=True,
+            timeout=60,
+        )
+
+
+def luminance(rgb):
+    def linear(channel):
+        value = channel / 255
+        return value / 12.92 if value <= 0.04045 else ((value + 0.055) / 1.055) ** 2.4
+
+    r, g, b = map(linear, rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def case_theme():
+    """A high-contrast scheme's colours (black windows, yellow text): each label's ink, the
+    pixel of it that stands out most from the form's colour, reads at WCAG AA. Wine 8 answers
+    SPI_GETHIGHCONTRAST with the scheme always off, so the window's following the scheme
+    throughout is shown by the core's tests only."""
+    reg_colours("0 0 0", "255 255 0")
+    try:
+        # The colours are read as Wine's session starts.
+        subprocess.run(["/usr/lib/wine/wineserver", "-k"], capture_output=True, timeout=30)
+        subprocess.run(["/usr/lib/wine/wineserver", "-w"], capture_output=True, timeout=30)
+        with Program() as window:
+            x, y, cw, _ = map(int, probe()["client"].split())
+            save_screenshot("theme-%d.png" % dpi, window.window)
+            width, _, pixels = screen_rgb()
+            scale = cw / 578
+            for name, (left, top, right) in (
+                ("Stávající IP adresa:", (224, 256, 352)),
+                ("Nová IP adresa:", (224, 284, 352)),
+            ):
+                best = 1.0
+                for py in range(round(top * scale), round((top + 16) * scale)):
+                    for px in range(round(left * scale), round(right * scale) - 2):
+                        at = ((y + py) * width + x + px) * 3
+                        best = max(best, contrast(tuple(pixels[at : at + 3]), WINDOW_COLOUR))
+                print("  %s ink contrast %.2f on the form" % (name, best))
+                check(best >= 4.5, "%s readable: contrast %.2f" % (name, best))
+    finally:
+        reg_colours("255 255 255", "0 0 0")
+        subprocess.run(["/usr/lib/wine/wineserver", "-k"], capture_output=True, timeout=30)
+        subprocess.run(["/usr/lib/wine/wineserver", "-w"], capture_output=True, timeout=30)
 
 
 CASES = (
@@ -690,6 +736,7 @@ CASES = (
         case_taskbar,
         case_close_under_dialog,
         case_fit,
+        case_theme,
         case_shell_taskbar,
     ]
 )

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The stand-in device: it takes set-address requests and answers as the options say.
 #pragma once
 
 #include <atomic>

@@ -1,122 +1,118 @@
 // SPDX-License-Identifier: MIT
 #include "tools/emulator/emulator_arguments.h"
 
-#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "text/shown_text.h"
 
 namespace krt40 {
 namespace {
 
-bool ParseCount(const std::string& text, int& value) {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end && value >= 0;
+using TEmulatorOption = TOption<TEmulatorArguments>;
+
+// A count with no bound of its own.
+constexpr TNumberRange AnyCount{0, std::numeric_limits<int>::max()};
+
+std::string NonNegativeFault(std::string_view name, TNumberRange /*range*/) {
+    return "Volba " + std::string(name) + " potřebuje nezáporné celé číslo: ";
 }
 
 }  // namespace
+
+const TOptionTable<TEmulatorArguments>& EmulatorOptionTable() {
+    static const TOptionTable<TEmulatorArguments> table{
+        .Options =
+            {
+                TEmulatorOption::Value(
+                    {"--bind"}, "ADRESA", "adresa, na které naslouchá (výchozí 0.0.0.0)",
+                    [](TEmulatorArguments& s,
+                       const std::string& text) -> std::optional<std::string> {
+                        const std::optional<TIPv4Address> address = ParseDottedForm(text);
+                        if (!address) {
+                            return "Adresa pro --bind musí být ve tvaru a.b.c.d: " + Shown(text);
+                        }
+                        s.Options.Listen.Address = *address;
+                        return std::nullopt;
+                    }),
+                TEmulatorOption::Number(
+                    {"--port"}, "N", {0, 65535}, "port UDP (výchozí 8738)",
+                    [](TEmulatorArguments& s, int port) {
+                        s.Options.Listen.Port = static_cast<std::uint16_t>(port);
+                    },
+                    "Port musí být 0 až 65535: "),
+                TEmulatorOption::Number(
+                    {"--count"}, "N", {1, MaxEmulatedDevices},
+                    "obslouží N po sobě jdoucích adres od --bind, každou jako\n"
+                    "samostatné zařízení se stejnými volbami (výchozí 1)",
+                    [](TEmulatorArguments& s, int count) { s.Count = count; },
+                    "Volba --count potřebuje 1 až " + std::to_string(MaxEmulatedDevices) + ": "),
+                TEmulatorOption::Number(
+                    {"--ignore"}, "N", AnyCount, "na prvních N dobrých požadavků neodpoví",
+                    [](TEmulatorArguments& s, int count) { s.Options.IgnoreFirst = count; }),
+                TEmulatorOption::Flag({"--silent"}, "neodpoví nikdy",
+                                      [](TEmulatorArguments& s) { s.Options.Silent = true; }),
+                TEmulatorOption::Number(
+                    {"--delay"}, "MS", AnyCount, "odpoví až po MS milisekundách",
+                    [](TEmulatorArguments& s, int milliseconds) {
+                        s.Options.Delay = std::chrono::milliseconds(milliseconds);
+                    }),
+                TEmulatorOption::Number(
+                    {"--short"}, "N", AnyCount, "před odpovědí pošle N datagramů kratších než 4 B",
+                    [](TEmulatorArguments& s, int count) { s.Options.ShortBefore = count; }),
+                TEmulatorOption::Number(
+                    {"--wrong-tag"}, "N", AnyCount,
+                    "před odpovědí pošle N datagramů s jiným začátkem",
+                    [](TEmulatorArguments& s, int count) { s.Options.WrongTagBefore = count; }),
+                TEmulatorOption::Number(
+                    {"--oversize"}, "N", AnyCount,
+                    "před odpovědí pošle N datagramů delších než 1500 B",
+                    [](TEmulatorArguments& s, int count) { s.Options.OversizeBefore = count; }),
+                TEmulatorOption::Flag({"--other-port"},
+                                      "odpovídá z jiného soketu (jiný zdrojový port)",
+                                      [](TEmulatorArguments& s) { s.Options.OtherPort = true; }),
+                TEmulatorOption::Flag({"--no-ack"},
+                                      "pošle jen datagramy určené před odpověď, potvrzení ne",
+                                      [](TEmulatorArguments& s) { s.Options.NoAck = true; }),
+                TEmulatorOption::Number(
+                    {"--exit-after"}, "N", AnyCount,
+                    "skončí po N přijatých datagramech (a odeslaných odpovědích)",
+                    [](TEmulatorArguments& s, int count) { s.Options.ExitAfter = count; }),
+                TEmulatorOption::Final({"--help", "-h"}, "vypíše tuto nápovědu",
+                                       [](TEmulatorArguments& s) { s.HelpRequested = true; }),
+                TEmulatorOption::Final({"--version"}, "vypíše verzi",
+                                       [](TEmulatorArguments& s) { s.VersionRequested = true; }),
+            },
+        .Layout = {.ShortColumn = false, .HelpColumn = 21},
+        .NumberFault = NonNegativeFault,
+    };
+    return table;
+}
 
 std::string EmulatorUsage() {
     return "Použití: krt40-emulator [volby]\n"
            "Náhradní zařízení KRT40-VN: přijímá požadavky na změnu IP adresy na UDP,\n"
            "kontroluje je jako zařízení a dobré potvrzuje čtyřmi bajty 00 00 07 00.\n"
            "Na každý přijatý datagram vypíše jeden řádek.\n"
-           "\n"
-           "  --bind ADRESA      adresa, na které naslouchá (výchozí 0.0.0.0)\n"
-           "  --port N           port UDP (výchozí 8738)\n"
-           "  --count N          obslouží N po sobě jdoucích adres od --bind, každou jako\n"
-           "                     samostatné zařízení se stejnými volbami (výchozí 1)\n"
-           "  --ignore N         na prvních N dobrých požadavků neodpoví\n"
-           "  --silent           neodpoví nikdy\n"
-           "  --delay MS         odpoví až po MS milisekundách\n"
-           "  --short N          před odpovědí pošle N datagramů kratších než 4 B\n"
-           "  --wrong-tag N      před odpovědí pošle N datagramů s jiným začátkem\n"
-           "  --oversize N       před odpovědí pošle N datagramů delších než 1500 B\n"
-           "  --other-port       odpovídá z jiného soketu (jiný zdrojový port)\n"
-           "  --no-ack           pošle jen datagramy určené před odpověď, potvrzení ne\n"
-           "  --exit-after N     skončí po N přijatých datagramech (a odeslaných odpovědích)\n"
-           "  --help             vypíše tuto nápovědu\n"
-           "  --version          vypíše verzi\n"
+           "\n" +
+           OptionsHelp(EmulatorOptionTable()) +
            "\n"
            "Skončí na SIGINT nebo SIGTERM (Ctrl+C).\n";
 }
 
 TEmulatorArguments ReadEmulatorArguments(const std::vector<std::string>& args) {
     TEmulatorArguments result;
-    TEmulatorOptions& options = result.Options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        if (option == "--help" || option == "-h") {
-            result.HelpRequested = true;
-            return result;
-        }
-        if (option == "--version") {
-            result.VersionRequested = true;
-            return result;
-        }
-        if (option == "--silent") {
-            options.Silent = true;
-            continue;
-        }
-        if (option == "--other-port") {
-            options.OtherPort = true;
-            continue;
-        }
-        if (option == "--no-ack") {
-            options.NoAck = true;
-            continue;
-        }
-        const bool takesValue = option == "--bind" || option == "--port" || option == "--ignore" ||
-                                option == "--delay" || option == "--short" ||
-                                option == "--wrong-tag" || option == "--oversize" ||
-                                option == "--exit-after" || option == "--count";
-        if (!takesValue) {
-            result.Error = "Neznámá volba: " + Shown(option);
-            return result;
-        }
-        if (i + 1 == args.size()) {
-            result.Error = "Volba " + Shown(option) + " potřebuje hodnotu.";
-            return result;
-        }
-        const std::string& value = args[++i];
-        int number = 0;
-        if (option == "--bind") {
-            const auto address = ParseDottedForm(value);
-            if (!address) {
-                result.Error = "Adresa pro --bind musí být ve tvaru a.b.c.d: " + Shown(value);
-                return result;
-            }
-            options.Listen.Address = *address;
-        } else if (!ParseCount(value, number)) {
-            result.Error = "Volba " + option + " potřebuje nezáporné celé číslo: " + Shown(value);
-            return result;
-        } else if (option == "--port") {
-            if (number > 65535) {
-                result.Error = "Port musí být 0 až 65535: " + Shown(value);
-                return result;
-            }
-            options.Listen.Port = static_cast<std::uint16_t>(number);
-        } else if (option == "--count") {
-            if (number < 1 || number > MaxEmulatedDevices) {
-                result.Error = "Volba --count potřebuje 1 až " +
-                               std::to_string(MaxEmulatedDevices) + ": " + Shown(value);
-                return result;
-            }
-            result.Count = number;
-        } else if (option == "--ignore") {
-            options.IgnoreFirst = number;
-        } else if (option == "--delay") {
-            options.Delay = std::chrono::milliseconds(number);
-        } else if (option == "--short") {
-            options.ShortBefore = number;
-        } else if (option == "--wrong-tag") {
-            options.WrongTagBefore = number;
-        } else if (option == "--oversize") {
-            options.OversizeBefore = number;
-        } else {
-            options.ExitAfter = number;
-        }
+    const TOptionsRead read = ReadOptions(EmulatorOptionTable(), args, result);
+    if (read.Fault) {
+        result.Error = *read.Fault;
+        return result;
     }
+    if (read.Final) {
+        return result;
+    }
+    const TEmulatorOptions& options = result.Options;
     if (result.Count > 1 &&
         (options.Listen.Address == 0 || !AddressAfter(options.Listen.Address, result.Count - 1))) {
         result.Error = "Volba --count potřebuje --bind s adresou, od níž se vejde N adres.";

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
+// krt40-emulator's arguments, read by its option table, and its usage text.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "tools/emulator/emulator.h"
+#include "tools/options/option_table.h"
 
 namespace krt40 {
 
@@ -24,5 +26,8 @@ struct TEmulatorArguments {
 TEmulatorArguments ReadEmulatorArguments(const std::vector<std::string>& args);
 
 std::string EmulatorUsage();
+
+// The options that the arguments are read by.
+const TOptionTable<TEmulatorArguments>& EmulatorOptionTable();
 
 }  // namespace krt40

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// krt40-emulator's command line, from its arguments to its exit code.
 #pragma once
 
 #include <ostream>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Stand-in devices on consecutive addresses, one thread each.
 #pragma once
 
 #include <atomic>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The stand-in device on a thread of its own, for tests and measurements.
 #pragma once
 
 #include <atomic>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// How the stand-in device judges a datagram, as the device does.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "plan/plan_report.h"
 #include "plan/plan_undo.h"
 #include "plan/report_file.h"
+#include "plan/request_reach.h"
 #include "plan/setip_messages.h"
 #include "plan/undo_file.h"
 #include "platform/files/file_path.h"
@@ -243,6 +244,30 @@ void CheckAfterChange(const std::vector<TPlanLine>& lines,
     }
 }
 
+// After the exchanges: a line whose requests went out unanswered to a device that never
+// answered ARP reached no device; none of its requests left, and it is told so.
+void MarkUnreached(const std::vector<TPlanLine>& lines, std::vector<TLineResult>& results,
+                   TRequestReach& reach, const TInterruptCatch& interrupt) {
+    std::vector<std::size_t> silent;
+    std::vector<TIPv4Address> devices;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (MayHaveArrived(results[i].Outcome, results[i].Sent)) {
+            silent.push_back(i);
+            devices.push_back(lines[i].Device);
+        }
+    }
+    const std::vector<bool> unreached =
+        reach.Unreached(devices, [&interrupt] { return interrupt.Requested(); });
+    for (std::size_t k = 0; k < silent.size(); ++k) {
+        if (unreached[k]) {
+            TLineResult& result = results[silent[k]];
+            result.Sent = 0;
+            result.Message =
+                result.Message + " " + NoRequestReachedMessage(lines[silent[k]].Device);
+        }
+    }
+}
+
 std::string ComposePlanQuestion(std::size_t devices) {
     return "Opravdu provést změnu IP adresy u " + std::to_string(devices) +
            " zařízení podle plánu" + std::string(QuestionSuffix);
@@ -251,7 +276,7 @@ std::string ComposePlanQuestion(std::size_t devices) {
 }  // namespace
 
 int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& sockets,
-               TEchoProbe& echo, TLookupClock& clock) {
+               TEchoProbe& echo, TLookupClock& clock, TNeighbourTable& neighbours) {
     if (options.PlanFile == "-" && !options.AssumeYes) {
         console.Err << "Plán ze standardního vstupu potřebuje --yes: odpověď na otázku by nebylo "
                        "odkud přečíst.\n";
@@ -332,12 +357,14 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     }
     // Caught until the report is whole, so that a request to end does not cut it short.
     const TInterruptCatch interrupt;
+    TRequestReach reach(neighbours);
     std::vector<TLineResult> results;
     {
         TPlanTerminal terminal(console, plan.Lines, options.Verbose, interrupt,
                                report ? &*report : nullptr);
         results = RunPlan(plan.Lines, options.Jobs, sockets, terminal);
     }
+    MarkUnreached(plan.Lines, results, reach, interrupt);
     if (check) {
         CheckAfterChange(plan.Lines, before, results, console, echo, interrupt);
     }

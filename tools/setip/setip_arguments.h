@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// krt40-setip's arguments, read by its option table.
 #pragma once
 
 #include <optional>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "plan/plan_jobs.h"
+#include "tools/options/option_table.h"
 
 namespace krt40 {
 
@@ -48,5 +50,12 @@ struct TSetIpArguments {
 // Reads krt40-setip's arguments (without the program name). The first fault, or the first
 // --help or --version, decides; later arguments are not read.
 TSetIpArguments ReadSetIpArguments(const std::vector<std::string>& args);
+
+// The options' lines of the usage text.
+std::string SetIpOptionsHelp();
+
+// What the reading holds while it goes through the arguments, and the options it reads them by.
+struct TSetIpReading;
+const TOptionTable<TSetIpReading>& SetIpOptionTable();
 
 }  // namespace krt40

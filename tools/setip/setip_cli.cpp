@@ -8,6 +8,7 @@
 #include "krt40_version.h"
 #include "plan/new_address.h"
 #include "plan/new_address_check.h"
+#include "plan/request_reach.h"
 #include "plan/setip_messages.h"
 #include "plan/setip_outcomes.h"
 #include "platform/process/interrupt_catch.h"
@@ -28,41 +29,16 @@ std::string Usage() {
            "Nastaví zařízení KRT40-VN na adrese ZAŘÍZENÍ (a.b.c.d nebo jméno počítače)\n"
            "novou IP adresu NOVÁ (a.b.c.d). Požadavek jde na UDP port 8738, nejvýše třikrát,\n"
            "a čeká se na potvrzení zařízení.\n"
-           "\n"
-           "  -y, --yes            neptá se na potvrzení\n"
-           "  -v, --verbose        vypíše požadavek a každý přijatý datagram šestnáctkově\n"
-           "                       (s plánem i odeslání, každý řádek s číslem řádku plánu)\n"
-           "      --check          před odesláním ověří pingem (ICMP echo, 3 pokusy za 1 s),\n"
-           "                       že na NOVÉ nic neodpovídá, jinak nic neodešle; po výměně\n"
-           "                       (nejvýše 5 s) zjistí, zda zařízení na NOVÉ odpovídá\n"
-           "      --check-optional s --check pokračuje i tam, kde ping nelze použít\n"
-           "                       (bez ní se pak nic neodešle)\n"
-           "      --plan SOUBOR    nastaví zařízení podle plánu, řádek po řádku ZAŘÍZENÍ NOVÁ\n"
-           "                       (oddělené mezerami, čárkou nebo středníkem; „-“ je\n"
-           "                       standardní vstup); celý plán se zkontroluje dřív, než se\n"
-           "                       cokoli odešle\n"
-           "      --jobs N         s plánem nejvýše N výměn najednou (1 až 256, výchozí 16)\n"
-           "      --report SOUBOR  s plánem zapíše výsledky jako CSV (oddělovač jako v plánu),\n"
-           "                       řádek každého zařízení hned, jak skončí; „-“ vypíše CSV\n"
-           "                       na standardní výstup místo tabulky (na terminál bez\n"
-           "                       řídicích znaků)\n"
-           "      --json           s plánem vypíše výsledky jako JSON, jeden objekt na řádek\n"
-           "      --undo SOUBOR    s plánem zapíše na konci plán zpět: každý potvrzený řádek\n"
-           "                       jako NOVÁ ZAŘÍZENÍ, ostatní jako poznámky\n"
-           "      --allow-edge-octet\n"
-           "                       s plánem bere ZAŘÍZENÍ a NOVOU mimo podsítě tohoto\n"
-           "                       počítače, které končí na .0 nebo .255, jako adresu\n"
-           "                       jednoho zařízení (třeba v podsíti /23); bez ní se takový\n"
-           "                       plán odmítne: za routerem to může být broadcast\n"
-           "  -h, --help           vypíše tuto nápovědu\n"
-           "      --version        vypíše verzi\n"
+           "\n" +
+           SetIpOptionsHelp() +
            "\n"
            "Bez --yes čte odpověď na otázku ze standardního vstupu: a, ano, y, yes souhlasí,\n"
            "cokoli jiného (i konec vstupu) nastavení odmítne.\n"
            "\n"
            "Ctrl+C, SIGTERM a SIGHUP během plánu nezahájí další výměnu; běžící doběhnou.\n"
            "Zařízení, které se nehlásí, mohlo požadavky přijmout (ztratit se mohla jen\n"
-           "potvrzení); počet odeslaných požadavků uvádí v CSV a JSON pole sent. S --check\n"
+           "potvrzení); počet odeslaných požadavků uvádí v CSV a JSON pole sent (0, když\n"
+           "ZAŘÍZENÍ na vlastní síti neodpovědělo na ARP: pak k němu nic neodešlo). S --check\n"
            "pole at_new uvádí, co na NOVÉ po výměně odpovídá (answers, silent, cannot-probe).\n"
            "\n"
            "Návratové kódy: 0 zařízení potvrdilo (s plánem všechna); 1 bez potvrzení nebo\n"
@@ -78,12 +54,14 @@ std::string Usage() {
 // message on standard error.
 class TTerminalUi final : public TExchangeReportUi {
 public:
-    // device, when given, is where the request goes: DEVICE as converted once already.
-    TTerminalUi(TConsole& console, const TSetIpArguments& read,
+    // device, when given, is where the request goes: DEVICE as converted once already. The
+    // neighbour table is looked at once the answer is yes, just before the first send.
+    TTerminalUi(TConsole& console, const TSetIpArguments& read, TNeighbourTable& neighbours,
                 std::optional<TIPv4Address> device = std::nullopt)
         : TExchangeReportUi({.Sends = console.ErrIsTerminal, .Dumps = read.Verbose},
                             [&console](const std::string& lines) { console.Err << lines; }),
           Console(console),
+          Neighbours(neighbours),
           Device(device ? FormatIPAddress(*device) : read.Device),
           NewAddress(read.NewAddress),
           AssumeYes(read.AssumeYes) {}
@@ -92,13 +70,22 @@ public:
     std::string DeviceAddressText() override { return Device; }
 
     bool Confirm(const std::string& question) override {
-        return AssumeYes || AskConsent(Console, question);
+        const bool yes = AssumeYes || AskConsent(Console, question);
+        if (yes) {
+            Reach.emplace(Neighbours);
+        }
+        return yes;
     }
 
     void ShowMessage(const std::string& message) override { Console.Err << message << '\n'; }
 
+    // The look at the neighbour table before the first send; nothing when none was made.
+    std::optional<TRequestReach>& ReachSinceYes() { return Reach; }
+
 private:
     TConsole& Console;
+    TNeighbourTable& Neighbours;
+    std::optional<TRequestReach> Reach;
     std::string Device;
     std::string NewAddress;
     bool AssumeYes;
@@ -189,8 +176,32 @@ int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
     return code;
 }
 
+// The requests that left for the device: none where it is on a link of ours and never answered
+// ARP, which is told after the exchange's own message. DEVICE is converted again where --check
+// did not convert it before.
+int SentToDevice(TLineOutcome outcome, int sent, std::optional<TIPv4Address> device,
+                 const std::string& deviceText, std::optional<TRequestReach>& reach,
+                 TSocketsLayer& sockets, TConsole& console) {
+    if (!MayHaveArrived(outcome, sent) || !reach) {
+        return sent;
+    }
+    if (!device) {
+        const TDeviceConverted converted = ConvertDevice(deviceText, sockets);
+        if (converted.Failure) {
+            return sent;
+        }
+        device = converted.Address;
+    }
+    const TIPv4Address devices[] = {*device};
+    if (!reach->Unreached(devices, [] { return false; }).front()) {
+        return sent;
+    }
+    console.Err << NoRequestReachedMessage(*device) << '\n';
+    return 0;
+}
+
 int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
-                   TEchoProbe& echo, TLookupClock& clock) {
+                   TEchoProbe& echo, TLookupClock& clock, TNeighbourTable& neighbours) {
     const TSetIpArguments read = ReadSetIpArguments(args);
     switch (read.Mode) {
         case TSetIpMode::Help:
@@ -202,7 +213,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
         case TSetIpMode::UsageError:
             return UsageError(console, read.Error);
         case TSetIpMode::Plan:
-            return RunPlanCli(read.Plan, console, sockets, echo, clock);
+            return RunPlanCli(read.Plan, console, sockets, echo, clock, neighbours);
         case TSetIpMode::SingleDevice:
             break;
     }
@@ -231,11 +242,13 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
             return *refused;
         }
     }
-    TTerminalUi ui(console, read, device);
+    TTerminalUi ui(console, read, neighbours, device);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
     const TOutcomeRow& outcome = OutcomeOfRun(failure);
-    if (MayHaveArrived(outcome.Line, ui.Sent(failure))) {
-        console.Err << MayHaveArrivedMessage(ui.Sent(failure), *newAddress.Address) << '\n';
+    const int sent = SentToDevice(outcome.Line, ui.Sent(failure), device, read.Device,
+                                  ui.ReachSinceYes(), sockets, console);
+    if (MayHaveArrived(outcome.Line, sent)) {
+        console.Err << MayHaveArrivedMessage(sent, *newAddress.Address) << '\n';
     }
     if (!failure) {
         console.Out << AcknowledgedMessage(*newAddress.Address) << '\n';
@@ -244,16 +257,16 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     if (!check) {
         return code;
     }
-    return CheckAfterChange(*newAddress.Address, before, failure, ui.Sent(failure), code, networks,
-                            console, echo);
+    return CheckAfterChange(*newAddress.Address, before, failure, sent, code, networks, console,
+                            echo);
 }
 
 }  // namespace
 
 int RunSetIpCli(const std::vector<std::string>& args, TConsole& console, TSocketsLayer& sockets,
-                TEchoProbe& echo, TLookupClock& clock) {
+                TEchoProbe& echo, TLookupClock& clock, TNeighbourTable& neighbours) {
     const TBrokenPipeIgnore brokenPipe;
-    const int code = RunCommandLine(args, console, sockets, echo, clock);
+    const int code = RunCommandLine(args, console, sockets, echo, clock, neighbours);
     // Every write before this one may have failed unseen; a result that never reached its
     // reader is no result.
     console.Out.flush();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The terminal that krt40-setip talks to.
 #pragma once
 
 #include <istream>

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// Routes and neighbours through the IP helper, whose headers need Winsock 2's before them.
+// clang-format off
+#include <winsock2.h>
+#include <ws2ipdef.h>
+#include <iphlpapi.h>
+#include <netioapi.h>
+// clang-format on
+
+#include <memory>
+
+#include "platform/neighbours/routes_windows.h"
+#include "platform/sockets/local_networks_windows.h"
+
+namespace krt40 {
+namespace {
+
+bool Own(std::uint32_t address) {
+    if ((address & 0xFF) == 127) {
+        return true;
+    }
+    const std::optional<std::vector<TLocalNetwork>> networks = AdapterNetworks();
+    if (!networks) {
+        return false;
+    }
+    for (const TLocalNetwork& network : *networks) {
+        if (network.Address == address) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<TNeighbourState> StateOf(NL_NEIGHBOR_STATE state) {
+    switch (state) {
+        case NlnsIncomplete:
+            return TNeighbourState::Resolving;
+        case NlnsUnreachable:
+            return TNeighbourState::Failed;
+        case NlnsProbe:
+        case NlnsDelay:
+        case NlnsStale:
+        case NlnsReachable:
+        case NlnsPermanent:
+            return TNeighbourState::Alive;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Frees what GetIpNetTable2 gave.
+struct TFreeMibTable {
+    void operator()(MIB_IPNET_TABLE2* table) const { ::FreeMibTable(table); }
+};
+
+}  // namespace
+
+TWindowsRoute WindowsRouteTo(std::uint32_t address) {
+    if (Own(address)) {
+        return {TWindowsRoute::TKind::Local, 0};
+    }
+    MIB_IPFORWARDROW row{};
+    if (::GetBestRoute(address, 0, &row) != NO_ERROR) {
+        return {};
+    }
+    if (row.dwForwardType == MIB_IPROUTE_TYPE_INDIRECT && row.dwForwardNextHop != address) {
+        return {TWindowsRoute::TKind::Gateway, row.dwForwardNextHop};
+    }
+    return {TWindowsRoute::TKind::OnLink, 0};
+}
+
+std::optional<TNeighbourStates> WindowsNeighbourStates() {
+    MIB_IPNET_TABLE2* table = nullptr;
+    if (::GetIpNetTable2(AF_INET, &table) != NO_ERROR || table == nullptr) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<MIB_IPNET_TABLE2, TFreeMibTable> held(table);
+    TNeighbourStates states;
+    for (ULONG i = 0; i < table->NumEntries; ++i) {
+        const MIB_IPNET_ROW2& row = table->Table[i];
+        const std::optional<TNeighbourState> state = StateOf(row.State);
+        if (row.Address.si_family != AF_INET || !state) {
+            continue;
+        }
+        const std::uint32_t address = row.Address.Ipv4.sin_addr.s_addr;
+        const auto [place, added] = states.try_emplace(address, *state);
+        if (!added && *state < place->second) {
+            place->second = *state;
+        }
+    }
+    return states;
+}
+
+}  // namespace krt40

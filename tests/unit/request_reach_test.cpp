@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// Whether an exchange's requests can have reached a device, by the neighbour table before and
+// after: only a device on a link of ours, not known before, that ARP has failed for since got
+// none.
+#include "plan/request_reach.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/fake_neighbours.h"
+
+namespace krt40 {
+namespace {
+
+using TLook = std::map<std::string, TNeighbourState>;
+constexpr TNeighbourState Alive = TNeighbourState::Alive;
+constexpr TNeighbourState Resolving = TNeighbourState::Resolving;
+constexpr TNeighbourState Failed = TNeighbourState::Failed;
+
+TEST(RequestReachTest, OnlyAFailedResolutionOfADeviceNotKnownBeforeReachedNone) {
+    const struct {
+        const char* Name;
+        std::vector<TLook> Looks;
+        bool OnLink;
+        bool Unreached;
+        int LooksTaken;
+    } cases[] = {
+        {"FailedSince", {{}, {{"10.1.2.9", Failed}}}, true, true, 2},
+        {"FailedBeforeAndSince", {{{"10.1.2.9", Failed}}}, true, true, 2},
+        {"ResolvingThenFailed",
+         {{}, {{"10.1.2.9", Resolving}}, {{"10.1.2.9", Failed}}},
+         true,
+         true,
+         3},
+        // A live entry sends without asking: the requests left.
+        {"KnownBefore", {{{"10.1.2.9", Alive}}, {{"10.1.2.9", Failed}}}, true, false, 1},
+        {"AnsweredSince", {{}, {{"10.1.2.9", Alive}}}, true, false, 2},
+        {"NoEntry", {{}}, true, false, 2},
+        {"BehindAGateway", {{}, {{"10.1.2.9", Failed}}}, false, false, 1},
+        {"TableUnreadable", {}, true, false, 0},
+    };
+    for (const auto& testCase : cases) {
+        test::TFakeNeighbours table;
+        table.Looks = testCase.Looks;
+        if (testCase.OnLink) {
+            table.OnLink = {"10.1.2.9"};
+        }
+        TRequestReach reach(table);
+        const TIPv4Address devices[] = {*ParseDottedForm("10.1.2.9")};
+        EXPECT_EQ(reach.Unreached(devices, [] { return false; }), std::vector{testCase.Unreached})
+            << testCase.Name;
+        EXPECT_EQ(table.LooksTaken, testCase.LooksTaken) << testCase.Name;
+    }
+}
+
+// A resolution that does not end in time, or a stop while it runs, tells nothing.
+TEST(RequestReachTest, AResolutionStillUnderWayTellsNothing) {
+    for (const bool stopped : {false, true}) {
+        test::TFakeNeighbours table;
+        table.Looks = {{}, {{"10.1.2.9", Resolving}}};
+        table.OnLink = {"10.1.2.9"};
+        TRequestReach reach(table, std::chrono::milliseconds(250));
+        const TIPv4Address devices[] = {*ParseDottedForm("10.1.2.9")};
+        EXPECT_EQ(reach.Unreached(devices, [stopped] { return stopped; }), std::vector{false});
+        if (stopped) {
+            EXPECT_EQ(table.LooksTaken, 2);
+        } else {
+            EXPECT_GT(table.LooksTaken, 2);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace krt40
