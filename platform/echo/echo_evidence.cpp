@@ -119,4 +119,14 @@ TEchoResult JudgeEchoSeen(const TEchoSeen& seen, int arpTries) {
     return NotProbed(seen, "cestu k adrese nelze zjistit, a tak ani to, zda dotazy odešly");
 }
 
+std::vector<TEchoResult> JudgeProbe(std::vector<TEchoSeen> seen, int arpTries) {
+    MarkSilenceBehindErrors(seen);
+    std::vector<TEchoResult> results;
+    results.reserve(seen.size());
+    for (const TEchoSeen& one : seen) {
+        results.push_back(JudgeEchoSeen(one, arpTries));
+    }
+    return results;
+}
+
 }  // namespace krt40

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/echo/echo_probe.h"
 
@@ -64,5 +65,9 @@ void MarkSilenceBehindErrors(std::span<TEchoSeen> seen);
 // where the path says the probes left; an on-link address is free only after arpTries ARP
 // requests went unanswered.
 TEchoResult JudgeEchoSeen(const TEchoSeen& seen, int arpTries);
+
+// What a whole probe found: the silence behind routers' errors marked, then each address judged,
+// in the order given.
+std::vector<TEchoResult> JudgeProbe(std::vector<TEchoSeen> seen, int arpTries);
 
 }  // namespace krt40

@@ -290,13 +290,7 @@ public:
         for (const TTarget& target : Targets) {
             seen.push_back(target.Seen);
         }
-        MarkSilenceBehindErrors(seen);
-        std::vector<TEchoResult> results;
-        results.reserve(seen.size());
-        for (const TEchoSeen& one : seen) {
-            results.push_back(JudgeEchoSeen(one, Schedule.ArpTries));
-        }
-        return results;
+        return JudgeProbe(std::move(seen), Schedule.ArpTries);
     }
 
 private:

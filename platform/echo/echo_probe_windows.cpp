@@ -16,6 +16,7 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/echo/echo_evidence.h"
 #include "platform/echo/echo_probe.h"
@@ -231,13 +232,7 @@ public:
             one.ArpUnavailable = Arp[i].Unavailable;
             seen.push_back(one);
         }
-        MarkSilenceBehindErrors(seen);
-        std::vector<TEchoResult> results;
-        results.reserve(seen.size());
-        for (const TEchoSeen& one : seen) {
-            results.push_back(JudgeEchoSeen(one, Schedule.ArpTries));
-        }
-        return results;
+        return JudgeProbe(std::move(seen), Schedule.ArpTries);
     }
 
 private:
