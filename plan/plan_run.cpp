@@ -32,8 +32,12 @@ public:
 
     std::vector<TLineResult> Run(int jobs) {
         const auto wanted = std::min<std::size_t>(static_cast<std::size_t>(jobs), Lines.size());
-        RaiseDescriptorLimit(wanted + DescriptorReserve);
-        Allowed = std::max<std::size_t>(wanted, 1);
+        // The reserve stays free even where the limit is lower than the plan asks for: the
+        // report, the neighbour table and the runtime's own checks need descriptors too.
+        const std::size_t limit = RaiseDescriptorLimit(wanted + DescriptorReserve);
+        const std::size_t room =
+            limit > 2 * DescriptorReserve ? limit - DescriptorReserve : limit / 2;
+        Allowed = std::max<std::size_t>(std::min(wanted, room), 1);
         const std::unique_ptr<TReadinessWait> wait = Sockets.OpenReadinessWait();
         if (!wait) {
             // Without a wait no exchange can run; what is missing is a descriptor, as for a

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 
 namespace krt40 {
 
+inline constexpr std::size_t NoDescriptorLimit = std::numeric_limits<std::size_t>::max();
+
 // Raises the process's soft limit on open descriptors to at least wanted, as far as the hard
-// limit allows; where there is no such limit, does nothing. A plan that still meets the limit
-// runs fewer exchanges at once.
-void RaiseDescriptorLimit(std::size_t wanted);
+// limit allows, and gives the soft limit then in force; where there is no such limit, does
+// nothing and gives NoDescriptorLimit. A plan that still meets the limit runs fewer exchanges
+// at once.
+std::size_t RaiseDescriptorLimit(std::size_t wanted);
 
 }  // namespace krt40

@@ -4,6 +4,8 @@
 namespace krt40 {
 
 // Winsock sockets are not counted against a per-process limit that a program could raise.
-void RaiseDescriptorLimit(std::size_t) {}
+std::size_t RaiseDescriptorLimit(std::size_t) {
+    return NoDescriptorLimit;
+}
 
 }  // namespace krt40
