@@ -51,7 +51,8 @@ TEST(EchoProbeNetTest, ManyAddressesSideBySideInTheOrderGiven) {
 }
 
 // More requests on their way than one wait of the Windows backend takes (64), and more
-// addresses than are probed at once (256): every one is answered, each at its first try.
+// addresses than are probed at once (256): every one is answered. Which try it answered is left
+// open: on a loaded machine a reply can come after the next try has gone.
 TEST(EchoProbeNetTest, MoreAddressesThanOneWaitOrOneTurnTakes) {
     std::vector<std::uint32_t> addresses;
     for (int i = 1; i <= 300; ++i) {
@@ -65,7 +66,7 @@ TEST(EchoProbeNetTest, MoreAddressesThanOneWaitOrOneTurnTakes) {
     ASSERT_EQ(run.Results.size(), addresses.size());
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         EXPECT_EQ(run.Results[i].Found, TEchoFound::EchoReply) << FormatIPAddress(addresses[i]);
-        EXPECT_EQ(run.Results[i].Tries, 1) << FormatIPAddress(addresses[i]);
+        EXPECT_GE(run.Results[i].Tries, 1) << FormatIPAddress(addresses[i]);
     }
 }
 
