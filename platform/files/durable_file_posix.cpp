@@ -28,8 +28,10 @@ bool TDurableFile::Append(std::string_view text) {
             continue;
         }
         if (written <= 0) {
-            if (taken > 0) {
-                static_cast<void>(::ftruncate(File.Get(), static_cast<off_t>(Size)));
+            // A row cut short is taken back, so that the next one starts on a line of its own;
+            // where even that fails, the size kept is what the file holds.
+            if (taken > 0 && ::ftruncate(File.Get(), static_cast<off_t>(Size)) != 0) {
+                Size += taken;
             }
             return false;
         }
