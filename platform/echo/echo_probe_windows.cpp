@@ -14,13 +14,13 @@
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <system_error>
-#include <thread>
+#include <optional>
 #include <utility>
 
 #include "platform/echo/echo_evidence.h"
 #include "platform/echo/echo_probe.h"
 #include "platform/neighbours/routes_windows.h"
+#include "platform/threads/worker_pool.h"
 
 namespace krt40 {
 namespace {
@@ -222,7 +222,7 @@ public:
             Collect();
         }
         Stop = true;
-        ArpWorkers.clear();
+        ArpWorkers.reset();
         std::vector<TEchoSeen> seen;
         seen.reserve(Targets.size());
         for (std::size_t i = 0; i < Targets.size(); ++i) {
@@ -249,38 +249,33 @@ private:
         }
         const int calls = std::max(
             1, (Schedule.ArpTries + ArpRequestsPerResolution - 1) / ArpRequestsPerResolution);
-        const auto work = [this, calls] {
-            for (std::size_t k = NextArp.fetch_add(1); k < OnLink.size() && !Stop;
-                 k = NextArp.fetch_add(1)) {
-                TArpFinding& finding = Arp[OnLink[k]];
-                const std::uint32_t address = Targets[OnLink[k]].Address;
-                const auto began = TClock::now();
-                for (int call = 0; call < calls && !Stop && TClock::now() < began + ArpTimeout;
-                     ++call) {
-                    ULONG mac[2] = {};
-                    ULONG size = 6;
-                    const DWORD result = ::SendARP(address, 0, mac, &size);
-                    if (result == NO_ERROR) {
-                        finding.Answered = true;
-                        break;
-                    }
-                    if (result != ERROR_BAD_NET_NAME && result != ERROR_GEN_FAILURE) {
-                        finding.Unavailable = true;
-                        break;
-                    }
-                    finding.Requests += ArpRequestsPerResolution;
+        ArpWorkers.emplace(OnLink.size(), ArpThreads, [this, calls](std::size_t k) {
+            if (Stop) {
+                return;
+            }
+            TArpFinding& finding = Arp[OnLink[k]];
+            const std::uint32_t address = Targets[OnLink[k]].Address;
+            const auto began = TClock::now();
+            for (int call = 0; call < calls && !Stop && TClock::now() < began + ArpTimeout;
+                 ++call) {
+                ULONG mac[2] = {};
+                ULONG size = 6;
+                const DWORD result = ::SendARP(address, 0, mac, &size);
+                if (result == NO_ERROR) {
+                    finding.Answered = true;
+                    break;
                 }
-                finding.Over = true;
+                if (result != ERROR_BAD_NET_NAME && result != ERROR_GEN_FAILURE) {
+                    finding.Unavailable = true;
+                    break;
+                }
+                finding.Requests += ArpRequestsPerResolution;
             }
-        };
-        try {
-            while (ArpWorkers.size() < std::min(ArpThreads, OnLink.size())) {
-                ArpWorkers.emplace_back(work);
-            }
-        } catch (const std::system_error&) {
-            // Fewer threads than asked for: those that started share the addresses.
-        }
-        if (ArpWorkers.empty()) {
+            finding.Over = true;
+        });
+        // SendARP waits seconds for its answer, which the echo requests cannot wait for: with no
+        // thread to ask, the addresses are not asked.
+        if (ArpWorkers->Threads() == 0) {
             for (const std::size_t index : OnLink) {
                 Arp[index].Unavailable = true;
                 Arp[index].Over = true;
@@ -474,13 +469,12 @@ private:
     std::vector<TTarget> Targets;
     std::vector<TArpFinding> Arp;
     std::vector<std::size_t> OnLink;
-    std::atomic<std::size_t> NextArp{0};
     std::atomic<bool> Stop{false};
     std::deque<std::unique_ptr<TRequest>> Requests;
     std::vector<std::size_t> Active;
     std::size_t Next = 0;
     // Last, so that they are joined before what they read goes.
-    std::vector<std::jthread> ArpWorkers;
+    std::optional<TWorkerPool> ArpWorkers;
 };
 
 // Whether ICMP is open to this process at all: the handle opens anywhere, but where the system
