@@ -91,7 +91,7 @@ const TFindingRow& RowOf(TEchoFound found) {
                          [found](const TFindingRow& row) { return row.Found == found; });
 }
 
-TBeforeChange CheckNewAddresses(std::span<const TAddressChange> changes,
+TBeforeChange ProbeBeforeChange(std::span<const TAddressChange> changes,
                                 const std::optional<std::vector<TLocalNetwork>>& networks,
                                 TEchoProbe& probe) {
     std::vector<TIPv4Address> addresses;
@@ -170,7 +170,7 @@ std::optional<int> CheckBeforeChange(std::span<const TAddressChange> changes,
                                      bool goOnUnchecked, TEchoProbe& probe, std::ostream& err,
                                      std::string_view ending,
                                      std::vector<TNewAddressBefore>& before) {
-    const TBeforeChange check = CheckNewAddresses(changes, networks, probe);
+    const TBeforeChange check = ProbeBeforeChange(changes, networks, probe);
     before = check.Lines;
     const TBeforeJudgement judgement = JudgeBeforeChange(check, changes, places, goOnUnchecked);
     for (const std::string& told : judgement.Told) {
@@ -183,7 +183,7 @@ std::optional<int> CheckBeforeChange(std::span<const TAddressChange> changes,
     return judgement.Decision == TBeforeDecision::Taken ? ExitUsageOrAddress : ExitSocketsLayer;
 }
 
-std::vector<TAtNewAddress> ProbeNewAddresses(
+std::vector<TAtNewAddress> ProbeAfterChange(
     std::span<const TIPv4Address> addresses, TEchoProbe& probe,
     const std::optional<std::vector<TLocalNetwork>>& networks) {
     std::vector<TAtNewAddress> verdicts(addresses.size(), TAtNewAddress::CannotProbe);

@@ -83,7 +83,7 @@ struct TBeforeChange {
 // Probes every new address side by side with BeforeChangeSchedule. An address no single host
 // answers for (a broadcast, a group, 0.0.0.0/8, 240.0.0.0/4, a subnet of networks) is never
 // handed to the probe: it is Unknown, with why; so is every address when networks are unknown.
-TBeforeChange CheckNewAddresses(std::span<const TAddressChange> changes,
+TBeforeChange ProbeBeforeChange(std::span<const TAddressChange> changes,
                                 const std::optional<std::vector<TLocalNetwork>>& networks,
                                 TEchoProbe& probe);
 
@@ -115,9 +115,9 @@ std::optional<int> CheckBeforeChange(std::span<const TAddressChange> changes,
                                      std::vector<TNewAddressBefore>& before);
 
 // Probes the addresses side by side with AfterChangeSchedule; one verdict each, in order. The
-// addresses CheckNewAddresses does not probe are CannotProbe here too. A plan gives no networks:
+// addresses ProbeBeforeChange does not probe are CannotProbe here too. A plan gives no networks:
 // its reader has refused such new addresses already.
-std::vector<TAtNewAddress> ProbeNewAddresses(
+std::vector<TAtNewAddress> ProbeAfterChange(
     std::span<const TIPv4Address> addresses, TEchoProbe& probe,
     const std::optional<std::vector<TLocalNetwork>>& networks = std::vector<TLocalNetwork>{});
 

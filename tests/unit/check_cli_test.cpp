@@ -42,7 +42,7 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
         {Dotted("10.1.2.3"), Dotted("10.1.3.3")},
         {Dotted("10.1.2.4"), Dotted("10.1.2.4")},
     };
-    const TBeforeChange check = CheckNewAddresses(changes, std::vector<TLocalNetwork>{}, probe);
+    const TBeforeChange check = ProbeBeforeChange(changes, std::vector<TLocalNetwork>{}, probe);
     EXPECT_FALSE(check.Closed);
     EXPECT_EQ(check.Lines, (std::vector{TNewAddressBefore::Taken, TNewAddressBefore::Free,
                                         TNewAddressBefore::Unknown, TNewAddressBefore::TheDevice}));
@@ -103,7 +103,7 @@ TEST(NewAddressCheckTest, EachFindingOfTheTableBeforeAndAfter) {
         probe.Answers = {{"10.1.3.1", {row.Found}}, {"10.1.2.2", {row.Found}}};
         const TAddressChange changes[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")},
                                           {Dotted("10.1.2.2"), Dotted("10.1.2.2")}};
-        const TBeforeChange check = CheckNewAddresses(changes, std::vector<TLocalNetwork>{}, probe);
+        const TBeforeChange check = ProbeBeforeChange(changes, std::vector<TLocalNetwork>{}, probe);
         const bool taken = AnswerOf(row.Found) == TEchoAnswer::Answered;
         EXPECT_EQ(check.Lines[0], row.Before) << static_cast<int>(row.Found);
         EXPECT_EQ(check.Lines[1], taken ? TNewAddressBefore::TheDevice : row.Before)
@@ -111,7 +111,7 @@ TEST(NewAddressCheckTest, EachFindingOfTheTableBeforeAndAfter) {
         EXPECT_EQ(check.Reasons[0].empty(), row.Before == TNewAddressBefore::Free)
             << static_cast<int>(row.Found);
         EXPECT_EQ(taken, row.Before == TNewAddressBefore::Taken) << static_cast<int>(row.Found);
-        EXPECT_EQ(ProbeNewAddresses(std::vector{Dotted("10.1.3.1")}, probe), std::vector{row.After})
+        EXPECT_EQ(ProbeAfterChange(std::vector{Dotted("10.1.3.1")}, probe), std::vector{row.After})
             << static_cast<int>(row.Found);
     }
 }
@@ -149,8 +149,8 @@ TEST(NewAddressCheckTest, AddressesNoSingleHostAnswersForAreNeverProbed) {
         changes.push_back({Dotted("10.1.2.1"), Dotted(testCase.Address)});
         addresses.push_back(Dotted(testCase.Address));
     }
-    const TBeforeChange check = CheckNewAddresses(changes, networks, probe);
-    const std::vector<TAtNewAddress> after = ProbeNewAddresses(addresses, probe, networks);
+    const TBeforeChange check = ProbeBeforeChange(changes, networks, probe);
+    const std::vector<TAtNewAddress> after = ProbeAfterChange(addresses, probe, networks);
     EXPECT_FALSE(check.Closed);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const bool probed = cases[i].Reason.empty();
@@ -167,7 +167,7 @@ TEST(NewAddressCheckTest, AddressesNoSingleHostAnswersForAreNeverProbed) {
     log.clear();
     const TAddressChange group[] = {{Dotted("10.1.2.1"), Dotted("224.0.0.1")}};
     probe.ClosedReason = ClosedReason;
-    const TBeforeChange none = CheckNewAddresses(group, networks, probe);
+    const TBeforeChange none = ProbeBeforeChange(group, networks, probe);
     EXPECT_FALSE(none.Closed);
     EXPECT_EQ(none.Lines, std::vector{TNewAddressBefore::Unknown});
     EXPECT_EQ(log, std::vector<std::string>{});
@@ -175,12 +175,12 @@ TEST(NewAddressCheckTest, AddressesNoSingleHostAnswersForAreNeverProbed) {
     // Without the machine's subnets a subnet's broadcast cannot be told: nothing is asked.
     probe.ClosedReason.reset();
     const TAddressChange plain[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")}};
-    const TBeforeChange unknown = CheckNewAddresses(plain, std::nullopt, probe);
+    const TBeforeChange unknown = ProbeBeforeChange(plain, std::nullopt, probe);
     EXPECT_EQ(unknown.Lines, std::vector{TNewAddressBefore::Unknown});
     EXPECT_EQ(unknown.Reasons[0],
               "Podsítě tohoto počítače nelze zjistit, a tak ani to, zda adresa není broadcastem "
               "některé z nich; ping se na ni neposílá.");
-    EXPECT_EQ(ProbeNewAddresses(std::vector{Dotted("10.1.3.1")}, probe, std::nullopt),
+    EXPECT_EQ(ProbeAfterChange(std::vector{Dotted("10.1.3.1")}, probe, std::nullopt),
               std::vector{TAtNewAddress::CannotProbe});
     EXPECT_EQ(log, std::vector<std::string>{});
 }
@@ -191,7 +191,7 @@ TEST(NewAddressCheckTest, NoMethodIsToldOnceAndNeverCountsAsFree) {
     probe.ClosedReason = ClosedReason;
     const TAddressChange changes[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")},
                                       {Dotted("10.1.2.2"), Dotted("10.1.3.2")}};
-    const TBeforeChange check = CheckNewAddresses(changes, std::vector<TLocalNetwork>{}, probe);
+    const TBeforeChange check = ProbeBeforeChange(changes, std::vector<TLocalNetwork>{}, probe);
     EXPECT_TRUE(check.Closed);
     EXPECT_EQ(check.Lines, std::vector(2, TNewAddressBefore::Unknown));
     const std::string places[] = {"Řádek 1: ", "Řádek 2: "};
@@ -204,7 +204,7 @@ TEST(NewAddressCheckTest, NoMethodIsToldOnceAndNeverCountsAsFree) {
                                           : "Bez ověření nových IP adres pokračuje jen volba "
                                             "--check-optional.");
     }
-    EXPECT_EQ(ProbeNewAddresses(std::vector{Dotted("10.1.3.1")}, probe),
+    EXPECT_EQ(ProbeAfterChange(std::vector{Dotted("10.1.3.1")}, probe),
               std::vector{TAtNewAddress::CannotProbe});
 }
 

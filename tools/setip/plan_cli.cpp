@@ -262,7 +262,7 @@ void CheckPlanAfterChange(const std::vector<TPlanLine>& lines,
                     << std::flush;
     }
     TStoppableEcho echo(system, interrupt);
-    const std::vector<TAtNewAddress> verdicts = ProbeNewAddresses(addresses, echo);
+    const std::vector<TAtNewAddress> verdicts = ProbeAfterChange(addresses, echo);
     if (interrupt.Requested()) {
         console.Err << "Přerušeno: ověřování nových IP adres skončilo; co se nestihlo, je "
                        "uvedeno jako nelze zjistit.\n";

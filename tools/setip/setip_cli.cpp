@@ -147,7 +147,7 @@ int CheckDeviceAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
         console.Err << "ověřuji, zda zařízení odpovídá na nové IP adrese (ping)…\n" << std::flush;
     }
     const TIPv4Address addresses[] = {newAddress};
-    const TAtNewAddress atNew = ProbeNewAddresses(addresses, echo, networks).front();
+    const TAtNewAddress atNew = ProbeAfterChange(addresses, echo, networks).front();
     const bool acknowledged = !failure;
     if (MostLikelyChanged(acknowledged, sent, before, atNew)) {
         console.Err << MostLikelyChangedMessage(newAddress) << '\n';
