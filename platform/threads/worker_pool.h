@@ -13,6 +13,7 @@ namespace krt40 {
 // How the pool starts a thread: the system's way, or a test's that fails as the system may.
 using TThreadStart = std::function<std::thread(std::function<void()>)>;
 
+// A thread running body; std::system_error where the system gives none.
 std::thread StartThread(std::function<void()> body);
 
 // Jobs 0 to count - 1 on at most threads threads, fewer where the system gives fewer, each
