@@ -31,7 +31,7 @@ struct TLookups {
         : Names(std::move(names)),
           Lookup(std::move(lookup)),
           Answers(Names.size(), TAnswer::Awaited),
-          Addresses(Names.size(), 0) {}
+          Addresses(Names.size()) {}
 
     const std::vector<std::string> Names;
     const TNameLookup Lookup;
@@ -59,7 +59,7 @@ void LookUp(const std::shared_ptr<TLookups>& lookups) {
         {
             const std::lock_guard hold(lookups->Lock);
             lookups->Answers[index] = address ? TAnswer::Found : TAnswer::NotFound;
-            lookups->Addresses[index] = address.value_or(0);
+            lookups->Addresses[index] = address.value_or(TIPv4Address());
             ++lookups->Ended;
         }
         lookups->Changed.notify_all();

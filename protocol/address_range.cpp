@@ -11,13 +11,13 @@ constexpr std::uint32_t LimitedBroadcast = 0xFFFFFFFF;
 
 // The address as one number, first dotted number highest, for prefix arithmetic.
 std::uint32_t Numeric(TIPv4Address address) {
-    const auto bytes = IPv4AddressBytes(address);
+    const auto& bytes = address.Bytes();
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
            (std::uint32_t{bytes[2]} << 8) | bytes[3];
 }
 
 TIPv4Address FromNumeric(std::uint32_t value) {
-    return IPv4AddressFromBytes(
+    return TIPv4Address::FromBytes(
         {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
          static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)});
 }

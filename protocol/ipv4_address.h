@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The IPv4 address as a value: the one place where its bytes become a number in either byte
-// order.
+// The IPv4 address as a value with its dotted form: the one place where its bytes become a number
+// in either byte order.
 #pragma once
 
 #include <array>
 #include <bit>
 #include <compare>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace krt40 {
 
@@ -57,5 +60,11 @@ private:
 
     TBytes Octets{};
 };
+
+// The dotted form alone: four decimal numbers of 0 to 255, any count of digits each, joined by
+// single dots; whatever follows the fourth number (other than a dot) is ignored.
+std::optional<TIPv4Address> ParseDottedForm(std::string_view text);
+
+std::string FormatIPAddress(TIPv4Address address);
 
 }  // namespace krt40

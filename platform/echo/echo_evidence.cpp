@@ -10,9 +10,8 @@ namespace krt40 {
 namespace {
 
 // The platform sits below the protocol's address type; a router's address is only shown.
-std::string Dotted(std::uint32_t wireOrder) {
-    std::array<std::uint8_t, 4> bytes{};
-    std::memcpy(bytes.data(), &wireOrder, bytes.size());
+std::string Dotted(TIPv4Address address) {
+    const std::array<std::uint8_t, 4> bytes = address.Bytes();
     return std::to_string(bytes[0]) + '.' + std::to_string(bytes[1]) + '.' +
            std::to_string(bytes[2]) + '.' + std::to_string(bytes[3]);
 }
@@ -26,7 +25,7 @@ TEchoResult NotProbed(const TEchoSeen& seen, const std::string& reason) {
 }  // namespace
 
 void MarkSilenceBehindErrors(std::span<TEchoSeen> seen) {
-    std::set<std::uint32_t> erring;
+    std::set<TIPv4Address> erring;
     for (const TEchoSeen& one : seen) {
         if (one.Path == TEchoPath::Gateway && one.FromRouter) {
             erring.insert(one.Gateway);

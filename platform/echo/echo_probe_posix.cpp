@@ -135,11 +135,17 @@ TEchoSockets OpenEchoSockets(std::size_t addresses) {
     return sockets;
 }
 
-sockaddr_in ToSockaddr(std::uint32_t address) {
+sockaddr_in ToSockaddr(TIPv4Address address) {
     sockaddr_in result{};
     result.sin_family = AF_INET;
-    std::memcpy(&result.sin_addr, &address, sizeof address);
+    std::memcpy(&result.sin_addr, address.Bytes().data(), sizeof result.sin_addr);
     return result;
+}
+
+TIPv4Address AddressOf(const sockaddr_in& address) {
+    TIPv4Address::TBytes bytes{};
+    std::memcpy(bytes.data(), &address.sin_addr, bytes.size());
+    return TIPv4Address::FromBytes(bytes);
 }
 
 // How often the neighbour table is read while an address waits on ARP: often enough to see
@@ -152,7 +158,7 @@ constexpr auto NeighbourReadInterval = std::chrono::milliseconds(100);
 enum class TAsking { None, Broadcast, Unicast };
 
 struct TTarget {
-    std::uint32_t Address = 0;
+    TIPv4Address Address;
     std::size_t Socket = 0;
     bool Done = false;
     TEchoSeen Seen;
@@ -216,7 +222,7 @@ public:
         }
     }
 
-    bool Own(std::uint32_t address) {
+    bool Own(TIPv4Address address) {
         const auto known = OwnAddresses.find(address);
         if (known != OwnAddresses.end()) {
             return known->second;
@@ -230,7 +236,7 @@ public:
 private:
     TNetlinkRoutes Routes;
     std::map<int, std::uint32_t> Bases;
-    std::map<std::uint32_t, bool> OwnAddresses;
+    std::map<TIPv4Address, bool> OwnAddresses;
 };
 
 // One run: the targets' schedule over the sockets. Replies are matched by sequence, source
@@ -238,7 +244,7 @@ private:
 // replaces with its own. ICMP errors are matched by the sequence and destination they quote.
 class TEchoRun {
 public:
-    TEchoRun(const TEchoSockets& sockets, std::span<const std::uint32_t> addresses,
+    TEchoRun(const TEchoSockets& sockets, std::span<const TIPv4Address> addresses,
              const TEchoSchedule& schedule)
         : Sockets(sockets),
           Schedule(schedule),
@@ -313,7 +319,7 @@ private:
         if (!table) {
             return;
         }
-        std::map<std::pair<int, std::uint32_t>, TNetlinkNeighbour> entries;
+        std::map<std::pair<int, TIPv4Address>, TNetlinkNeighbour> entries;
         for (const TNetlinkNeighbour& entry : *table) {
             entries[{entry.Interface, entry.Address}] = entry;
         }
@@ -321,7 +327,7 @@ private:
             if (target.Done || !WaitsOnNeighbours(target)) {
                 continue;
             }
-            const std::uint32_t neighbour =
+            const TIPv4Address neighbour =
                 target.Seen.Path == TEchoPath::Gateway ? target.Seen.Gateway : target.Address;
             const auto found = entries.find({target.Interface, neighbour});
             if (target.Seen.Path == TEchoPath::Gateway) {
@@ -578,12 +584,8 @@ private:
                     buffer[0] != EchoRequestType) {
                     continue;
                 }
-                std::uint32_t to = 0;
-                std::memcpy(&to, &destination.sin_addr, sizeof to);
-                std::uint32_t from = 0;
-                std::memcpy(&from, &offender.sin_addr, sizeof from);
-                Error(static_cast<std::uint16_t>(buffer[6] << 8 | buffer[7]), to,
-                      {error.ee_type, error.ee_code, from});
+                Error(static_cast<std::uint16_t>(buffer[6] << 8 | buffer[7]),
+                      AddressOf(destination), {error.ee_type, error.ee_code, AddressOf(offender)});
             }
         }
     }
@@ -605,8 +607,7 @@ private:
             }
             std::span<const std::uint8_t> message(buffer.data(),
                                                   static_cast<std::size_t>(received));
-            std::uint32_t sourceAddress = 0;
-            std::memcpy(&sourceAddress, &source.sin_addr, sizeof sourceAddress);
+            const TIPv4Address sourceAddress = AddressOf(source);
             if (Sockets.Method == TEchoMethod::RawSocket) {
                 const auto inner = IcmpMessageOf(message);
                 if (!inner) {
@@ -630,7 +631,7 @@ private:
         }
     }
 
-    TTarget* SentTo(std::uint16_t sequence, std::uint32_t address) {
+    TTarget* SentTo(std::uint16_t sequence, TIPv4Address address) {
         const auto sent = Sent.find(sequence);
         if (sent == Sent.end()) {
             return nullptr;
@@ -639,7 +640,7 @@ private:
         return target.Done || target.Address != address ? nullptr : &target;
     }
 
-    void Answer(std::uint16_t sequence, std::uint32_t source) {
+    void Answer(std::uint16_t sequence, TIPv4Address source) {
         TTarget* target = SentTo(sequence, source);
         if (target == nullptr) {
             return;
@@ -652,7 +653,7 @@ private:
 
     // From the address itself, someone is there; from this machine, a neighbour did not answer
     // ARP, which the neighbour table tells better; from anyone else, a router speaks for it.
-    void Error(std::uint16_t sequence, std::uint32_t destination, const TIcmpError& error) {
+    void Error(std::uint16_t sequence, TIPv4Address destination, const TIcmpError& error) {
         TTarget* target = SentTo(sequence, destination);
         if (target == nullptr) {
             return;
@@ -688,7 +689,7 @@ private:
 
 class TPosixEchoProbe final : public TEchoProbe {
 public:
-    TEchoProbeRun ProbeEchoes(std::span<const std::uint32_t> addresses,
+    TEchoProbeRun ProbeEchoes(std::span<const TIPv4Address> addresses,
                               const TEchoSchedule& schedule) override {
         const TEchoSockets sockets = OpenEchoSockets(addresses.size());
         if (sockets.Descriptors.empty()) {

@@ -1,5 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The address value: its conversions each way, its bytes in memory, its order, and 0.0.0.0.
+// The address value: its conversions each way, its bytes in memory and in a socket address, its
+// order, and 0.0.0.0.
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <netinet/in.h>
+#endif
+
 #include "protocol/ipv4_address.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +16,8 @@
 #include <random>
 #include <type_traits>
 #include <vector>
+
+#include "platform/sockets/socket_address_conversion.h"
 
 namespace krt40 {
 namespace {
@@ -46,6 +55,7 @@ TEST(IPv4Address, HostOrderHasTheFirstNumberHighest) {
     const TIPv4Address address = TIPv4Address::FromBytes({10, 1, 2, 250});
     EXPECT_EQ(address.HostOrder(), 0x0A0102FAu);
     EXPECT_EQ(TIPv4Address::FromHostOrder(0x0A0102FA).Bytes(), (TBytes{10, 1, 2, 250}));
+    EXPECT_EQ(FormatIPAddress(TIPv4Address::FromHostOrder(0xC0A80001)), "192.168.0.1");
 }
 
 // The wire-order number, as a socket address keeps it, holds the dotted numbers in memory in
@@ -60,6 +70,21 @@ TEST(IPv4Address, WireOrderNumberHoldsTheBytesInOrderInMemory) {
     const TBytes onWire{192, 168, 7, 1};
     std::memcpy(&stored, onWire.data(), sizeof stored);
     EXPECT_EQ(TIPv4Address::FromWireOrder(stored), TIPv4Address::FromBytes(onWire));
+}
+
+// The system's socket address holds the address as it goes onto the wire, and the port in network
+// order, and gives both back unchanged.
+TEST(IPv4Address, SocketAddressHoldsTheBytesInWireOrder) {
+    const TSocketAddress address{TIPv4Address::FromBytes({10, 1, 2, 250}), 40000};
+    const sockaddr_in system = ToSockaddr(address);
+    TBytes inAddress{};
+    std::memcpy(inAddress.data(), &system.sin_addr, sizeof inAddress);
+    EXPECT_EQ(inAddress, (TBytes{10, 1, 2, 250}));
+    std::array<std::uint8_t, 2> port{};
+    std::memcpy(port.data(), &system.sin_port, sizeof port);
+    EXPECT_EQ(port, (std::array<std::uint8_t, 2>{0x9C, 0x40}));
+    EXPECT_EQ(system.sin_family, AF_INET);
+    EXPECT_EQ(FromSockaddr(system), address);
 }
 
 TEST(IPv4Address, OrdersAsTheDottedNumbersFirstToLast) {
@@ -88,6 +113,7 @@ TEST(IPv4Address, OnlyZeroIsUnspecified) {
     EXPECT_EQ(TIPv4Address(), TIPv4Address::FromBytes({0, 0, 0, 0}));
     EXPECT_EQ(TIPv4Address(), TIPv4Address::FromHostOrder(0));
     EXPECT_EQ(TIPv4Address(), TIPv4Address::FromWireOrder(0));
+    EXPECT_EQ(FormatIPAddress(TIPv4Address()), "0.0.0.0");
     for (std::size_t i = 0; i < 4; ++i) {
         TBytes bytes{};
         bytes[i] = 1;
