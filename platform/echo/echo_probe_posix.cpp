@@ -24,6 +24,7 @@
 #include "platform/echo/echo_probe.h"
 #include "platform/files/descriptor.h"
 #include "platform/neighbours/netlink_route.h"
+#include "platform/sockets/socket_address_conversion.h"
 
 namespace krt40 {
 namespace {
@@ -133,19 +134,6 @@ TEchoSockets OpenEchoSockets(std::size_t addresses) {
         sockets.Descriptors.push_back(std::move(more));
     }
     return sockets;
-}
-
-sockaddr_in ToSockaddr(TIPv4Address address) {
-    sockaddr_in result{};
-    result.sin_family = AF_INET;
-    std::memcpy(&result.sin_addr, address.Bytes().data(), sizeof result.sin_addr);
-    return result;
-}
-
-TIPv4Address AddressOf(const sockaddr_in& address) {
-    TIPv4Address::TBytes bytes{};
-    std::memcpy(bytes.data(), &address.sin_addr, bytes.size());
-    return TIPv4Address::FromBytes(bytes);
 }
 
 // How often the neighbour table is read while an address waits on ARP: often enough to see
@@ -446,7 +434,7 @@ private:
                 continue;
             }
             const TEchoMessage request = BuildEchoRequest(Identifier, Sequence, Token);
-            const sockaddr_in destination = ToSockaddr(target.Address);
+            const sockaddr_in destination = ToSockaddr({target.Address, 0});
             ClearPendingError(Sockets.Descriptors[target.Socket].Get());
             const ssize_t sent = ::sendto(
                 Sockets.Descriptors[target.Socket].Get(), request.data(), request.size(),
@@ -585,7 +573,8 @@ private:
                     continue;
                 }
                 Error(static_cast<std::uint16_t>(buffer[6] << 8 | buffer[7]),
-                      AddressOf(destination), {error.ee_type, error.ee_code, AddressOf(offender)});
+                      FromSockaddr(destination).Address,
+                      {error.ee_type, error.ee_code, FromSockaddr(offender).Address});
             }
         }
     }
@@ -607,7 +596,7 @@ private:
             }
             std::span<const std::uint8_t> message(buffer.data(),
                                                   static_cast<std::size_t>(received));
-            const TIPv4Address sourceAddress = AddressOf(source);
+            const TIPv4Address sourceAddress = FromSockaddr(source).Address;
             if (Sockets.Method == TEchoMethod::RawSocket) {
                 const auto inner = IcmpMessageOf(message);
                 if (!inner) {
