@@ -22,12 +22,6 @@ namespace {
 
 using krt40::TIPv4Address;
 
-std::uint32_t Numeric(TIPv4Address address) {
-    const auto& bytes = address.Bytes();
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-           (std::uint32_t{bytes[2]} << 8) | bytes[3];
-}
-
 // Exactly four runs of decimal digits, each of value 255 at most, joined by single dots.
 std::optional<TIPv4Address> ReadStrictly(std::string_view text) {
     TIPv4Address::TBytes bytes{};
@@ -74,7 +68,8 @@ struct TNetwork {
     std::uint32_t Address;
     int PrefixLength;
 };
-// The same subnets as the reader is given, numerically.
+// The same subnets as the reader is given, as host-order numbers: the rules below are read on
+// those, apart from the reader's own arithmetic.
 const TNetwork Networks[] = {
     {0x0A620011, 24}, {0x0A630001, 31}, {0xC0A80105, 32}, {0x7F000001, 8}, {0x0A5E0005, 23}};
 
@@ -115,14 +110,14 @@ bool AtAnEdge(std::uint32_t value) {
 }
 
 bool ReachesOneDevice(TIPv4Address address, bool edgeAllowed) {
-    const std::uint32_t value = Numeric(address);
+    const std::uint32_t value = address.HostOrder();
     return !InARange(value) && (edgeAllowed || !AtAnEdge(value));
 }
 
 // Where a device can still be reached once moved: none of the above, not the machine's own, not
 // loopback or link-local.
 bool ReachableNew(TIPv4Address address, bool edgeAllowed) {
-    const std::uint32_t value = Numeric(address);
+    const std::uint32_t value = address.HostOrder();
     for (const TNetwork& network : Networks) {
         if (value == network.Address) {
             return false;
@@ -183,12 +178,8 @@ bool UnansweredInTime(const std::string& name) {
 const std::vector<krt40::TLocalNetwork> LocalNetworks = [] {
     std::vector<krt40::TLocalNetwork> networks;
     for (const TNetwork& network : Networks) {
-        const std::uint32_t a = network.Address;
         networks.push_back(
-            {krt40::TIPv4Address::FromBytes(
-                 {static_cast<std::uint8_t>(a >> 24), static_cast<std::uint8_t>(a >> 16),
-                  static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a)}),
-             network.PrefixLength});
+            {krt40::TIPv4Address::FromHostOrder(network.Address), network.PrefixLength});
     }
     return networks;
 }();
