@@ -86,7 +86,7 @@ TSetAddressRequest BuildSetAddressRequest(TIPv4Address newAddress) {
     const std::span<std::uint8_t> bytes(request);
     StoreLittleEndian32(bytes.subspan<RequestCodeOffset, 4>(), RequestCode);
     StoreLittleEndian32(bytes.subspan<AckTagOffset, 4>(), AckTag);
-    const TIPv4Address::TBytes& addressBytes = newAddress.Bytes();
+    const TIPv4Address::TBytes addressBytes = newAddress.Bytes();
     std::uint8_t addressCheck = 255;
     for (std::size_t i = 0; i < addressBytes.size(); ++i) {
         request[NewAddressOffset + i] = addressBytes[i];

@@ -36,7 +36,7 @@ std::optional<TIPv4Address> ParseDottedForm(std::string_view text) {
 }
 
 std::string FormatIPAddress(TIPv4Address address) {
-    const TIPv4Address::TBytes& bytes = address.Bytes();
+    const TIPv4Address::TBytes bytes = address.Bytes();
     std::string text;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0) {

@@ -171,7 +171,8 @@ std::optional<TNetlinkRoute> TNetlinkRoutes::RouteTo(TIPv4Address address) {
     std::string body;
     Append(body, route);
     body.resize(NLMSG_ALIGN(body.size()), '\0');
-    AppendAttribute(body, RTA_DST, address.Bytes().data(), sizeof(TIPv4Address::TBytes));
+    const TIPv4Address::TBytes destination = address.Bytes();
+    AppendAttribute(body, RTA_DST, destination.data(), sizeof destination);
     const auto answer = Ask(Request(RTM_GETROUTE, 0, ++Sequence, body));
     rtmsg found{};
     if (!answer || answer->empty() || !ReadAt(answer->front(), NLMSG_HDRLEN, found)) {
