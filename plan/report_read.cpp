@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "plan/fault_list.h"
-#include "plan/plan_report.h"
+#include "plan/report_format.h"
 #include "plan/setip_messages.h"
 #include "plan/setip_outcomes.h"
 #include "protocol/address_range.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "plan/plan_undo.h"
+#include "plan/undo_format.h"
 
 #include <gtest/gtest.h>
 
