@@ -50,7 +50,7 @@ TMeaningfulRun ProbeWhereMeaningful(std::span<const TIPv4Address> addresses,
                                     const TEchoSchedule& schedule, TEchoProbe& probe) {
     TMeaningfulRun meaningful;
     TEchoProbeRun& run = meaningful.Run;
-    std::vector<std::uint32_t> asked;
+    std::vector<TIPv4Address> asked;
     std::vector<std::size_t> places;
     run.Results.resize(addresses.size());
     for (std::size_t i = 0; i < addresses.size(); ++i) {

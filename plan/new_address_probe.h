@@ -33,8 +33,8 @@ inline constexpr TEchoSchedule AfterChangeSchedule{10, std::chrono::milliseconds
 
 // One device to be moved: where it is and where it goes.
 struct TAddressChange {
-    TIPv4Address Device = 0;
-    TIPv4Address NewAddress = 0;
+    TIPv4Address Device;
+    TIPv4Address NewAddress;
 };
 
 // What was at a new address before anything was sent. Taken only when something answered and

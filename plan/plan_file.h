@@ -34,8 +34,8 @@ struct TPlanLine {
     std::size_t LineNumber = 0;
     std::string DeviceText;
     std::string NewText;
-    TIPv4Address Device = 0;
-    TIPv4Address NewAddress = 0;
+    TIPv4Address Device;
+    TIPv4Address NewAddress;
 };
 
 // A plan as read: its devices in file order, the separator its report is to use, and the faults

@@ -31,14 +31,14 @@ struct TLookups {
         : Names(std::move(names)),
           Lookup(std::move(lookup)),
           Answers(Names.size(), TAnswer::Awaited),
-          Addresses(Names.size(), 0) {}
+          Addresses(Names.size()) {}
 
     void LookUp(std::size_t index) {
         const std::optional<TIPv4Address> address = Lookup(Names[index]);
         {
             const std::lock_guard hold(Lock);
             Answers[index] = address ? TAnswer::Found : TAnswer::NotFound;
-            Addresses[index] = address.value_or(0);
+            Addresses[index] = address.value_or(TIPv4Address());
             ++Ended;
         }
         Changed.notify_all();

@@ -105,7 +105,7 @@ std::optional<TAtNewAddress> AtNewOfWord(const std::string& word) {
 // The address a row `sending` names in its message.
 TIPv4Address SendingAddress(const std::string& message) {
     if (!message.starts_with(SendingMessagePrefix)) {
-        return 0;
+        return {};
     }
     // The address ends the sentence: its full stop follows it.
     std::string_view address = std::string_view(message).substr(SendingMessagePrefix.size());
@@ -113,7 +113,7 @@ TIPv4Address SendingAddress(const std::string& message) {
     if (address.ends_with('.')) {
         address.remove_suffix(1);
     }
-    return ParsePlanAddress(address).value_or(0);
+    return ParsePlanAddress(address).value_or(TIPv4Address());
 }
 
 struct TRow {
@@ -138,7 +138,7 @@ std::optional<std::string> ReadRow(const std::vector<std::string>& fields, bool 
     if (row.Line.DeviceText.empty()) {
         return "chybí zařízení.";
     }
-    row.Line.Device = ParsePlanAddress(fields[Device]).value_or(0);
+    row.Line.Device = ParsePlanAddress(fields[Device]).value_or(TIPv4Address());
     row.Line.NewText = fields[New];
     const std::optional<TIPv4Address> newAddress = ParsePlanAddress(fields[New]);
     if (!newAddress) {
@@ -167,7 +167,7 @@ std::optional<std::string> ReadRow(const std::vector<std::string>& fields, bool 
         }
         row.Result.AtNew = *atNew;
     }
-    if (row.Line.Device == 0 && row.Result.Outcome == TLineOutcome::Sending) {
+    if (row.Line.Device.IsUnspecified() && row.Result.Outcome == TLineOutcome::Sending) {
         row.Line.Device = SendingAddress(row.Result.Message);
     }
     return std::nullopt;
@@ -219,7 +219,7 @@ TReportRead ReadReport(std::string_view text) {
             continue;
         }
         // The address a row `sending` gave a name stays; the result is the last row's.
-        line.Device = line.Device != 0 ? line.Device : row.Line.Device;
+        line.Device = !line.Device.IsUnspecified() ? line.Device : row.Line.Device;
         earlier->second.Result = row.Result;
     }
     read.Faults = faults.Lines();

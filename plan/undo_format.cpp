@@ -22,7 +22,7 @@ std::string OneLine(std::string text) {
 // the name alone where its address is not known.
 std::string LineShown(const TPlanLine& line) {
     const std::string device = FormatIPAddress(line.Device);
-    const std::string named = line.Device == 0 ? Shown(line.DeviceText)
+    const std::string named = line.Device.IsUnspecified() ? Shown(line.DeviceText)
                               : line.DeviceText == device
                                   ? device
                                   : Shown(line.DeviceText) + " (" + device + ")";
@@ -88,7 +88,7 @@ std::string UnknownWayBack(char separator) {
 // address is not known.
 std::string MayBeBack(const TPlanLine& line, char separator,
                       std::span<const TLocalNetwork> networks, std::string_view takeBack) {
-    if (line.Device == 0) {
+    if (line.Device.IsUnspecified()) {
         return std::string(".") + UnknownWayBack(separator);
     }
     if (const TWayBackFaults faults = WayBackFaults(line, networks); !faults.Text.empty()) {
@@ -100,7 +100,7 @@ std::string MayBeBack(const TPlanLine& line, char separator,
 // The acknowledged lines that the undo plan puts back, by way of a line a plan takes.
 bool PutsBack(const TPlanLine& line, const TLineResult& result,
               std::span<const TLocalNetwork> networks) {
-    return result.Outcome == TLineOutcome::Acknowledged && line.Device != 0 &&
+    return result.Outcome == TLineOutcome::Acknowledged && !line.Device.IsUnspecified() &&
            WayBackFaults(line, networks).Text.empty();
 }
 
@@ -119,7 +119,7 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
             case TLineOutcome::Acknowledged:
                 if (PutsBack(line, result, networks)) {
                     body += WayBack(line, separator);
-                } else if (line.Device == 0) {
+                } else if (line.Device.IsUnspecified()) {
                     body += note + "potvrdilo, zpět se ale nevrací." + UnknownWayBack(separator);
                 } else {
                     body += note + "potvrdilo, zpět se ale nevrací." +

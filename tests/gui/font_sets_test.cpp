@@ -208,7 +208,7 @@ private slots:
 
     void confirmShowsItsWholeText() {
         const QString longest =
-            ToQString(krt40::ComposeQuestion(krt40::IPv4AddressFromBytes({255, 255, 255, 255})));
+            ToQString(krt40::ComposeQuestion(krt40::TIPv4Address::FromBytes({255, 255, 255, 255})));
         const int dpi = static_cast<int>(std::lround(Form->screen()->logicalDotsPerInchY()));
         QSize icon;
         CheckDialog([&] { TMessageDialogs().Confirm(Form.get(), longest); },

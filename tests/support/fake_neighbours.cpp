@@ -21,7 +21,7 @@ std::optional<TNeighbourStates> TFakeNeighbours::States() {
     return states;
 }
 
-bool TFakeNeighbours::ReachedByArp(std::uint32_t address) {
+bool TFakeNeighbours::ReachedByArp(TIPv4Address address) {
     return OnLink.contains(FormatIPAddress(address));
 }
 

@@ -33,7 +33,7 @@ TEST(EmulatorArgumentsTest, ReadsEveryOption) {
 TEST(EmulatorArgumentsTest, DefaultsListenOnEveryAddressAtTheDevicePort) {
     const TEmulatorArguments parsed = ReadEmulatorArguments({});
     EXPECT_EQ(parsed.Error, "");
-    EXPECT_EQ(parsed.Options.Listen, (TSocketAddress{0, DevicePort}));
+    EXPECT_EQ(parsed.Options.Listen, (TSocketAddress{TIPv4Address(), DevicePort}));
 }
 
 TEST(EmulatorArgumentsTest, RefusesBadInputWithAMessage) {

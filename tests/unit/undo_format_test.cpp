@@ -33,7 +33,7 @@ protected:
     static TPlan ReadWithFaults(const std::string& text, std::span<const TLocalNetwork> networks,
                                 TEdgeOctet edge) {
         const TNameResolver resolve = [](const std::vector<std::string>&) {
-            return TNamesFound{{{"tiskarna.hala2", IPv4AddressFromBytes({10, 1, 2, 9})}}, {}};
+            return TNamesFound{{{"tiskarna.hala2", TIPv4Address::FromBytes({10, 1, 2, 9})}}, {}};
         };
         return ReadPlan(text, resolve, networks, edge);
     }
@@ -141,8 +141,8 @@ TEST_F(PlanUndoTest, UnansweredLineCanBeTakenBack) {
 // Each such line says why; where only the option stands in the way, the way back is there to
 // take by hand, and a plan then takes it with the option alone.
 TEST_F(PlanUndoTest, WayBackThatAPlanWouldRefuseIsACommentSayingWhy) {
-    const std::vector<TLocalNetwork> networks = {{IPv4AddressFromBytes({10, 98, 0, 17}), 24},
-                                                 {IPv4AddressFromBytes({127, 0, 0, 1}), 8}};
+    const std::vector<TLocalNetwork> networks = {{TIPv4Address::FromBytes({10, 98, 0, 17}), 24},
+                                                 {TIPv4Address::FromBytes({127, 0, 0, 1}), 8}};
     const TPlan plan = Read(
         "10.81.0.255;10.81.1.10\n127.0.0.2;10.1.3.2\n10.98.0.17;10.1.3.3\n10.1.2.4;10.82.0.0\n"
         "10.1.2.5;10.1.3.5\n10.1.2.6;10.1.3.6\n",

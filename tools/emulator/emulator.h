@@ -20,7 +20,7 @@ namespace krt40 {
 
 // How the stand-in device behaves; the defaults answer every good request at once.
 struct TEmulatorOptions {
-    TSocketAddress Listen{0, DevicePort};
+    TSocketAddress Listen{{}, DevicePort};
     int IgnoreFirst = 0;
     bool Silent = false;
     std::chrono::milliseconds Delay{0};

@@ -48,8 +48,9 @@ int RunEmulatorCli(const std::vector<std::string>& args, std::ostream& out, std:
         return 1;
     }
     const auto endpoint = [&](int steps) {
-        return FormatIPAddress(AddressAfter(read.Options.Listen.Address, steps).value_or(0)) + ':' +
-               std::to_string(read.Options.Listen.Port);
+        return FormatIPAddress(
+                   AddressAfter(read.Options.Listen.Address, steps).value_or(TIPv4Address())) +
+               ':' + std::to_string(read.Options.Listen.Port);
     };
     out << "krt40-emulator naslouchá na " << endpoint(0);
     if (read.Count > 1) {

@@ -13,7 +13,7 @@ namespace krt40 {
 // How the device judges a datagram: accepted with the address it is to take, or rejected and why.
 struct TRequestVerdict {
     bool Accepted = false;
-    TIPv4Address NewAddress = 0;
+    TIPv4Address NewAddress;
     std::string Reason;
 };
 

@@ -227,7 +227,7 @@ public:
     TStoppableEcho(TEchoProbe& inner, const TInterruptCatch& interrupt)
         : Inner(inner), StopRequested([&interrupt] { return interrupt.Requested(); }) {}
 
-    TEchoProbeRun ProbeEchoes(std::span<const std::uint32_t> addresses,
+    TEchoProbeRun ProbeEchoes(std::span<const TIPv4Address> addresses,
                               const TEchoSchedule& schedule) override {
         TEchoSchedule stoppable = schedule;
         stoppable.StopRequested = &StopRequested;

@@ -102,17 +102,18 @@ int UsageError(TConsole& console, const std::string& message) {
 // DEVICE converted once, with the sockets layer started so that a name resolves; else the
 // step the command would have failed at, so that --check ends as the command does without it.
 struct TDeviceConverted {
-    TIPv4Address Address = 0;
+    TIPv4Address Address;
     std::optional<TFailureStep> Failure;
 };
 
 TDeviceConverted ConvertDevice(const std::string& device, TSocketsLayer& sockets) {
     const TSocketsStartup startup = TSocketsStartup::Acquire(sockets);
     if (!startup) {
-        return {0, TFailureStep::SocketsStartup};
+        return {{}, TFailureStep::SocketsStartup};
     }
     const TIPv4Address address = ParseIPAddress(device, sockets);
-    return {address, address == 0 ? std::optional(TFailureStep::DeviceAddress) : std::nullopt};
+    return {address,
+            address.IsUnspecified() ? std::optional(TFailureStep::DeviceAddress) : std::nullopt};
 }
 
 // Before the question: whether anything answers at the new address already. Nothing when the
