@@ -8,9 +8,32 @@
 #include "plan/fault_list.h"
 #include "plan/setip_outcomes.h"
 #include "protocol/address_range.h"
+#include "text/filled_text.h"
 
 namespace krt40 {
 namespace {
+
+// Each verdict has its one row, told by a word no other verdict has, so that the column at_new
+// reads back as it was written; its sentences name only the new address.
+constexpr bool EveryVerdictHasOneRow() {
+    for (int verdict = 0; verdict <= static_cast<int>(TAtNewAddress::CannotProbe); ++verdict) {
+        if (std::count_if(AtNewTable.begin(), AtNewTable.end(), [&](const TAtNewRow& row) {
+                return row.Verdict == static_cast<TAtNewAddress>(verdict);
+            }) != 1) {
+            return false;
+        }
+    }
+    for (const TAtNewRow& row : AtNewTable) {
+        if (std::count_if(AtNewTable.begin(), AtNewTable.end(),
+                          [&](const TAtNewRow& other) { return other.Word == row.Word; }) != 1 ||
+            !GapsAmong(row.Acknowledged, {"address"}) ||
+            !GapsAmong(row.NotAcknowledged, {"address"})) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryVerdictHasOneRow());
 
 // A sentence begins with a capital; our sentences begin with an ASCII letter.
 std::string Sentence(const std::string& place, std::string text) {
@@ -89,6 +112,17 @@ std::string TakenBecause(const TEchoResult& result) {
 const TFindingRow& RowOf(TEchoFound found) {
     return *std::find_if(FindingTable.begin(), FindingTable.end(),
                          [found](const TFindingRow& row) { return row.Found == found; });
+}
+
+const TAtNewRow& AtNewRowOf(TAtNewAddress verdict) {
+    return *std::find_if(AtNewTable.begin(), AtNewTable.end(),
+                         [verdict](const TAtNewRow& row) { return row.Verdict == verdict; });
+}
+
+std::optional<TAtNewAddress> AtNewOfWord(std::string_view word) {
+    const auto row = std::find_if(AtNewTable.begin(), AtNewTable.end(),
+                                  [word](const TAtNewRow& each) { return each.Word == word; });
+    return row == AtNewTable.end() ? std::nullopt : std::optional(row->Verdict);
 }
 
 TBeforeChange CheckNewAddresses(std::span<const TAddressChange> changes,

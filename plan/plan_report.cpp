@@ -12,20 +12,6 @@ namespace {
 
 constexpr std::string_view NotAttemptedText = "nezahájeno";
 
-std::string AtNewCell(TAtNewAddress atNew) {
-    switch (atNew) {
-        case TAtNewAddress::Answers:
-            return "odpovídá";
-        case TAtNewAddress::Silent:
-            return "neodpovídá";
-        case TAtNewAddress::CannotProbe:
-            return "nelze zjistit";
-        case TAtNewAddress::NotProbed:
-            break;
-    }
-    return "";
-}
-
 std::string Message(const TLineResult& result) {
     return result.Outcome == TLineOutcome::NotAttempted ? std::string(NotAttemptedText)
                                                         : result.Message;
@@ -137,20 +123,6 @@ std::string JsonString(const std::string& text) {
 
 }  // namespace
 
-std::string_view AtNewName(TAtNewAddress atNew) {
-    switch (atNew) {
-        case TAtNewAddress::Answers:
-            return "answers";
-        case TAtNewAddress::Silent:
-            return "silent";
-        case TAtNewAddress::CannotProbe:
-            return "cannot-probe";
-        case TAtNewAddress::NotProbed:
-            break;
-    }
-    return "";
-}
-
 void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines) {
     std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa"}};
     for (const TPlanLine& line : lines) {
@@ -176,7 +148,7 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
     for (std::size_t i = 0; i < lines.size(); ++i) {
         TRow row = LineCells(lines[i]);
         if (check) {
-            row.push_back(AtNewCell(results[i].AtNew));
+            row.emplace_back(AtNewRowOf(results[i].AtNew).Cell);
         }
         row.push_back(ResultCell(results[i]));
         rows.push_back(std::move(row));
@@ -221,7 +193,7 @@ std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& res
                                     Milliseconds(result),
                                     sending ? "" : std::to_string(result.Sent)};
     if (columns == TReportForm::WithCheck) {
-        fields.emplace_back(AtNewName(result.AtNew));
+        fields.emplace_back(AtNewRowOf(result.AtNew).Word);
     }
     return CsvRecord(separator, fields, form);
 }
@@ -246,7 +218,7 @@ void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
             << ",\"message\":" << JsonString(Message(result)) << ",\"attempts\":" << result.Attempts
             << ",\"ms\":" << (ms.empty() ? "null" : ms) << ",\"sent\":" << result.Sent;
         if (form == TReportForm::WithCheck) {
-            const std::string_view atNew = AtNewName(result.AtNew);
+            const std::string_view atNew = AtNewRowOf(result.AtNew).Word;
             out << ",\"at_new\":"
                 << (atNew.empty() ? std::string("null") : JsonString(std::string(atNew)));
         }

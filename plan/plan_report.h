@@ -4,7 +4,6 @@
 
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "plan/plan_file.h"
@@ -46,10 +45,6 @@ void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLi
 void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
                      const std::vector<TLineResult>& results,
                      TReportForm form = TReportForm::Plain);
-
-// What answered at the new address, as the column at_new says it for scripts; empty where it
-// was not probed.
-std::string_view AtNewName(TAtNewAddress atNew);
 
 // The live progress line, without its line end.
 std::string ProgressText(const TPlanTally& tally, std::size_t total);

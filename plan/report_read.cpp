@@ -92,16 +92,6 @@ std::optional<TLineOutcome> OutcomeOfWord(const std::string& word) {
     return row == OutcomeTable.end() ? std::nullopt : std::optional(row->Line);
 }
 
-std::optional<TAtNewAddress> AtNewOfWord(const std::string& word) {
-    for (const TAtNewAddress atNew : {TAtNewAddress::NotProbed, TAtNewAddress::Answers,
-                                      TAtNewAddress::Silent, TAtNewAddress::CannotProbe}) {
-        if (AtNewName(atNew) == word) {
-            return atNew;
-        }
-    }
-    return std::nullopt;
-}
-
 // The address a row `sending` names in its message.
 TIPv4Address SendingAddress(const std::string& message) {
     if (!message.starts_with(SendingMessagePrefix)) {

@@ -265,7 +265,8 @@ void CheckAfterChange(const std::vector<TPlanLine>& lines,
     const std::vector<TAtNewAddress> verdicts = ProbeNewAddresses(addresses, echo);
     if (interrupt.Requested()) {
         console.Err << "Přerušeno: ověřování nových IP adres skončilo; co se nestihlo, je "
-                       "uvedeno jako nelze zjistit.\n";
+                       "uvedeno jako "
+                    << AtNewRowOf(TAtNewAddress::CannotProbe).Cell << ".\n";
     }
     for (std::size_t k = 0; k < sent.size(); ++k) {
         TLineResult& result = results[sent[k]];
