@@ -5,17 +5,11 @@
 #include <string_view>
 
 #include "plan/setip_messages.h"
+#include "text/filled_text.h"
 #include "text/shown_text.h"
 
 namespace krt40 {
 namespace {
-
-constexpr std::string_view NotAttemptedText = "nezahájeno";
-
-std::string Message(const TLineResult& result) {
-    return result.Outcome == TLineOutcome::NotAttempted ? std::string(NotAttemptedText)
-                                                        : result.Message;
-}
 
 // The time is known once something was sent.
 std::string Milliseconds(const TLineResult& result) {
@@ -23,17 +17,10 @@ std::string Milliseconds(const TLineResult& result) {
 }
 
 std::string ResultCell(const TLineResult& result) {
-    if (result.Outcome == TLineOutcome::Acknowledged) {
-        return "potvrdilo (pokus " + std::to_string(result.Attempts) + ", " + Milliseconds(result) +
-               " ms)";
-    }
-    if (MayHaveArrived(result.Outcome, result.Sent)) {
-        return Message(result) + " (odesláno " + std::to_string(result.Sent) + "×)";
-    }
-    if (result.Outcome == TLineOutcome::ProbablyChanged) {
-        return "nejspíš změněno: nepotvrdilo, na nové adrese ale odpovídá";
-    }
-    return Message(result);
+    return Filled(TellingOf(result).Cell, {{"message", LineMessage(result)},
+                                           {"attempts", std::to_string(result.Attempts)},
+                                           {"ms", Milliseconds(result)},
+                                           {"sent", std::to_string(result.Sent)}});
 }
 
 using TRow = std::vector<std::string>;
@@ -143,8 +130,6 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
     }
     rows.front().emplace_back("výsledek");
     std::size_t acknowledged = 0;
-    std::size_t changed = 0;
-    std::size_t elsewhere = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         TRow row = LineCells(lines[i]);
         if (check) {
@@ -153,16 +138,16 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
         row.push_back(ResultCell(results[i]));
         rows.push_back(std::move(row));
         acknowledged += results[i].Outcome == TLineOutcome::Acknowledged ? 1 : 0;
-        changed += results[i].Outcome == TLineOutcome::ProbablyChanged ? 1 : 0;
-        elsewhere += results[i].Outcome == TLineOutcome::AnsweredElsewhere ? 1 : 0;
     }
     WriteColumns(out, rows);
     out << "Potvrdilo " << acknowledged << " z " << lines.size() << " zařízení.\n";
-    if (changed > 0) {
-        out << MostLikelyChangedCount(changed) << '\n';
-    }
-    if (elsewhere > 0) {
-        out << AnsweredElsewhereCount(elsewhere) << '\n';
+    for (const TOutcomeRow& outcome : OutcomeTable) {
+        const auto counted = std::count_if(
+            results.begin(), results.end(),
+            [&](const TLineResult& result) { return result.Outcome == outcome.Line; });
+        if (outcome.Counted != nullptr && counted > 0) {
+            out << outcome.Counted(static_cast<std::size_t>(counted)) << '\n';
+        }
     }
     if (std::any_of(results.begin(), results.end(), [](const TLineResult& result) {
             return MayHaveArrived(result.Outcome, result.Sent);
@@ -182,16 +167,15 @@ std::string CsvHeader(char separator, TReportForm columns) {
 
 std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,
                    TCsvFields form, TReportForm columns) {
-    // While its requests go out, how many were sent is not known yet.
-    const bool sending = result.Outcome == TLineOutcome::Sending;
+    const bool counted = OutcomeOfLine(result.Outcome).CountsKnown;
     std::vector<std::string> fields{std::to_string(line.LineNumber),
                                     line.DeviceText,
                                     FormatIPAddress(line.NewAddress),
                                     std::string(OutcomeOfLine(result.Outcome).Word),
-                                    Message(result),
-                                    sending ? "" : std::to_string(result.Attempts),
+                                    LineMessage(result),
+                                    counted ? std::to_string(result.Attempts) : "",
                                     Milliseconds(result),
-                                    sending ? "" : std::to_string(result.Sent)};
+                                    counted ? std::to_string(result.Sent) : ""};
     if (columns == TReportForm::WithCheck) {
         fields.emplace_back(AtNewRowOf(result.AtNew).Word);
     }
@@ -215,8 +199,9 @@ void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
             << ",\"device\":" << JsonString(lines[i].DeviceText)
             << ",\"new\":" << JsonString(FormatIPAddress(lines[i].NewAddress))
             << ",\"result\":" << JsonString(std::string(OutcomeOfLine(result.Outcome).Word))
-            << ",\"message\":" << JsonString(Message(result)) << ",\"attempts\":" << result.Attempts
-            << ",\"ms\":" << (ms.empty() ? "null" : ms) << ",\"sent\":" << result.Sent;
+            << ",\"message\":" << JsonString(LineMessage(result))
+            << ",\"attempts\":" << result.Attempts << ",\"ms\":" << (ms.empty() ? "null" : ms)
+            << ",\"sent\":" << result.Sent;
         if (form == TReportForm::WithCheck) {
             const std::string_view atNew = AtNewRowOf(result.AtNew).Word;
             out << ",\"at_new\":"

@@ -86,12 +86,6 @@ std::optional<int> Count(const std::string& text) {
     return value;
 }
 
-std::optional<TLineOutcome> OutcomeOfWord(const std::string& word) {
-    const auto row = std::find_if(OutcomeTable.begin(), OutcomeTable.end(),
-                                  [&](const TOutcomeRow& each) { return each.Word == word; });
-    return row == OutcomeTable.end() ? std::nullopt : std::optional(row->Line);
-}
-
 // The address a row `sending` names in its message.
 TIPv4Address SendingAddress(const std::string& message) {
     if (!message.starts_with(SendingMessagePrefix)) {

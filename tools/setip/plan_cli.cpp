@@ -185,19 +185,14 @@ private:
     std::vector<std::size_t> Unsent;
 };
 
-// The highest of the lines' codes; a line that most likely changed counts only where every
-// other line was acknowledged, since a line that failed outright says more.
+// The code of the highest-ranked line, as the table of outcomes ranks them.
 int ExitCodeOf(const std::vector<TLineResult>& results) {
-    int code = ExitAcknowledged;
-    bool changed = false;
+    const TOutcomeRow* highest = &OutcomeOfLine(TLineOutcome::Acknowledged);
     for (const TLineResult& result : results) {
-        if (result.Outcome == TLineOutcome::ProbablyChanged) {
-            changed = true;
-        } else {
-            code = std::max(code, OutcomeOfLine(result.Outcome).PlanExit);
-        }
+        const TOutcomeRow& row = OutcomeOfLine(result.Outcome);
+        highest = row.PlanRank > highest->PlanRank ? &row : highest;
     }
-    return changed && code == ExitAcknowledged ? ExitProbablyChanged : code;
+    return highest->PlanExit;
 }
 
 // Before anything is sent: every new address probed at once. Nothing when the run may go on,

@@ -239,7 +239,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
             console.Err << (*converted.Failure == TFailureStep::SocketsStartup ? MsgSocketsStartup
                                                                                : MsgDeviceAddress)
                         << '\n';
-            return *OutcomeOfRun(converted.Failure).SingleDeviceExit;
+            return OutcomeOfRun(converted.Failure).SingleDeviceExit;
         }
         device = converted.Address;
         if (const std::optional<int> refused = CheckDeviceBeforeChange(
@@ -249,7 +249,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     }
     TTerminalUi ui(console, read, neighbours, device);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
-    const TOutcomeRow& outcome = OutcomeOfRun(failure);
+    const TRunEndRow& outcome = OutcomeOfRun(failure);
     const int sent = SentToDevice(outcome.Line, ui.Sent(failure), device, read.Device,
                                   ui.ReachSinceYes(), sockets, console);
     if (MayHaveArrived(outcome.Line, sent)) {
@@ -258,7 +258,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     if (!failure) {
         console.Out << AcknowledgedMessage(*newAddress.Address) << '\n';
     }
-    const int code = *outcome.SingleDeviceExit;
+    const int code = outcome.SingleDeviceExit;
     if (!check) {
         return code;
     }
