@@ -7,6 +7,7 @@
 
 #include "plan/fault_list.h"
 #include "plan/setip_outcomes.h"
+#include "plan/table_check.h"
 #include "protocol/address_range.h"
 #include "text/filled_text.h"
 
@@ -15,25 +16,12 @@ namespace {
 
 // Each verdict has its one row, told by a word no other verdict has, so that the column at_new
 // reads back as it was written; its sentences name only the new address.
-constexpr bool EveryVerdictHasOneRow() {
-    for (int verdict = 0; verdict <= static_cast<int>(TAtNewAddress::CannotProbe); ++verdict) {
-        if (std::count_if(AtNewTable.begin(), AtNewTable.end(), [&](const TAtNewRow& row) {
-                return row.Verdict == static_cast<TAtNewAddress>(verdict);
-            }) != 1) {
-            return false;
-        }
-    }
-    for (const TAtNewRow& row : AtNewTable) {
-        if (std::count_if(AtNewTable.begin(), AtNewTable.end(),
-                          [&](const TAtNewRow& other) { return other.Word == row.Word; }) != 1 ||
-            !GapsAmong(row.Acknowledged, {"address"}) ||
-            !GapsAmong(row.NotAcknowledged, {"address"})) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(EveryVerdictHasOneRow());
+static_assert(OneRowEach(AtNewTable, TAtNewAddress::CannotProbe,
+                         [](const TAtNewRow& row) { return row.Verdict; }));
+static_assert(NoTwoAlike(AtNewTable, [](const TAtNewRow& row) { return row.Word; }));
+static_assert(std::all_of(AtNewTable.begin(), AtNewTable.end(), [](const TAtNewRow& row) {
+    return GapsAmong(row.Acknowledged, {"address"}) && GapsAmong(row.NotAcknowledged, {"address"});
+}));
 
 // A sentence begins with a capital; our sentences begin with an ASCII letter.
 std::string Sentence(const std::string& place, std::string text) {

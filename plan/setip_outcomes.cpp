@@ -5,24 +5,17 @@
 #include <algorithm>
 
 #include "plan/plan_run.h"
+#include "plan/table_check.h"
 #include "text/filled_text.h"
 
 namespace krt40 {
 namespace {
 
 // Each way a run can end has its one row, so that the lookup of a run's end always finds one.
-constexpr bool EveryStepHasOneRow() {
-    for (int step = 0; step <= static_cast<int>(TFailureStep::Other); ++step) {
-        if (std::count_if(RunEndTable.begin(), RunEndTable.end(), [&](const TRunEndRow& row) {
-                return row.Step == static_cast<TFailureStep>(step);
-            }) != 1) {
-            return false;
-        }
-    }
-    return std::count_if(RunEndTable.begin(), RunEndTable.end(),
-                         [](const TRunEndRow& row) { return !row.Step; }) == 1;
-}
-static_assert(EveryStepHasOneRow());
+static_assert(OneRowEach(RunEndTable, TFailureStep::Other,
+                         [](const TRunEndRow& row) { return row.Step; }));
+static_assert(std::count_if(RunEndTable.begin(), RunEndTable.end(),
+                            [](const TRunEndRow& row) { return !row.Step; }) == 1);
 
 constexpr bool TellsOnlyOfTheLine(const TTelling& told) {
     return !told.Cell.empty() && GapsAmong(told.Cell, {"message", "attempts", "ms", "sent"}) &&
@@ -32,29 +25,16 @@ constexpr bool TellsOnlyOfTheLine(const TTelling& told) {
 // Each line outcome has its one row, told by a word no other outcome has, so that the result
 // reads back as it was written; every form has only the gaps its place fills; lines of the same
 // rank give the plan the same code.
-constexpr bool EveryOutcomeHasOneRow() {
-    for (int outcome = 0; outcome <= static_cast<int>(TLineOutcome::Sending); ++outcome) {
-        if (std::count_if(OutcomeTable.begin(), OutcomeTable.end(), [&](const TOutcomeRow& row) {
-                return row.Line == static_cast<TLineOutcome>(outcome);
-            }) != 1) {
-            return false;
-        }
-    }
-    for (const TOutcomeRow& row : OutcomeTable) {
-        for (const TOutcomeRow& other : OutcomeTable) {
-            if (&row != &other && (row.Word == other.Word || (row.PlanRank == other.PlanRank &&
-                                                              row.PlanExit != other.PlanExit))) {
-                return false;
-            }
-        }
-        if (row.Word.empty() || !TellsOnlyOfTheLine(row.Told) ||
-            (row.Unsent && !TellsOnlyOfTheLine(*row.Unsent))) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(EveryOutcomeHasOneRow());
+static_assert(OneRowEach(OutcomeTable, TLineOutcome::Sending,
+                         [](const TOutcomeRow& row) { return row.Line; }));
+static_assert(NoTwoAlike(OutcomeTable, [](const TOutcomeRow& row) { return row.Word; }));
+static_assert(std::all_of(OutcomeTable.begin(), OutcomeTable.end(), [](const TOutcomeRow& row) {
+    return !row.Word.empty() && TellsOnlyOfTheLine(row.Told) &&
+           (!row.Unsent || TellsOnlyOfTheLine(*row.Unsent)) &&
+           std::all_of(OutcomeTable.begin(), OutcomeTable.end(), [&](const TOutcomeRow& other) {
+               return other.PlanRank != row.PlanRank || other.PlanExit == row.PlanExit;
+           });
+}));
 
 }  // namespace
 
