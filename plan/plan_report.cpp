@@ -11,16 +11,15 @@
 namespace krt40 {
 namespace {
 
-// The time is known once something was sent.
-std::string Milliseconds(const TLineResult& result) {
-    return result.Attempts > 0 ? std::to_string(result.Elapsed.count()) : std::string();
-}
-
-std::string ResultCell(const TLineResult& result) {
-    return Filled(TellingOf(result).Cell, {{"message", LineMessage(result)},
-                                           {"attempts", std::to_string(result.Attempts)},
-                                           {"ms", Milliseconds(result)},
-                                           {"sent", std::to_string(result.Sent)}});
+// The cell's gaps are the line's values in the report, empty where they are not known.
+std::string ResultCell(const TPlanLine& line, const TLineResult& result) {
+    const auto value = [&](TReportColumn column) {
+        return ColumnValue(column, line, result).value_or(std::string());
+    };
+    return Filled(TellingOf(result).Cell, {{"message", value(TReportColumn::Message)},
+                                           {"attempts", value(TReportColumn::Attempts)},
+                                           {"ms", value(TReportColumn::Ms)},
+                                           {"sent", value(TReportColumn::Sent)}});
 }
 
 using TRow = std::vector<std::string>;
@@ -135,7 +134,7 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
         if (check) {
             row.emplace_back(AtNewRowOf(results[i].AtNew).Cell);
         }
-        row.push_back(ResultCell(results[i]));
+        row.push_back(ResultCell(lines[i], results[i]));
         rows.push_back(std::move(row));
         acknowledged += results[i].Outcome == TLineOutcome::Acknowledged ? 1 : 0;
     }
@@ -157,27 +156,18 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
 }
 
 std::string CsvHeader(char separator, TReportForm columns) {
-    std::vector<std::string> names{"line",    "device",   "new", "result",
-                                   "message", "attempts", "ms",  "sent"};
-    if (columns == TReportForm::WithCheck) {
-        names.emplace_back("at_new");
+    std::vector<std::string> names;
+    for (const TReportColumnRow& column : ReportColumns(columns)) {
+        names.emplace_back(column.Name);
     }
     return CsvRecord(separator, names);
 }
 
 std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,
                    TCsvFields form, TReportForm columns) {
-    const bool counted = OutcomeOfLine(result.Outcome).CountsKnown;
-    std::vector<std::string> fields{std::to_string(line.LineNumber),
-                                    line.DeviceText,
-                                    FormatIPAddress(line.NewAddress),
-                                    std::string(OutcomeOfLine(result.Outcome).Word),
-                                    LineMessage(result),
-                                    counted ? std::to_string(result.Attempts) : "",
-                                    Milliseconds(result),
-                                    counted ? std::to_string(result.Sent) : ""};
-    if (columns == TReportForm::WithCheck) {
-        fields.emplace_back(AtNewRowOf(result.AtNew).Word);
+    std::vector<std::string> fields;
+    for (const TReportColumnRow& column : ReportColumns(columns)) {
+        fields.push_back(column.Value(line, result).value_or(std::string(column.CsvUnknown)));
     }
     return CsvRecord(separator, fields, form);
 }
@@ -193,21 +183,17 @@ void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLi
 void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
                      const std::vector<TLineResult>& results, TReportForm form) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const TLineResult& result = results[i];
-        const std::string ms = Milliseconds(result);
-        out << "{\"line\":" << lines[i].LineNumber
-            << ",\"device\":" << JsonString(lines[i].DeviceText)
-            << ",\"new\":" << JsonString(FormatIPAddress(lines[i].NewAddress))
-            << ",\"result\":" << JsonString(std::string(OutcomeOfLine(result.Outcome).Word))
-            << ",\"message\":" << JsonString(LineMessage(result))
-            << ",\"attempts\":" << result.Attempts << ",\"ms\":" << (ms.empty() ? "null" : ms)
-            << ",\"sent\":" << result.Sent;
-        if (form == TReportForm::WithCheck) {
-            const std::string_view atNew = AtNewRowOf(result.AtNew).Word;
-            out << ",\"at_new\":"
-                << (atNew.empty() ? std::string("null") : JsonString(std::string(atNew)));
+        std::string object;
+        for (const TReportColumnRow& column : ReportColumns(form)) {
+            const std::optional<std::string> value = column.Value(lines[i], results[i]);
+            object += (object.empty() ? "{\"" : ",\"") + std::string(column.Name) + "\":";
+            if (!value) {
+                object += column.JsonUnknown;
+            } else {
+                object += column.Json == TJsonValue::Text ? JsonString(*value) : *value;
+            }
         }
-        out << "}\n";
+        out << object << "}\n";
     }
     out.flush();
 }

@@ -8,11 +8,9 @@
 
 #include "plan/plan_file.h"
 #include "plan/plan_run.h"
+#include "plan/report_columns.h"
 
 namespace krt40 {
-
-// Which columns the results have: with --check, also what answered at the new address.
-enum class TReportForm { Plain, WithCheck };
 
 // The plan as the confirmation shows it: line, device (with the address a name stands for), new
 // address.
@@ -40,8 +38,7 @@ void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLi
                     const std::vector<TLineResult>& results, TCsvFields form = TCsvFields::Raw,
                     TReportForm columns = TReportForm::Plain);
 
-// One JSON object a line: line, device, new, result, message, attempts, ms, sent, and with the
-// check at_new.
+// One JSON object a line, its keys the report's columns.
 void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
                      const std::vector<TLineResult>& results,
                      TReportForm form = TReportForm::Plain);
