@@ -2,6 +2,7 @@
 #include "plan/plan_report.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "plan/setip_messages.h"
@@ -44,6 +45,9 @@ void WriteColumns(std::ostream& out, const std::vector<TRow>& rows) {
         out << text << '\n';
     }
 }
+
+// The header of the columns that name a line, in the plan's table and in the results'.
+constexpr std::array<std::string_view, 3> LineHeader{"řádek", "zařízení", "nová IP adresa"};
 
 TRow LineCells(const TPlanLine& line) {
     return {std::to_string(line.LineNumber), Shown(line.DeviceText),
@@ -110,7 +114,7 @@ std::string JsonString(const std::string& text) {
 }  // namespace
 
 void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines) {
-    std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa"}};
+    std::vector<TRow> rows{{LineHeader.begin(), LineHeader.end()}};
     for (const TPlanLine& line : lines) {
         // Where the line goes: a name is shown with the address it was checked with.
         TRow row = LineCells(line);
@@ -123,7 +127,7 @@ void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines) {
 void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
                       const std::vector<TLineResult>& results, TReportForm form) {
     const bool check = form == TReportForm::WithCheck;
-    std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa"}};
+    std::vector<TRow> rows{{LineHeader.begin(), LineHeader.end()}};
     if (check) {
         rows.front().emplace_back("na nové adrese");
     }

@@ -25,6 +25,7 @@
 #include "platform/sockets/socket_handles.h"
 #include "protocol/messages.h"
 #include "text/shown_text.h"
+#include "tools/setip/cli_messages.h"
 #include "tools/setip/consent_question.h"
 
 namespace krt40 {
@@ -355,15 +356,13 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
         return ExitUsageOrAddress;
     }
     if (text->TooLarge) {
-        console.Err << "Plán je větší než " << MaxPlanMebibytes
-                    << " MiB; dál se nečte. Plán nebyl proveden, nic nebylo odesláno.\n";
+        console.Err << TooLargeMessage("Plán", MaxPlanMebibytes) << ' ' << MsgPlanNotRun << '\n';
         return ExitUsageOrAddress;
     }
     // Without them, a DEVICE that is a broadcast of one of them could not be told.
     const std::optional<std::vector<TLocalNetwork>> networks = sockets.LocalNetworks();
     if (!networks) {
-        console.Err << "Podsítě tohoto počítače nelze zjistit, plán nelze zkontrolovat. Nic "
-                       "nebylo odesláno.\n";
+        console.Err << SubnetsUnknownMessage("plán") << ' ' << MsgNothingSent << '\n';
         return ExitSocketsLayer;
     }
     TPlan plan;
@@ -395,7 +394,7 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     if (options.ReportFile && !csvToOutput) {
         report.emplace(*options.ReportFile, plan.Separator, form);
         if (const std::optional<std::string> fault = report->Prepare(options.PlanFile)) {
-            console.Err << *fault << "\nNic nebylo odesláno.\n";
+            console.Err << *fault << '\n' << MsgNothingSent << '\n';
             return ExitUsageOrAddress;
         }
     }
@@ -404,7 +403,7 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
         undo.emplace(*options.UndoFile);
         if (const std::optional<std::string> fault =
                 undo->Prepare(options.PlanFile, options.ReportFile)) {
-            console.Err << *fault << "\nNic nebylo odesláno.\n";
+            console.Err << *fault << '\n' << MsgNothingSent << '\n';
             return ExitUsageOrAddress;
         }
     }
@@ -426,14 +425,14 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     const TInterruptCatch interrupt;
     // Before the first send, nothing of a previous run is left in either file.
     if (undo && !undo->Begin()) {
-        console.Err << MsgUndoFailed << Shown(*options.UndoFile) << "\nNic nebylo odesláno.\n";
+        console.Err << MsgUndoFailed << Shown(*options.UndoFile) << '\n' << MsgNothingSent << '\n';
         return ExitOutputFailed;
     }
     if (report &&
         !report->Begin(OutputPatience(interrupt, console, "zprávy", *options.ReportFile))) {
         console.Err << MsgReportFailed << Shown(*options.ReportFile) << '\n';
         TellGivenUp(console, report->GivenUp());
-        console.Err << "Nic nebylo odesláno.\n";
+        console.Err << MsgNothingSent << '\n';
         return ExitOutputFailed;
     }
     TRequestReach reach(neighbours);

@@ -15,6 +15,7 @@
 #include "platform/sockets/socket_handles.h"
 #include "protocol/messages.h"
 #include "text/filled_text.h"
+#include "tools/setip/cli_messages.h"
 #include "tools/setip/consent_question.h"
 #include "tools/setip/plan_cli.h"
 #include "tools/setip/setip_arguments.h"
@@ -143,9 +144,9 @@ std::optional<int> CheckDeviceBeforeChange(
     const TAddressChange changes[] = {change};
     const std::string places[] = {std::string()};
     std::vector<TNewAddressBefore> found;
-    const std::optional<int> refused =
-        CheckBeforeChange(changes, places, networks, read.Check == TCheckMode::Optional, echo,
-                          console.Err, std::string(MsgRefused) + " Nic nebylo odesláno.", found);
+    const std::optional<int> refused = CheckBeforeChange(
+        changes, places, networks, read.Check == TCheckMode::Optional, echo, console.Err,
+        std::string(MsgRefused) + " " + std::string(MsgNothingSent), found);
     before = found.empty() ? TNewAddressBefore::Unknown : found.front();
     return refused;
 }
