@@ -19,15 +19,11 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-// Where the line went, as the comment names it: the dotted device, and its name when it had one;
-// the name alone where its address is not known.
+// Where the line went, as the comment names it: the device as the plan's table shows it; the
+// name alone where its address is not known.
 std::string LineShown(const TPlanLine& line) {
-    const std::string device = FormatIPAddress(line.Device);
-    const std::string named = line.Device == 0 ? Shown(line.DeviceText)
-                              : line.DeviceText == device
-                                  ? device
-                                  : Shown(line.DeviceText) + " (" + device + ")";
-    return "řádek " + std::to_string(line.LineNumber) + ", " + named + " → " +
+    return "řádek " + std::to_string(line.LineNumber) + ", " +
+           (line.Device == 0 ? Shown(line.DeviceText) : DeviceShown(line)) + " → " +
            FormatIPAddress(line.NewAddress);
 }
 
