@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "plan/plan_report.h"
 #include "plan/report_file.h"
+#include "plan/report_format.h"
 #include "platform/files/durable_file.h"
 
 namespace {

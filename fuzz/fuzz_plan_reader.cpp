@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "plan/plan_file.h"
-#include "plan/plan_undo.h"
+#include "plan/undo_format.h"
 #include "text/shown_text.h"
 
 namespace {

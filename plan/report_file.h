@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "plan/plan_file.h"
-#include "plan/plan_report.h"
 #include "plan/plan_run.h"
+#include "plan/report_format.h"
 #include "platform/files/output_place.h"
 #include "platform/files/synced_append.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "plan/plan_undo.h"
 #include "plan/setip_messages.h"
+#include "plan/undo_format.h"
 #include "text/shown_text.h"
 
 namespace krt40 {

@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "plan/new_address_check.h"
+#include "plan/new_address_probe.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/setip_cli_fixture.h"
 #include "tests/support/sockets_failures.h"

@@ -18,9 +18,9 @@
 #include <regex>
 #include <sstream>
 
-#include "plan/plan_report.h"
-#include "plan/plan_undo.h"
 #include "plan/report_file.h"
+#include "plan/report_format.h"
+#include "plan/undo_format.h"
 #include "platform/files/file_path.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/plan_cli_fixture.h"

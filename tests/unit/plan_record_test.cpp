@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "plan/plan_undo.h"
 #include "plan/report_read.h"
+#include "plan/undo_format.h"
 #include "platform/files/stream_out.h"
 #include "platform/process/interrupt_catch.h"
 #include "tests/support/forwarding_sockets.h"

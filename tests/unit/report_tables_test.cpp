@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "plan/plan_report.h"
-#include "plan/plan_undo.h"
+#include "plan/report_format.h"
 #include "plan/report_read.h"
+#include "plan/undo_format.h"
 
 namespace krt40 {
 

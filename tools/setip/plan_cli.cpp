@@ -11,14 +11,14 @@
 
 #include "command/set_address_command.h"
 #include "plan/fault_list.h"
-#include "plan/new_address_check.h"
+#include "plan/new_address_probe.h"
 #include "plan/plan_names.h"
-#include "plan/plan_report.h"
-#include "plan/plan_undo.h"
 #include "plan/report_file.h"
+#include "plan/report_format.h"
 #include "plan/request_reach.h"
 #include "plan/setip_messages.h"
 #include "plan/undo_file.h"
+#include "plan/undo_format.h"
 #include "platform/files/descriptor_path.h"
 #include "platform/files/file_path.h"
 #include "platform/process/interrupt_catch.h"
@@ -238,10 +238,10 @@ private:
 // After the exchanges: the new address of every line whose requests went out, probed at once;
 // a line not acknowledged whose device most likely moved says so. A request to end the program
 // ends the probe; the lines not probed by then say nothing of their new address.
-void CheckAfterChange(const std::vector<TPlanLine>& lines,
-                      const std::vector<TNewAddressBefore>& before,
-                      std::vector<TLineResult>& results, TConsole& console, TEchoProbe& system,
-                      const TInterruptCatch& interrupt) {
+void CheckPlanAfterChange(const std::vector<TPlanLine>& lines,
+                          const std::vector<TNewAddressBefore>& before,
+                          std::vector<TLineResult>& results, TConsole& console, TEchoProbe& system,
+                          const TInterruptCatch& interrupt) {
     std::vector<std::size_t> sent;
     std::vector<TIPv4Address> addresses;
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -448,7 +448,7 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     }
     MarkUnreached(plan.Lines, results, reach, interrupt);
     if (check) {
-        CheckAfterChange(plan.Lines, before, results, console, echo, interrupt);
+        CheckPlanAfterChange(plan.Lines, before, results, console, echo, interrupt);
     }
     // The file first: a reader of standard output that went away with the same Ctrl+C must not
     // cost the report.

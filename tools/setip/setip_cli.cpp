@@ -6,8 +6,8 @@
 #include "command/exchange_report.h"
 #include "command/set_address_command.h"
 #include "krt40_version.h"
-#include "plan/new_address.h"
-#include "plan/new_address_check.h"
+#include "plan/new_address_probe.h"
+#include "plan/new_address_read.h"
 #include "plan/request_reach.h"
 #include "plan/setip_messages.h"
 #include "plan/setip_outcomes.h"
@@ -153,10 +153,10 @@ std::optional<int> CheckDeviceBeforeChange(
 
 // After the exchange: what answers at the new address now, told after the command's own
 // result; gives the exit code, which only a most likely change alters.
-int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
-                     const std::optional<TFailureStep>& failure, int sent, int code,
-                     const std::optional<std::vector<TLocalNetwork>>& networks, TConsole& console,
-                     TEchoProbe& echo) {
+int CheckDeviceAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
+                           const std::optional<TFailureStep>& failure, int sent, int code,
+                           const std::optional<std::vector<TLocalNetwork>>& networks,
+                           TConsole& console, TEchoProbe& echo) {
     if (sent == 0) {
         return code;
     }
@@ -263,8 +263,8 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     if (!check) {
         return code;
     }
-    return CheckAfterChange(*newAddress.Address, before, failure, sent, code, networks, console,
-                            echo);
+    return CheckDeviceAfterChange(*newAddress.Address, before, failure, sent, code, networks,
+                                  console, echo);
 }
 
 }  // namespace

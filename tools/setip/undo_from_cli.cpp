@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "plan/plan_file.h"
-#include "plan/plan_undo.h"
 #include "plan/report_read.h"
 #include "plan/setip_messages.h"
 #include "plan/setip_outcomes.h"
 #include "plan/undo_file.h"
+#include "plan/undo_format.h"
 #include "platform/files/file_path.h"
 #include "platform/process/interrupt_catch.h"
 #include "text/shown_text.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The plan that puts back what a plan run changed.
-#include "plan/plan_undo.h"
+#include "plan/undo_format.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "plan/plan_report.h"
+#include "plan/report_format.h"
 
 #include <algorithm>
 #include <array>

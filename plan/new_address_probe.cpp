@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The probe of the new addresses run where it means something, and its findings read by the
 // table of findings.
-#include "plan/new_address_check.h"
+#include "plan/new_address_probe.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "plan/plan_undo.h"
+#include "plan/undo_format.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "plan/plan_file.h"
-#include "plan/plan_report.h"
+#include "plan/report_format.h"
 
 namespace krt40 {
 namespace {
