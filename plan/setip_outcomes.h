@@ -53,8 +53,8 @@ enum class TLineOutcome {
 // run; the single device's exit code; the line's outcome in a plan.
 struct TRunEndRow {
     std::optional<TFailureStep> Step;
-    int SingleDeviceExit;
-    TLineOutcome Line;
+    int SingleDeviceExit = ExitAcknowledged;
+    TLineOutcome Line = TLineOutcome::Acknowledged;
 };
 
 // The single device's exit codes 2 and 3 say that nothing was sent: its own DEVICE could not be
