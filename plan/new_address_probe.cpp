@@ -7,10 +7,21 @@
 
 #include "plan/fault_list.h"
 #include "plan/setip_outcomes.h"
+#include "plan/table_check.h"
 #include "protocol/address_range.h"
+#include "text/filled_text.h"
 
 namespace krt40 {
 namespace {
+
+// Each verdict has its one row, told by a word no other verdict has, so that the column at_new
+// reads back as it was written; its sentences name only the new address.
+static_assert(OneRowEach(AtNewTable, TAtNewAddress::CannotProbe,
+                         [](const TAtNewRow& row) { return row.Verdict; }));
+static_assert(NoTwoAlike(AtNewTable, [](const TAtNewRow& row) { return row.Word; }));
+static_assert(std::all_of(AtNewTable.begin(), AtNewTable.end(), [](const TAtNewRow& row) {
+    return GapsAmong(row.Acknowledged, {"address"}) && GapsAmong(row.NotAcknowledged, {"address"});
+}));
 
 // A sentence begins with a capital; our sentences begin with an ASCII letter.
 std::string Sentence(const std::string& place, std::string text) {
@@ -89,6 +100,17 @@ std::string TakenBecause(const TEchoResult& result) {
 const TFindingRow& RowOf(TEchoFound found) {
     return *std::find_if(FindingTable.begin(), FindingTable.end(),
                          [found](const TFindingRow& row) { return row.Found == found; });
+}
+
+const TAtNewRow& AtNewRowOf(TAtNewAddress verdict) {
+    return *std::find_if(AtNewTable.begin(), AtNewTable.end(),
+                         [verdict](const TAtNewRow& row) { return row.Verdict == verdict; });
+}
+
+std::optional<TAtNewAddress> AtNewOfWord(std::string_view word) {
+    const auto row = std::find_if(AtNewTable.begin(), AtNewTable.end(),
+                                  [word](const TAtNewRow& each) { return each.Word == word; });
+    return row == AtNewTable.end() ? std::nullopt : std::optional(row->Verdict);
 }
 
 TBeforeChange ProbeBeforeChange(std::span<const TAddressChange> changes,

@@ -46,6 +46,39 @@ enum class TNewAddressBefore { Free, Taken, TheDevice, Unknown };
 // the device cannot have moved.
 enum class TAtNewAddress { NotProbed, Answers, Silent, CannotProbe };
 
+// How each verdict after the exchange is told: the word of the reports' column at_new (empty, as
+// the column is, where nothing was probed), the result table's cell, and the single device's
+// sentence after an acknowledgement and without one, {address} standing for the new address.
+struct TAtNewRow {
+    TAtNewAddress Verdict;
+    std::string_view Word;
+    std::string_view Cell;
+    std::string_view Acknowledged;
+    std::string_view NotAcknowledged;
+};
+
+inline constexpr std::string_view MsgAtNewUnknown =
+    "Odezvu nové IP adresy {address} nelze zjistit.";
+
+inline constexpr std::array AtNewTable{
+    TAtNewRow{TAtNewAddress::NotProbed, "", "", MsgAtNewUnknown, MsgAtNewUnknown},
+    TAtNewRow{TAtNewAddress::Answers, "answers", "odpovídá",
+              "Zařízení odpovídá na nové IP adrese {address}.",
+              "Na nové IP adrese {address} něco odpovídá, před změnou ale nebyla ověřena jako "
+              "volná; o změně to nic neříká."},
+    TAtNewRow{TAtNewAddress::Silent, "silent", "neodpovídá",
+              "Na nové IP adrese {address} zatím nic neodpovídá na ping; zařízení změnu "
+              "potvrdilo a ne každé na ping odpovídá.",
+              "Ani na nové IP adrese {address} nic neodpovídá."},
+    TAtNewRow{TAtNewAddress::CannotProbe, "cannot-probe", "nelze zjistit", MsgAtNewUnknown,
+              MsgAtNewUnknown},
+};
+
+const TAtNewRow& AtNewRowOf(TAtNewAddress verdict);
+
+// The verdict whose word this is, as the column at_new reads back; nothing for another word.
+std::optional<TAtNewAddress> AtNewOfWord(std::string_view word);
+
 // What each finding of the probe makes of a new address, before the change and after it, and
 // for a taken one why, after "nová IP adresa … je obsazená: " (an ICMP error adds its words).
 struct TFindingRow {

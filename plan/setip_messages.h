@@ -81,8 +81,6 @@ inline std::string SendingMessage(TIPv4Address device) {
            ". Bez výsledku níže mohlo zařízení požadavek přijmout a už mít novou adresu.";
 }
 
-inline constexpr std::string_view MsgPlanNotRun = "Plán nebyl proveden, nic nebylo odesláno.";
-
 inline constexpr std::string_view MsgOutputFailed = "Výsledek nelze zapsat na standardní výstup.";
 inline constexpr std::string_view MsgReportFailed = "Zprávu nelze zapsat: ";
 inline constexpr std::string_view MsgUndoFailed = "Plán zpět nelze zapsat: ";

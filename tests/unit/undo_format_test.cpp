@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "plan/plan_file.h"
+#include "plan/report_format.h"
 
 namespace krt40 {
 namespace {
@@ -209,6 +210,23 @@ TEST_F(PlanUndoTest, WayBackThatAPlanWouldRefuseIsACommentSayingWhy) {
                                        hint});
     EXPECT_EQ(Moves(Read(taken, networks, TEdgeOctet::Allowed)),
               (std::vector<std::string>{"10.81.1.10>10.81.0.255", "10.1.3.6>10.1.2.6"}));
+}
+
+// A named device is shown in the undo plan's notes as in the plan's table: its address, then its
+// name; the name alone where a report read back does not say where it led.
+TEST_F(PlanUndoTest, NamedDeviceShownAsInThePlanTable) {
+    TPlan plan = Read("tiskarna.hala2;10.1.3.9\n");
+    std::ostringstream table;
+    WritePlanTable(table, plan.Lines);
+    EXPECT_NE(table.str().find("  10.1.2.9 (tiskarna.hala2)  10.1.3.9\n"), std::string::npos)
+        << table.str();
+    const std::vector<TLineResult> results{Ended(TLineOutcome::Failed, "chyba", 1)};
+    const std::string note =
+        "# řádek 1, 10.1.2.9 (tiskarna.hala2) → 10.1.3.9: nepotvrzeno (chyba).\n";
+    EXPECT_TRUE(BuildUndoPlan(plan.Lines, results, plan.Separator, {}).ends_with(note));
+    plan.Lines.front().Device = TIPv4Address();
+    EXPECT_TRUE(BuildUndoPlan(plan.Lines, results, plan.Separator, {})
+                    .ends_with("# řádek 1, tiskarna.hala2 → 10.1.3.9: nepotvrzeno (chyba).\n"));
 }
 
 }  // namespace

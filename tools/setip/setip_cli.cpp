@@ -14,6 +14,8 @@
 #include "platform/process/interrupt_catch.h"
 #include "platform/sockets/socket_handles.h"
 #include "protocol/messages.h"
+#include "text/filled_text.h"
+#include "tools/setip/cli_messages.h"
 #include "tools/setip/consent_question.h"
 #include "tools/setip/plan_cli.h"
 #include "tools/setip/setip_arguments.h"
@@ -21,6 +23,17 @@
 
 namespace krt40 {
 namespace {
+
+// The words of the column at_new, as a list for the help.
+std::string AtNewWords() {
+    std::string words;
+    for (const TAtNewRow& row : AtNewTable) {
+        if (!row.Word.empty()) {
+            words += (words.empty() ? "" : ", ") + std::string(row.Word);
+        }
+    }
+    return words;
+}
 
 std::string Usage() {
     return "Použití: krt40-setip [--yes] [-v] ZAŘÍZENÍ NOVÁ\n"
@@ -41,7 +54,9 @@ std::string Usage() {
            "Zařízení, které se nehlásí, mohlo požadavky přijmout (ztratit se mohla jen\n"
            "potvrzení); počet odeslaných požadavků uvádí v CSV a JSON pole sent (0, když\n"
            "ZAŘÍZENÍ na vlastní síti neodpovědělo na ARP: pak k němu nic neodešlo). S --check\n"
-           "pole at_new uvádí, co na NOVÉ po výměně odpovídá (answers, silent, cannot-probe).\n"
+           "pole at_new uvádí, co na NOVÉ po výměně odpovídá (" +
+           AtNewWords() +
+           ").\n"
            "\n"
            "Návratové kódy: 0 zařízení potvrdilo (s plánem všechna); 1 bez potvrzení nebo\n"
            "chyba odeslání (s plánem aspoň u jednoho řádku); 2 chybné použití nebo adresa,\n"
@@ -50,7 +65,9 @@ std::string Usage() {
            "výstup, zpráva nebo plán zpět), má přednost před ostatními; 6 s --check bez\n"
            "potvrzení, ale NOVÁ předtím volná teď odpovídá: zařízení se nejspíš změnilo\n"
            "(s plánem ostatní řádky potvrdily); 7 s plánem potvrzení z jiné adresy, než je\n"
-           "ZAŘÍZENÍ nebo NOVÁ řádku (answered-elsewhere), má přednost před 1 až 4 a 6.\n";
+           "ZAŘÍZENÍ nebo NOVÁ řádku (" +
+           std::string(OutcomeOfLine(TLineOutcome::AnsweredElsewhere).Word) +
+           "), má přednost před 1 až 4 a 6.\n";
 }
 
 // The single device on the terminal: the question asked there unless --yes, the failure's
@@ -128,9 +145,9 @@ std::optional<int> CheckDeviceBeforeChange(
     const TAddressChange changes[] = {change};
     const std::string places[] = {std::string()};
     std::vector<TNewAddressBefore> found;
-    const std::optional<int> refused =
-        CheckBeforeChange(changes, places, networks, read.Check == TCheckMode::Optional, echo,
-                          console.Err, std::string(MsgRefused) + " Nic nebylo odesláno.", found);
+    const std::optional<int> refused = CheckBeforeChange(
+        changes, places, networks, read.Check == TCheckMode::Optional, echo, console.Err,
+        std::string(MsgRefused) + " " + std::string(MsgNothingSent), found);
     before = found.empty() ? TNewAddressBefore::Unknown : found.front();
     return refused;
 }
@@ -157,26 +174,10 @@ int CheckDeviceAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
     // Said with the command's own result: on standard output after an acknowledgement, else
     // on standard error.
     std::ostream& out = acknowledged ? console.Out : console.Err;
-    const std::string address = FormatIPAddress(newAddress);
-    switch (atNew) {
-        case TAtNewAddress::Answers:
-            out << (acknowledged ? "Zařízení odpovídá na nové IP adrese " + address + "."
-                                 : "Na nové IP adrese " + address +
-                                       " něco odpovídá, před změnou ale nebyla ověřena jako "
-                                       "volná; o změně to nic neříká.");
-            break;
-        case TAtNewAddress::Silent:
-            out << (acknowledged ? "Na nové IP adrese " + address +
-                                       " zatím nic neodpovídá na ping; zařízení změnu potvrdilo "
-                                       "a ne každé na ping odpovídá."
-                                 : "Ani na nové IP adrese " + address + " nic neodpovídá.");
-            break;
-        case TAtNewAddress::NotProbed:
-        case TAtNewAddress::CannotProbe:
-            out << "Odezvu nové IP adresy " << address << " nelze zjistit.";
-            break;
-    }
-    out << '\n';
+    const TAtNewRow& row = AtNewRowOf(atNew);
+    out << Filled(acknowledged ? row.Acknowledged : row.NotAcknowledged,
+                  {{"address", FormatIPAddress(newAddress)}})
+        << '\n';
     return code;
 }
 
@@ -240,7 +241,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
             console.Err << (*converted.Failure == TFailureStep::SocketsStartup ? MsgSocketsStartup
                                                                                : MsgDeviceAddress)
                         << '\n';
-            return *OutcomeOfRun(converted.Failure).SingleDeviceExit;
+            return OutcomeOfRun(converted.Failure).SingleDeviceExit;
         }
         device = converted.Address;
         if (const std::optional<int> refused = CheckDeviceBeforeChange(
@@ -250,7 +251,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     }
     TTerminalUi ui(console, read, neighbours, device);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
-    const TOutcomeRow& outcome = OutcomeOfRun(failure);
+    const TRunEndRow& outcome = OutcomeOfRun(failure);
     const int sent = SentToDevice(outcome.Line, ui.Sent(failure), device, read.Device,
                                   ui.ReachSinceYes(), sockets, console);
     if (MayHaveArrived(outcome.Line, sent)) {
@@ -259,7 +260,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     if (!failure) {
         console.Out << AcknowledgedMessage(*newAddress.Address) << '\n';
     }
-    const int code = *outcome.SingleDeviceExit;
+    const int code = outcome.SingleDeviceExit;
     if (!check) {
         return code;
     }
