@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/sockets/socket_handles.h"
-#include "protocol/ipaddress.h"
+#include "protocol/typed_address.h"
 #include "tests/support/fake_sockets.h"
 
 namespace {

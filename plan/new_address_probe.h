@@ -14,7 +14,7 @@
 
 #include "platform/echo/echo_probe.h"
 #include "platform/sockets/sockets.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 

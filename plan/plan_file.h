@@ -16,7 +16,7 @@
 #include "plan/fault_list.h"
 #include "plan/plan_address.h"
 #include "platform/sockets/sockets.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/files/stream_out.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 

@@ -8,6 +8,7 @@
 
 #include "protocol/exchange_machine.h"
 #include "protocol/messages.h"
+#include "protocol/typed_address.h"
 #include "protocol/wire_format.h"
 
 namespace krt40 {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "protocol/eabort.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 #include "protocol/set_address_request.h"
 
 namespace krt40 {

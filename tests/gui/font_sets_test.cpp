@@ -25,7 +25,7 @@
 #include "app/qt/message_dialogs.h"
 #include "app/qt/text_conversion.h"
 #include "command/set_address_command.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 #include "protocol/messages.h"
 
 using krt40::TMainForm;

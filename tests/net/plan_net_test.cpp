@@ -11,6 +11,7 @@
 
 #include "plan/plan_run.h"
 #include "platform/sockets/socket_handles.h"
+#include "protocol/typed_address.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tools/emulator/emulator_thread.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/echo/echo_probe.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace {
 

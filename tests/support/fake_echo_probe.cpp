@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40::test {
 

@@ -23,7 +23,7 @@
 
 #include "platform/sockets/socket_address_conversion.h"
 #include "protocol/device_exchange.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 #include "tools/emulator/request_check.h"
 
 extern char** environ;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/messages.h"
+#include "protocol/typed_address.h"
 #include "tests/support/fake_sockets.h"
 #include "tests/support/sockets_failures.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 namespace {

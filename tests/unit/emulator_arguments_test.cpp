@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "krt40_version.h"
+#include "protocol/typed_address.h"
 #include "tools/emulator/emulator_cli.h"
 
 namespace krt40 {

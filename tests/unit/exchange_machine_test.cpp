@@ -8,7 +8,7 @@
 #include <deque>
 
 #include "protocol/device_exchange.h"
-#include "protocol/ipaddress.h"
+#include "protocol/typed_address.h"
 
 namespace krt40 {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "protocol/ipaddress.h"
+#include "protocol/typed_address.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "protocol/device_exchange.h"
+#include "protocol/typed_address.h"
 
 namespace krt40 {
 namespace {

@@ -37,7 +37,7 @@
 #include "app/win32/main_window.h"
 #include "app/win32/message_dialogs.h"
 #include "command/set_address_command.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 #include "protocol/messages.h"
 #include "text/wide_text.h"
 

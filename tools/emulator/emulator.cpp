@@ -5,7 +5,7 @@
 #include <array>
 
 #include "protocol/eabort.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 #include "protocol/messages.h"
 #include "tools/emulator/request_check.h"
 

@@ -14,7 +14,7 @@
 #include "platform/sockets/socket_handles.h"
 #include "platform/sockets/sockets.h"
 #include "protocol/device_exchange.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 

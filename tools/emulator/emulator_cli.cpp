@@ -6,7 +6,7 @@
 
 #include "krt40_version.h"
 #include "protocol/eabort.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 #include "tools/emulator/emulator_arguments.h"
 #include "tools/emulator/emulator_group.h"
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 

@@ -14,6 +14,7 @@
 #include "platform/process/interrupt_catch.h"
 #include "platform/sockets/socket_handles.h"
 #include "protocol/messages.h"
+#include "protocol/typed_address.h"
 #include "text/filled_text.h"
 #include "tools/setip/cli_messages.h"
 #include "tools/setip/consent_question.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The address a user typed: the dotted form read first, the resolver asked only for a name.
-#include "protocol/ipaddress.h"
+#include "protocol/typed_address.h"
 
 namespace krt40 {
 
