@@ -26,11 +26,19 @@ std::vector<bool> TRequestReach::Unreached(std::span<const TIPv4Address> devices
     }
     // Only an entry that was not alive before can show that nothing got through since: a live
     // one sends without asking.
-    std::vector<std::size_t> watched;
+    std::vector<std::size_t> notAlive;
+    std::vector<TIPv4Address> asked;
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        if (StateIn(*Before, devices[i]) != TNeighbourState::Alive &&
-            Table.ReachedByArp(devices[i])) {
-            watched.push_back(i);
+        if (StateIn(*Before, devices[i]) != TNeighbourState::Alive) {
+            notAlive.push_back(i);
+            asked.push_back(devices[i]);
+        }
+    }
+    const std::vector<bool> byArp = asked.empty() ? std::vector<bool>{} : Table.ReachedByArp(asked);
+    std::vector<std::size_t> watched;
+    for (std::size_t k = 0; k < notAlive.size() && k < byArp.size(); ++k) {
+        if (byArp[k]) {
+            watched.push_back(notAlive[k]);
         }
     }
     if (watched.empty()) {

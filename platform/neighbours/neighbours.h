@@ -5,6 +5,8 @@
 
 #include <map>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "protocol/ipv4_address.h"
 
@@ -24,9 +26,9 @@ public:
     // nothing when the table cannot be read.
     virtual std::optional<TNeighbourStates> States() = 0;
 
-    // Whether a datagram to address goes over ARP to the address itself: it is on a link of ours
-    // that finds its hosts by ARP, not behind a gateway, not this machine's own.
-    virtual bool ReachedByArp(TIPv4Address address) = 0;
+    // For each address, whether a datagram to it goes over ARP to the address itself: it is on a
+    // link of ours that finds its hosts by ARP, not behind a gateway, not this machine's own.
+    virtual std::vector<bool> ReachedByArp(std::span<const TIPv4Address> addresses) = 0;
 };
 
 TNeighbourTable& SystemNeighbours();

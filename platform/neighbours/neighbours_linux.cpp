@@ -36,10 +36,15 @@ public:
         return states;
     }
 
-    bool ReachedByArp(TIPv4Address address) override {
+    // One socket for all of them, as a plan asks about thousands of devices at once.
+    std::vector<bool> ReachedByArp(std::span<const TIPv4Address> addresses) override {
         TNetlinkRoutes routes;
-        const auto route = routes.RouteTo(address);
-        return route && route->Kind == TNetlinkRoute::TKind::OnLink && route->Arp;
+        std::vector<bool> reached(addresses.size(), false);
+        for (std::size_t i = 0; i < addresses.size(); ++i) {
+            const auto route = routes.RouteTo(addresses[i]);
+            reached[i] = route && route->Kind == TNetlinkRoute::TKind::OnLink && route->Arp;
+        }
+        return reached;
     }
 };
 

@@ -10,8 +10,12 @@ class TWindowsNeighbours final : public TNeighbourTable {
 public:
     std::optional<TNeighbourStates> States() override { return WindowsNeighbourStates(); }
 
-    bool ReachedByArp(TIPv4Address address) override {
-        return WindowsRouteTo(address).Kind == TWindowsRoute::TKind::OnLink;
+    std::vector<bool> ReachedByArp(std::span<const TIPv4Address> addresses) override {
+        std::vector<bool> reached(addresses.size(), false);
+        for (std::size_t i = 0; i < addresses.size(); ++i) {
+            reached[i] = WindowsRouteTo(addresses[i]).Kind == TWindowsRoute::TKind::OnLink;
+        }
+        return reached;
     }
 };
 

@@ -148,6 +148,9 @@ std::optional<std::vector<std::string>> TNetlinkRoutes::Ask(const std::string& r
 }
 
 std::optional<bool> TNetlinkRoutes::LinkResolvesWithArp(int interface) {
+    if (const auto known = LinksWithArp.find(interface); known != LinksWithArp.end()) {
+        return known->second;
+    }
     ifinfomsg link{};
     link.ifi_family = AF_UNSPEC;
     link.ifi_index = interface;
@@ -158,7 +161,9 @@ std::optional<bool> TNetlinkRoutes::LinkResolvesWithArp(int interface) {
     if (!answer || answer->empty() || !ReadAt(answer->front(), NLMSG_HDRLEN, found)) {
         return std::nullopt;
     }
-    return (found.ifi_flags & (IFF_NOARP | IFF_LOOPBACK)) == 0;
+    const bool arp = (found.ifi_flags & (IFF_NOARP | IFF_LOOPBACK)) == 0;
+    LinksWithArp.emplace(interface, arp);
+    return arp;
 }
 
 std::optional<TNetlinkRoute> TNetlinkRoutes::RouteTo(TIPv4Address address) {

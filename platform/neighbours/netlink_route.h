@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ private:
 
     TDescriptor Socket;
     std::uint32_t Sequence = 0;
+    // Links asked about already: a run's many routes leave through a few links.
+    std::map<int, bool> LinksWithArp;
 };
 
 // NUD_* states where datagrams leave for the neighbour without asking first: it answered (maybe

@@ -21,8 +21,13 @@ std::optional<TNeighbourStates> TFakeNeighbours::States() {
     return states;
 }
 
-bool TFakeNeighbours::ReachedByArp(TIPv4Address address) {
-    return OnLink.contains(FormatIPAddress(address));
+std::vector<bool> TFakeNeighbours::ReachedByArp(std::span<const TIPv4Address> addresses) {
+    ++ReachLooks;
+    std::vector<bool> reached;
+    for (const TIPv4Address address : addresses) {
+        reached.push_back(OnLink.contains(FormatIPAddress(address)));
+    }
+    return reached;
 }
 
 }  // namespace krt40::test

@@ -19,9 +19,11 @@ public:
     // The dotted addresses reached over ARP.
     std::set<std::string> OnLink;
     int LooksTaken = 0;
+    // How many times the routes were asked about, for every device at once each time.
+    int ReachLooks = 0;
 
     std::optional<TNeighbourStates> States() override;
-    bool ReachedByArp(TIPv4Address address) override;
+    std::vector<bool> ReachedByArp(std::span<const TIPv4Address> addresses) override;
 };
 
 }  // namespace krt40::test

@@ -69,5 +69,20 @@ TEST(RequestReachTest, AResolutionStillUnderWayTellsNothing) {
     }
 }
 
+// Many devices at once, as a plan has them: the routes are asked about once for all of those
+// not known before, and each device is judged by its own answer.
+TEST(RequestReachTest, ManyDevicesAreAskedAboutAtOnce) {
+    test::TFakeNeighbours table;
+    table.Looks = {{{"10.1.2.1", Alive}},
+                   {{"10.1.2.1", Failed}, {"10.1.2.2", Failed}, {"10.1.9.3", Failed}}};
+    table.OnLink = {"10.1.2.1", "10.1.2.2"};
+    TRequestReach reach(table);
+    const TIPv4Address devices[] = {*ParseDottedForm("10.1.2.1"), *ParseDottedForm("10.1.2.2"),
+                                    *ParseDottedForm("10.1.9.3"), *ParseDottedForm("10.1.2.4")};
+    EXPECT_EQ(reach.Unreached(devices, [] { return false; }),
+              (std::vector{false, true, false, false}));
+    EXPECT_EQ(table.ReachLooks, 1);
+}
+
 }  // namespace
 }  // namespace krt40
