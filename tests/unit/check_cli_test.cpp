@@ -116,12 +116,29 @@ const std::map<TEchoFound, std::string> FoundNames{
     {TEchoFound::RouterError, "RouterError"},
 };
 
-class FindingTableTest : public ::testing::TestWithParam<TFindingRow> {};
+// A row of the finding table, with its finding's name.
+struct TFindingCase {
+    std::string Name;
+    TFindingRow Row;
+};
+
+std::vector<TFindingCase> FindingCases() {
+    std::vector<TFindingCase> cases;
+    for (const TFindingRow& row : FindingTable) {
+        const auto named = FoundNames.find(row.Found);
+        cases.push_back(
+            {named != FoundNames.end() ? named->second : "Row" + std::to_string(cases.size()),
+             row});
+    }
+    return cases;
+}
+
+class FindingTableTest : public ::testing::TestWithParam<TFindingCase> {};
 
 // Every finding of the table, through the probe: what it makes of the new address before the
 // change (the device's own address answering is no fault) and after it.
 TEST_P(FindingTableTest, EachFindingOfTheTableBeforeAndAfter) {
-    const TFindingRow& row = GetParam();
+    const TFindingRow& row = GetParam().Row;
     std::vector<std::string> log;
     test::TFakeEchoProbe probe(log);
     probe.Answers = {{"10.1.3.1", {row.Found}}, {"10.1.2.2", {row.Found}}};
@@ -136,12 +153,8 @@ TEST_P(FindingTableTest, EachFindingOfTheTableBeforeAndAfter) {
     EXPECT_EQ(ProbeNewAddresses(std::vector{Dotted("10.1.3.1")}, probe), std::vector{row.After});
 }
 
-INSTANTIATE_TEST_SUITE_P(Findings, FindingTableTest, ::testing::ValuesIn(FindingTable),
-                         [](const auto& info) {
-                             const auto named = FoundNames.find(info.param.Found);
-                             return named != FoundNames.end() ? named->second
-                                                              : "Row" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Findings, FindingTableTest, ::testing::ValuesIn(FindingCases()),
+                         test::TRowName{});
 
 // A broadcast or a group is answered from other hosts' own addresses, which the probe takes for
 // silence; such an address is never asked about, before or after, and never free.
