@@ -14,7 +14,9 @@ namespace krt40::test {
 
 // Where a failure shows its test's parameter, a row shows as its name, not as its bytes.
 template <typename TRow>
-    requires requires(const TRow& row) { std::string_view(row.Name); }
+requires requires(const TRow& row) {
+    std::string_view(row.Name);
+}
 void PrintTo(const TRow& row, std::ostream* out) {
     *out << row.Name;
 }
