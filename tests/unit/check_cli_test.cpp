@@ -500,9 +500,7 @@ class UnusableDeviceCheckTest : public CheckCliTest,
 // probe, as the command's own, and is told the same way too.
 TEST_P(UnusableDeviceCheckTest, UnusableDeviceEndsAsWithoutTheCheckBeforeAnyProbe) {
     const TUnusableCase& testCase = GetParam();
-    if (testCase.Failure != nullptr) {
-        testCase.Failure->MakeFail(Sockets);
-    }
+    test::MakeFail(testCase.Failure, Sockets);
     const int plainExit = Run({"-y", testCase.Device, "127.0.0.77"});
     const std::string plainErr = Err.str();
     Log.clear();

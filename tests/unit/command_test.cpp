@@ -101,9 +101,7 @@ std::vector<TFailureCase> FailureCases() {
 
 TEST_P(SetAddressCommandFailureTest, ShowsTheExactMessageWithTheLinkClosed) {
     const TFailureCase& testCase = GetParam();
-    if (testCase.SocketsFailure != nullptr) {
-        testCase.SocketsFailure->MakeFail(Sockets);
-    }
+    test::MakeFail(testCase.SocketsFailure, Sockets);
     Ui.DeviceText = testCase.DeviceText;
 
     EXPECT_EQ(Run(), testCase.Step);
