@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "protocol/messages.h"
 #include "tests/support/fake_sockets.h"
+#include "tests/support/row_name.h"
 #include "tests/support/sockets_failures.h"
 
 namespace krt40 {
@@ -64,10 +68,6 @@ struct TOpenFailureCase {
     std::vector<std::string> Calls;
 };
 
-void PrintTo(const TOpenFailureCase& testCase, std::ostream* out) {
-    *out << testCase.Name;
-}
-
 class OpenDeviceLinkFailureTest : public ::testing::TestWithParam<TOpenFailureCase> {};
 
 // The sockets layer's failures while opening, then the device addresses that cannot be used.
@@ -110,7 +110,7 @@ TEST_P(OpenDeviceLinkFailureTest, RaisesItsMessageAndReleasesLastTakenFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, OpenDeviceLinkFailureTest, ::testing::ValuesIn(OpenFailureCases()),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::TRowName{});
 
 TEST_F(DeviceExchangeTest, OpenLinkHoldsOneStartupAndASocketUntilClosed) {
     Sockets.Hosts["device.local"] = ParseIPAddress("10.9.8.7");
@@ -148,17 +148,27 @@ TEST_F(DeviceExchangeTest, SilenceGivesThreeSendsOfTwentyPollsEach) {
     EXPECT_EQ(Sockets.SentTo.front(), (TSocketAddress{ParseIPAddress("10.1.2.250"), 8738}));
 }
 
-TEST_F(DeviceExchangeTest, ShortSendRaisesWithTheReportedCountAtOnce) {
-    for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
-        if (!failure.FailsASend()) {
-            continue;
-        }
-        Sockets.Sends = 0;
-        failure.MakeFail(Sockets);
-        EXPECT_EQ(Exchange(), failure.Message) << failure.Name;
-        EXPECT_EQ(Sockets.Sends, 1) << failure.Name;
-    }
+// The sockets layer's failures of a send.
+std::vector<test::TSocketsFailure> SendFailures() {
+    std::vector<test::TSocketsFailure> failures;
+    std::copy_if(test::SocketsFailures().begin(), test::SocketsFailures().end(),
+                 std::back_inserter(failures),
+                 [](const test::TSocketsFailure& failure) { return failure.FailsASend(); });
+    return failures;
 }
+
+class ShortSendTest : public DeviceExchangeTest,
+                      public ::testing::WithParamInterface<test::TSocketsFailure> {};
+
+TEST_P(ShortSendTest, ShortSendRaisesWithTheReportedCountAtOnce) {
+    const test::TSocketsFailure& failure = GetParam();
+    failure.MakeFail(Sockets);
+    EXPECT_EQ(Exchange(), failure.Message);
+    EXPECT_EQ(Sockets.Sends, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sends, ShortSendTest, ::testing::ValuesIn(SendFailures()),
+                         test::TRowName{});
 
 struct TReplyCase {
     const char* Name;
@@ -167,10 +177,6 @@ struct TReplyCase {
     int Sends;
     int Polls;
 };
-
-void PrintTo(const TReplyCase& testCase, std::ostream* out) {
-    *out << testCase.Name;
-}
 
 class SendRequestReplyTest : public DeviceExchangeTest,
                              public ::testing::WithParamInterface<TReplyCase> {};
@@ -208,17 +214,28 @@ TEST_P(SendRequestReplyTest, AcceptsExactlyATaggedDatagramOfFourTo1500Bytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, SendRequestReplyTest, ::testing::ValuesIn(ReplyCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::TRowName{});
 
-TEST_F(DeviceExchangeTest, ReceiveTroubleOnlyEmptiesThePoll) {
-    for (const TSocketsCall call : {TSocketsCall::WaitReadable, TSocketsCall::ReceiveFrom}) {
-        Sockets.Failing = {call};
-        Sockets.Polls = 0;
-        Sockets.Arrivals = {{0, Ack}};
-        EXPECT_EQ(Exchange(), MsgNoReply);
-        EXPECT_EQ(Sockets.Polls, 60);
-    }
+struct TReceiveTroubleCase {
+    const char* Name;
+    TSocketsCall Call;
+};
+
+class ReceiveTroubleTest : public DeviceExchangeTest,
+                           public ::testing::WithParamInterface<TReceiveTroubleCase> {};
+
+TEST_P(ReceiveTroubleTest, ReceiveTroubleOnlyEmptiesThePoll) {
+    Sockets.Failing = {GetParam().Call};
+    Sockets.Arrivals = {{0, Ack}};
+    EXPECT_EQ(Exchange(), MsgNoReply);
+    EXPECT_EQ(Sockets.Polls, 60);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ReceiveTroubleTest,
+    ::testing::Values(TReceiveTroubleCase{"WaitReadable", TSocketsCall::WaitReadable},
+                      TReceiveTroubleCase{"ReceiveFrom", TSocketsCall::ReceiveFrom}),
+    test::TRowName{});
 
 TEST_F(DeviceExchangeTest, PollReadsFirstFourBytesLittleEndian) {
     TDeviceLink link = OpenDeviceLink("10.1.2.250", Sockets);
