@@ -216,26 +216,23 @@ TEST_P(SendRequestReplyTest, AcceptsExactlyATaggedDatagramOfFourTo1500Bytes) {
 INSTANTIATE_TEST_SUITE_P(Replies, SendRequestReplyTest, ::testing::ValuesIn(ReplyCases),
                          test::TRowName{});
 
-struct TReceiveTroubleCase {
-    const char* Name;
-    TSocketsCall Call;
-};
-
+// The call that fails as a poll looks for a datagram.
 class ReceiveTroubleTest : public DeviceExchangeTest,
-                           public ::testing::WithParamInterface<TReceiveTroubleCase> {};
+                           public ::testing::WithParamInterface<TSocketsCall> {};
 
 TEST_P(ReceiveTroubleTest, ReceiveTroubleOnlyEmptiesThePoll) {
-    Sockets.Failing = {GetParam().Call};
+    Sockets.Failing = {GetParam()};
     Sockets.Arrivals = {{0, Ack}};
     EXPECT_EQ(Exchange(), MsgNoReply);
     EXPECT_EQ(Sockets.Polls, 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, ReceiveTroubleTest,
-    ::testing::Values(TReceiveTroubleCase{"WaitReadable", TSocketsCall::WaitReadable},
-                      TReceiveTroubleCase{"ReceiveFrom", TSocketsCall::ReceiveFrom}),
-    test::TRowName{});
+INSTANTIATE_TEST_SUITE_P(Calls, ReceiveTroubleTest,
+                         ::testing::Values(TSocketsCall::WaitReadable, TSocketsCall::ReceiveFrom),
+                         [](const auto& info) {
+                             return info.param == TSocketsCall::WaitReadable ? "WaitReadable"
+                                                                             : "ReceiveFrom";
+                         });
 
 TEST_F(DeviceExchangeTest, PollReadsFirstFourBytesLittleEndian) {
     TDeviceLink link = OpenDeviceLink("10.1.2.250", Sockets);
