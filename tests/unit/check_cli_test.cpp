@@ -247,16 +247,12 @@ TEST_F(NoProbeMethodTest, NoMethodIsToldOnceAndNeverCountsAsFree) {
               std::vector{TAtNewAddress::CannotProbe});
 }
 
-struct TGoOnCase {
-    const char* Name;
-    bool GoOn;
-};
-
+// Whether the run goes on unchecked, as --check-optional asks.
 class NoProbeMethodJudgementTest : public NoProbeMethodTest,
-                                   public ::testing::WithParamInterface<TGoOnCase> {};
+                                   public ::testing::WithParamInterface<bool> {};
 
 TEST_P(NoProbeMethodJudgementTest, TheReasonIsToldOnceThenWhetherTheRunGoesOn) {
-    const bool goOn = GetParam().GoOn;
+    const bool goOn = GetParam();
     const std::string places[] = {"Řádek 1: ", "Řádek 2: "};
     const TBeforeJudgement judgement = JudgeBeforeChange(Check, Changes, places, goOn);
     EXPECT_EQ(judgement.Decision, goOn ? TBeforeDecision::GoOn : TBeforeDecision::CannotCheck);
@@ -267,10 +263,8 @@ TEST_P(NoProbeMethodJudgementTest, TheReasonIsToldOnceThenWhetherTheRunGoesOn) {
                                         "--check-optional.");
 }
 
-INSTANTIATE_TEST_SUITE_P(CheckOptional, NoProbeMethodJudgementTest,
-                         ::testing::Values(TGoOnCase{"Stops", false},
-                                           TGoOnCase{"GoesOnWhenAsked", true}),
-                         test::TRowName{});
+INSTANTIATE_TEST_SUITE_P(CheckOptional, NoProbeMethodJudgementTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "GoesOnWhenAsked" : "Stops"; });
 
 TEST(NewAddressCheckTest, MostLikelyChangedOnlyWhenFreeBeforeAndAnsweringAfterRequestsWent) {
     using B = TNewAddressBefore;
