@@ -70,6 +70,15 @@ struct TDeviceFailureCase {
 class SetIpCliFailureTest : public SetIpCliTest,
                             public ::testing::WithParamInterface<TDeviceFailureCase> {};
 
+TEST_P(SetIpCliFailureTest, FailuresGiveTheirMessageAndExitCode) {
+    const TDeviceFailureCase& testCase = GetParam();
+    test::MakeFail(testCase.Failure, Sockets);
+    EXPECT_EQ(Run({"-y", testCase.Device, "10.1.2.100"}), testCase.Exit);
+    EXPECT_EQ(Err.str(), testCase.Message + "\n");
+    EXPECT_EQ(Sockets.Startups, 0);
+    EXPECT_EQ(Sockets.OpenSockets, 0);
+}
+
 std::vector<TDeviceFailureCase> DeviceFailureCases() {
     std::vector<TDeviceFailureCase> cases;
     for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
@@ -79,15 +88,6 @@ std::vector<TDeviceFailureCase> DeviceFailureCases() {
     cases.push_back({"Device", "0.0.0.0", "Chybná IP adresa", 2, nullptr});
     cases.push_back({"UnknownHost", "no.such.host", "Chybná IP adresa", 2, nullptr});
     return cases;
-}
-
-TEST_P(SetIpCliFailureTest, FailuresGiveTheirMessageAndExitCode) {
-    const TDeviceFailureCase& testCase = GetParam();
-    test::MakeFail(testCase.Failure, Sockets);
-    EXPECT_EQ(Run({"-y", testCase.Device, "10.1.2.100"}), testCase.Exit);
-    EXPECT_EQ(Err.str(), testCase.Message + "\n");
-    EXPECT_EQ(Sockets.Startups, 0);
-    EXPECT_EQ(Sockets.OpenSockets, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SetIpCliFailureTest, ::testing::ValuesIn(DeviceFailureCases()),
