@@ -157,8 +157,7 @@ std::vector<test::TSocketsFailure> SendFailures() {
     return failures;
 }
 
-class ShortSendTest : public DeviceExchangeTest,
-                      public ::testing::WithParamInterface<test::TSocketsFailure> {};
+using ShortSendTest = test::TSocketsFailureTest<DeviceExchangeTest>;
 
 TEST_P(ShortSendTest, ShortSendRaisesWithTheReportedCountAtOnce) {
     const test::TSocketsFailure& failure = GetParam();

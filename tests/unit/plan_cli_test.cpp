@@ -278,8 +278,7 @@ TEST_P(PlanCliCsvOutTest, CsvOnStandardOutputIsRawForScriptsAndTerminalSafeOnATe
 INSTANTIATE_TEST_SUITE_P(Readers, PlanCliCsvOutTest, ::testing::ValuesIn(CsvOutCases),
                          test::TRowName{});
 
-class PlanCliFailureTest : public PlanCliTest,
-                           public ::testing::WithParamInterface<test::TSocketsFailure> {};
+using PlanCliFailureTest = test::TSocketsFailureTest<PlanCliTest>;
 
 TEST_P(PlanCliFailureTest, FailuresEndTheirLineWithTheExchangesMessage) {
     const test::TSocketsFailure& failure = GetParam();
