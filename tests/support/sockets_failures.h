@@ -2,8 +2,6 @@
 // The ways the sockets layer fails a run, as a table that each layer's tests read.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -39,11 +37,6 @@ struct TSocketsFailure {
 };
 
 const std::vector<TSocketsFailure>& SocketsFailures();
-
-// A parameterised test on the given fixture whose rows are the sockets layer's failures.
-template <typename TFixture>
-class TSocketsFailureTest : public TFixture,
-                            public ::testing::WithParamInterface<TSocketsFailure> {};
 
 // For a table whose rows are failures of the sockets layer and others: the row's failure, where
 // it has one, made in the fake.
