@@ -9,6 +9,7 @@
 #include "protocol/messages.h"
 #include "tests/support/fake_sockets.h"
 #include "tests/support/row_name.h"
+#include "tests/support/sockets_failure_test.h"
 #include "tests/support/sockets_failures.h"
 
 namespace krt40 {

@@ -26,6 +26,7 @@
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/plan_cli_fixture.h"
 #include "tests/support/row_name.h"
+#include "tests/support/sockets_failure_test.h"
 #include "tests/support/sockets_failures.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/utf8_path.h"

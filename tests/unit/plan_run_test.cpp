@@ -12,6 +12,7 @@
 #include "tests/support/fake_sockets.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/row_name.h"
+#include "tests/support/sockets_failure_test.h"
 #include "tests/support/sockets_failures.h"
 
 namespace krt40 {
