@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/device_exchange.h"
+#include "protocol/typed_address.h"
 #include "tools/emulator/emulator_thread.h"
 
 namespace {

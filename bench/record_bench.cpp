@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "plan/plan_report.h"
 #include "plan/report_file.h"
+#include "plan/report_format.h"
 #include "platform/files/durable_file.h"
 
 namespace {
@@ -31,9 +31,10 @@ struct TFigures {
 std::vector<TPlanLine> Lines(std::size_t count) {
     std::vector<TPlanLine> lines;
     for (std::size_t i = 0; i < count; ++i) {
-        const auto n = static_cast<std::uint32_t>(i);
-        const TIPv4Address device = 0x0000070A | ((n >> 8 & 0xFF) << 16) | ((n & 0xFF) << 24);
-        const TIPv4Address newAddress = 0x0000080A | ((n >> 8 & 0xFF) << 16) | ((n & 0xFF) << 24);
+        const auto high = static_cast<std::uint8_t>(i >> 8);
+        const auto low = static_cast<std::uint8_t>(i);
+        const TIPv4Address device = TIPv4Address::FromBytes({10, 7, high, low});
+        const TIPv4Address newAddress = TIPv4Address::FromBytes({10, 8, high, low});
         lines.push_back(
             {i + 1, FormatIPAddress(device), FormatIPAddress(newAddress), device, newAddress});
     }

@@ -29,7 +29,7 @@ using TClock = std::chrono::steady_clock;
 
 struct TLine {
     sockaddr_in Device{};
-    std::uint32_t NewAddress = 0;
+    krt40::TIPv4Address NewAddress;
 };
 
 struct TRunning {
@@ -55,7 +55,7 @@ std::vector<TLine> ReadPlan(const char* file) {
             ::inet_pton(AF_INET, next.c_str(), &address) != 1) {
             continue;
         }
-        std::memcpy(&line.NewAddress, &address, 4);
+        line.NewAddress = krt40::TIPv4Address::FromWireOrder(address.s_addr);
         lines.push_back(line);
     }
     return lines;

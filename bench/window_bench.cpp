@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
             TPoster poster(oldSink);
             TSleepThenDispatch wait;
             try {
-                krt40::SendRequest(link, krt40::BuildSetAddressRequest(0), wait);
+                krt40::SendRequest(link, krt40::BuildSetAddressRequest(krt40::TIPv4Address()),
+                                   wait);
             } catch (const krt40::EAbort&) {
             }
         }

@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "protocol/ipaddress.h"
+#include "protocol/typed_address.h"
 
 namespace krt40 {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/sockets/socket_handles.h"
-#include "protocol/ipaddress.h"
+#include "protocol/typed_address.h"
 #include "tests/support/fake_sockets.h"
 
 namespace {
@@ -24,7 +24,7 @@ std::optional<krt40::TIPv4Address> ReadByPattern(const std::string& text) {
     if (!std::regex_match(text, match, pattern)) {
         return std::nullopt;
     }
-    std::array<std::uint8_t, 4> bytes{};
+    krt40::TIPv4Address::TBytes bytes{};
     for (std::size_t i = 0; i < 4; ++i) {
         std::string digits = match[i + 1].str();
         digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
@@ -33,7 +33,7 @@ std::optional<krt40::TIPv4Address> ReadByPattern(const std::string& text) {
         }
         bytes[i] = static_cast<std::uint8_t>(std::stoi(digits));
     }
-    return krt40::IPv4AddressFromBytes(bytes);
+    return krt40::TIPv4Address::FromBytes(bytes);
 }
 
 }  // namespace
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> log;
     krt40::test::TFakeSockets sockets(log);
-    sockets.Hosts[text] = 0x04030201;
+    const krt40::TIPv4Address lookedUp = krt40::TIPv4Address::FromBytes({1, 2, 3, 4});
+    sockets.Hosts[text] = lookedUp;
     const krt40::TSocketsStartup startup = krt40::TSocketsStartup::Acquire(sockets);
 
     const std::optional<krt40::TIPv4Address> expected = ReadByPattern(text);
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             formatted.size() > 15 || !sockets.LookedUp.empty()) {
             std::abort();
         }
-    } else if (parsed != 0x04030201 || sockets.LookedUp != std::vector<std::string>{text}) {
+    } else if (parsed != lookedUp || sockets.LookedUp != std::vector<std::string>{text}) {
         std::abort();
     }
     return 0;

@@ -15,22 +15,16 @@
 #include <vector>
 
 #include "plan/plan_file.h"
-#include "plan/plan_undo.h"
+#include "plan/undo_format.h"
 #include "text/shown_text.h"
 
 namespace {
 
 using krt40::TIPv4Address;
 
-std::uint32_t Numeric(TIPv4Address address) {
-    const auto bytes = krt40::IPv4AddressBytes(address);
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-           (std::uint32_t{bytes[2]} << 8) | bytes[3];
-}
-
 // Exactly four runs of decimal digits, each of value 255 at most, joined by single dots.
 std::optional<TIPv4Address> ReadStrictly(std::string_view text) {
-    std::array<std::uint8_t, 4> bytes{};
+    TIPv4Address::TBytes bytes{};
     std::size_t part = 0;
     std::size_t start = 0;
     while (true) {
@@ -53,7 +47,7 @@ std::optional<TIPv4Address> ReadStrictly(std::string_view text) {
         }
         start = dot + 1;
     }
-    return part == 4 ? std::optional(krt40::IPv4AddressFromBytes(bytes)) : std::nullopt;
+    return part == 4 ? std::optional(krt40::TIPv4Address::FromBytes(bytes)) : std::nullopt;
 }
 
 bool MadeAsANumber(std::string_view text) {
@@ -74,7 +68,8 @@ struct TNetwork {
     std::uint32_t Address;
     int PrefixLength;
 };
-// The same subnets as the reader is given, numerically.
+// The same subnets as the reader is given, as host-order numbers: the rules below are read on
+// those, apart from the reader's own arithmetic.
 const TNetwork Networks[] = {
     {0x0A620011, 24}, {0x0A630001, 31}, {0xC0A80105, 32}, {0x7F000001, 8}, {0x0A5E0005, 23}};
 
@@ -115,14 +110,14 @@ bool AtAnEdge(std::uint32_t value) {
 }
 
 bool ReachesOneDevice(TIPv4Address address, bool edgeAllowed) {
-    const std::uint32_t value = Numeric(address);
+    const std::uint32_t value = address.HostOrder();
     return !InARange(value) && (edgeAllowed || !AtAnEdge(value));
 }
 
 // Where a device can still be reached once moved: none of the above, not the machine's own, not
 // loopback or link-local.
 bool ReachableNew(TIPv4Address address, bool edgeAllowed) {
-    const std::uint32_t value = Numeric(address);
+    const std::uint32_t value = address.HostOrder();
     for (const TNetwork& network : Networks) {
         if (value == network.Address) {
             return false;
@@ -171,9 +166,9 @@ std::optional<TIPv4Address> AddressOfName(const std::string& name) {
         return std::nullopt;
     }
     const std::uint32_t hash = HashOf(name);
-    return hash % 5 == 0   ? krt40::IPv4AddressFromBytes({10, 98, 0, 255})
-           : hash % 5 == 1 ? krt40::IPv4AddressFromBytes({10, 81, 0, 255})
-                           : hash;
+    return hash % 5 == 0   ? krt40::TIPv4Address::FromBytes({10, 98, 0, 255})
+           : hash % 5 == 1 ? krt40::TIPv4Address::FromBytes({10, 81, 0, 255})
+                           : krt40::TIPv4Address::FromWireOrder(hash);
 }
 
 bool UnansweredInTime(const std::string& name) {
@@ -183,12 +178,8 @@ bool UnansweredInTime(const std::string& name) {
 const std::vector<krt40::TLocalNetwork> LocalNetworks = [] {
     std::vector<krt40::TLocalNetwork> networks;
     for (const TNetwork& network : Networks) {
-        const std::uint32_t a = network.Address;
         networks.push_back(
-            {krt40::IPv4AddressFromBytes(
-                 {static_cast<std::uint8_t>(a >> 24), static_cast<std::uint8_t>(a >> 16),
-                  static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a)}),
-             network.PrefixLength});
+            {krt40::TIPv4Address::FromHostOrder(network.Address), network.PrefixLength});
     }
     return networks;
 }();
@@ -243,8 +234,9 @@ krt40::TPlan CheckReading(std::string_view text, krt40::TEdgeOctet edge) {
         const auto named = resolved.find(line.DeviceText);
         const bool deviceRight = dotted ? *dotted == line.Device
                                         : named != resolved.end() && named->second == line.Device;
-        if (!newAddress || *newAddress != line.NewAddress || line.NewAddress == 0 || !deviceRight ||
-            unanswered.count(line.DeviceText) != 0 || !ReachesOneDevice(line.Device, edgeAllowed) ||
+        if (!newAddress || *newAddress != line.NewAddress || line.NewAddress.IsUnspecified() ||
+            !deviceRight || unanswered.count(line.DeviceText) != 0 ||
+            !ReachesOneDevice(line.Device, edgeAllowed) ||
             !ReachableNew(line.NewAddress, edgeAllowed) || line.LineNumber <= lastLine ||
             !devices.insert(line.Device).second || !newAddresses.insert(line.NewAddress).second) {
             std::abort();

@@ -48,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TNoWait wait;
     bool acknowledged = true;
     try {
-        krt40::SendRequest(link, krt40::BuildSetAddressRequest(0x6402010A), wait);
+        krt40::SendRequest(
+            link, krt40::BuildSetAddressRequest(krt40::TIPv4Address::FromBytes({10, 1, 2, 100})),
+            wait);
     } catch (const krt40::EAbort&) {
         acknowledged = false;
     }

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     if (good) {
-        const auto address = krt40::IPv4AddressBytes(verdict.NewAddress);
+        const krt40::TIPv4Address::TBytes address = verdict.NewAddress.Bytes();
         if (!std::equal(address.begin(), address.end(), data + 26)) {
             std::abort();
         }

@@ -11,7 +11,7 @@ constexpr std::string_view Unreachable = "; zařízení by na ní nebylo k zasti
 
 // What an address that may be a remote broadcast is, to follow the address.
 std::string RemoteEdgeText(TIPv4Address address) {
-    const bool broadcast = IPv4AddressBytes(address)[3] == 0xFF;
+    const bool broadcast = address.Bytes()[3] == 0xFF;
     return "není v žádné podsíti tohoto počítače a končí na " +
            std::string(broadcast ? ".255" : ".0") + ": za routerem může být " +
            (broadcast ? "broadcastem" : "adresou") + " své podsítě";

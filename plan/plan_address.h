@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/sockets/sockets.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 

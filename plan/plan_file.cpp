@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "plan/fault_list.h"
-#include "plan/new_address.h"
+#include "plan/new_address_read.h"
 #include "plan/plan_address.h"
 #include "protocol/address_range.h"
 #include "protocol/messages.h"

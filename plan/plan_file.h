@@ -16,7 +16,7 @@
 #include "plan/fault_list.h"
 #include "plan/plan_address.h"
 #include "platform/sockets/sockets.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 
@@ -34,8 +34,8 @@ struct TPlanLine {
     std::size_t LineNumber = 0;
     std::string DeviceText;
     std::string NewText;
-    TIPv4Address Device = 0;
-    TIPv4Address NewAddress = 0;
+    TIPv4Address Device;
+    TIPv4Address NewAddress;
 };
 
 // A plan as read: its devices in file order, the separator its report is to use, and the faults

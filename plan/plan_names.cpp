@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <utility>
+
+#include "platform/threads/worker_pool.h"
 
 namespace krt40 {
 namespace {
@@ -31,7 +31,18 @@ struct TLookups {
         : Names(std::move(names)),
           Lookup(std::move(lookup)),
           Answers(Names.size(), TAnswer::Awaited),
-          Addresses(Names.size(), 0) {}
+          Addresses(Names.size()) {}
+
+    void LookUp(std::size_t index) {
+        const std::optional<TIPv4Address> address = Lookup(Names[index]);
+        {
+            const std::lock_guard hold(Lock);
+            Answers[index] = address ? TAnswer::Found : TAnswer::NotFound;
+            Addresses[index] = address.value_or(TIPv4Address());
+            ++Ended;
+        }
+        Changed.notify_all();
+    }
 
     const std::vector<std::string> Names;
     const TNameLookup Lookup;
@@ -39,32 +50,8 @@ struct TLookups {
     std::condition_variable Changed;
     std::vector<TAnswer> Answers;
     std::vector<TIPv4Address> Addresses;
-    std::size_t Next = 0;
     std::size_t Ended = 0;
-    // Set at the end of the wait: no further name is started.
-    bool Closed = false;
 };
-
-void LookUp(const std::shared_ptr<TLookups>& lookups) {
-    while (true) {
-        std::size_t index = 0;
-        {
-            const std::lock_guard hold(lookups->Lock);
-            if (lookups->Closed || lookups->Next == lookups->Names.size()) {
-                return;
-            }
-            index = lookups->Next++;
-        }
-        const std::optional<TIPv4Address> address = lookups->Lookup(lookups->Names[index]);
-        {
-            const std::lock_guard hold(lookups->Lock);
-            lookups->Answers[index] = address ? TAnswer::Found : TAnswer::NotFound;
-            lookups->Addresses[index] = address.value_or(0);
-            ++lookups->Ended;
-        }
-        lookups->Changed.notify_all();
-    }
-}
 
 }  // namespace
 
@@ -79,18 +66,10 @@ TNamesFound ResolveNames(const std::vector<std::string>& names, int jobs, TNameL
                          std::chrono::seconds limit) {
     const auto lookups = std::make_shared<TLookups>(names, std::move(lookup));
     const std::size_t total = names.size();
-    const auto wanted = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), total);
-    std::vector<std::thread> workers;
-    workers.reserve(wanted);
-    try {
-        while (workers.size() < wanted) {
-            workers.emplace_back(LookUp, lookups);
-        }
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for: those that started share the names.
-    }
-    if (workers.empty()) {
-        LookUp(lookups);
+    TWorkerPool workers(total, static_cast<std::size_t>(std::max(jobs, 1)),
+                        [lookups](std::size_t index) { lookups->LookUp(index); });
+    if (workers.Threads() == 0) {
+        workers.RunHere();
     }
     const TLookupClock::TTime start = clock.Now();
     std::unique_lock lock(lookups->Lock);
@@ -111,7 +90,8 @@ TNamesFound ResolveNames(const std::vector<std::string>& names, int jobs, TNameL
             progress({seen, total, seconds, true});
         }
     }
-    lookups->Closed = true;
+    // No further name is started.
+    workers.Close();
     TNamesFound found;
     for (std::size_t i = 0; i < total; ++i) {
         if (lookups->Answers[i] == TAnswer::Found) {
@@ -122,13 +102,10 @@ TNamesFound ResolveNames(const std::vector<std::string>& names, int jobs, TNameL
     }
     lock.unlock();
     // With every lookup ended the threads are ending too; one still in a lookup is left to it.
-    const bool allEnded = found.Unanswered.empty();
-    for (std::thread& worker : workers) {
-        if (allEnded) {
-            worker.join();
-        } else {
-            worker.detach();
-        }
+    if (found.Unanswered.empty()) {
+        workers.Join();
+    } else {
+        workers.Detach();
     }
     return found;
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "plan/plan_file.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 

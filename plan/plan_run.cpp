@@ -150,7 +150,7 @@ private:
     }
 
     // A line that ended before any exchange: its link could not be opened.
-    void Record(std::size_t index, const TOutcomeRow& outcome, std::string message) {
+    void Record(std::size_t index, const TRunEndRow& outcome, std::string message) {
         TLineResult result;
         result.Outcome = outcome.Line;
         result.Message = std::move(message);

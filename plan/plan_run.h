@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command/exchange_report.h"
-#include "plan/new_address_check.h"
+#include "plan/new_address_probe.h"
 #include "plan/plan_file.h"
 #include "plan/plan_jobs.h"
 #include "plan/setip_outcomes.h"

@@ -37,11 +37,7 @@ bool TReportFile::Put(const std::string& text) {
         return false;
     }
     if (Place.IsStream()) {
-        const TStreamWrite written = Place.Write(text, Patience);
-        if (written != TStreamWrite::Whole) {
-            StreamEnd = written;
-            Failed = true;
-        }
+        Failed = Place.Write(text, Patience) != TStreamWrite::Whole;
     } else {
         Failed = !Rows || !Rows->Append(text);
     }
@@ -111,7 +107,7 @@ bool TReportFile::Finish(const std::vector<TPlanLine>& lines,
         text += rows[lines[i].LineNumber] = Row(lines[i], results[i]);
     }
     // Rows that could not be appended are in the whole report, should it be written after all.
-    if (!Place.Replace(text)) {
+    if (!Place.WriteWhole(text, Patience)) {
         return false;
     }
     Last = std::move(rows);

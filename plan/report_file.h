@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "plan/plan_file.h"
-#include "plan/plan_report.h"
 #include "plan/plan_run.h"
+#include "plan/report_format.h"
 #include "platform/files/output_place.h"
 #include "platform/files/synced_append.h"
 
@@ -56,7 +56,7 @@ public:
                                           const std::vector<TLineResult>& results) const;
 
     // How a stream was given up, if it was: a request to end the program, or no reader.
-    std::optional<TStreamWrite> GivenUp() const { return StreamEnd; }
+    std::optional<TStreamWrite> GivenUp() const { return Place.GivenUp(); }
 
     // How many times the rows were handed to the disk so far.
     std::size_t Syncs() const { return SyncsBefore + (Rows ? Rows->Syncs() : 0); }
@@ -78,7 +78,6 @@ private:
     std::optional<TSyncedAppend> Rows;
     std::size_t SyncsBefore = 0;
     bool Failed = false;
-    std::optional<TStreamWrite> StreamEnd;
     // The last row each line has in the report, by line number.
     std::map<std::size_t, std::string> Last;
 };

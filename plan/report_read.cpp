@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "plan/fault_list.h"
-#include "plan/plan_report.h"
+#include "plan/report_columns.h"
 #include "plan/setip_messages.h"
 #include "plan/setip_outcomes.h"
 #include "protocol/address_range.h"
@@ -18,8 +18,6 @@ namespace krt40 {
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-enum TColumn { Line, Device, New, Result, Message, Attempts, Ms, Sent, AtNew };
 
 struct TRecord {
     // Where the record begins in the text, counted in lines from 1.
@@ -67,10 +65,21 @@ std::vector<TRecord> SplitRecords(std::string_view text, char separator, bool& c
     return records;
 }
 
-std::vector<std::string> HeaderFields(char separator, TReportForm form) {
-    const std::string header = CsvHeader(separator, form);
-    bool cutShort = false;
-    return SplitRecords(header, separator, cutShort).front().Fields;
+std::vector<std::string> HeaderFields(TReportForm form) {
+    std::vector<std::string> names;
+    for (const TReportColumnRow& column : ReportColumns(form)) {
+        names.emplace_back(column.Name);
+    }
+    return names;
+}
+
+// The plain report's column names, as the fault of another header lists them.
+std::string ColumnList() {
+    std::string list;
+    for (const std::string& name : HeaderFields(TReportForm::Plain)) {
+        list += (list.empty() ? "" : ", ") + name;
+    }
+    return list;
 }
 
 // A whole number of digits only; empty counts as none.
@@ -86,26 +95,10 @@ std::optional<int> Count(const std::string& text) {
     return value;
 }
 
-std::optional<TLineOutcome> OutcomeOfWord(const std::string& word) {
-    const auto row = std::find_if(OutcomeTable.begin(), OutcomeTable.end(),
-                                  [&](const TOutcomeRow& each) { return each.Word == word; });
-    return row == OutcomeTable.end() ? std::nullopt : std::optional(row->Line);
-}
-
-std::optional<TAtNewAddress> AtNewOfWord(const std::string& word) {
-    for (const TAtNewAddress atNew : {TAtNewAddress::NotProbed, TAtNewAddress::Answers,
-                                      TAtNewAddress::Silent, TAtNewAddress::CannotProbe}) {
-        if (AtNewName(atNew) == word) {
-            return atNew;
-        }
-    }
-    return std::nullopt;
-}
-
 // The address a row `sending` names in its message.
 TIPv4Address SendingAddress(const std::string& message) {
     if (!message.starts_with(SendingMessagePrefix)) {
-        return 0;
+        return {};
     }
     // The address ends the sentence: its full stop follows it.
     std::string_view address = std::string_view(message).substr(SendingMessagePrefix.size());
@@ -113,7 +106,7 @@ TIPv4Address SendingAddress(const std::string& message) {
     if (address.ends_with('.')) {
         address.remove_suffix(1);
     }
-    return ParsePlanAddress(address).value_or(0);
+    return ParsePlanAddress(address).value_or(TIPv4Address());
 }
 
 struct TRow {
@@ -122,52 +115,55 @@ struct TRow {
 };
 
 // One record as a row of the report; the fault, to follow "Řádek N zprávy: ", when it is none.
-std::optional<std::string> ReadRow(const std::vector<std::string>& fields, bool withCheck,
+std::optional<std::string> ReadRow(const std::vector<std::string>& fields, TReportForm form,
                                    TRow& row) {
-    const std::size_t columns = withCheck ? AtNew + 1 : AtNew;
+    const std::size_t columns = ReportColumns(form).size();
     if (fields.size() != columns) {
         return "má " + std::to_string(fields.size()) + " polí, záhlaví " + std::to_string(columns) +
                ".";
     }
-    const std::optional<int> line = Count(fields[Line]);
-    if (fields[Line].empty() || !line || *line == 0) {
-        return "číslo řádku plánu není kladné celé číslo: " + Shown(fields[Line]);
+    const auto field = [&fields](TReportColumn column) -> const std::string& {
+        return fields[FieldOf(column)];
+    };
+    const std::optional<int> line = Count(field(TReportColumn::Line));
+    if (field(TReportColumn::Line).empty() || !line || *line == 0) {
+        return "číslo řádku plánu není kladné celé číslo: " + Shown(field(TReportColumn::Line));
     }
     row.Line.LineNumber = static_cast<std::size_t>(*line);
-    row.Line.DeviceText = fields[Device];
+    row.Line.DeviceText = field(TReportColumn::Device);
     if (row.Line.DeviceText.empty()) {
         return "chybí zařízení.";
     }
-    row.Line.Device = ParsePlanAddress(fields[Device]).value_or(0);
-    row.Line.NewText = fields[New];
-    const std::optional<TIPv4Address> newAddress = ParsePlanAddress(fields[New]);
+    row.Line.Device = ParsePlanAddress(field(TReportColumn::Device)).value_or(TIPv4Address());
+    row.Line.NewText = field(TReportColumn::New);
+    const std::optional<TIPv4Address> newAddress = ParsePlanAddress(field(TReportColumn::New));
     if (!newAddress) {
-        return "nová IP adresa není ve tvaru a.b.c.d: " + Shown(fields[New]);
+        return "nová IP adresa není ve tvaru a.b.c.d: " + Shown(field(TReportColumn::New));
     }
     row.Line.NewAddress = *newAddress;
-    const std::optional<TLineOutcome> outcome = OutcomeOfWord(fields[Result]);
+    const std::optional<TLineOutcome> outcome = OutcomeOfWord(field(TReportColumn::Result));
     if (!outcome) {
-        return "neznámý výsledek: " + Shown(fields[Result]);
+        return "neznámý výsledek: " + Shown(field(TReportColumn::Result));
     }
     row.Result.Outcome = *outcome;
-    row.Result.Message = fields[Message];
-    const std::optional<int> attempts = Count(fields[Attempts]);
-    const std::optional<int> ms = Count(fields[Ms]);
-    const std::optional<int> sent = Count(fields[Sent]);
+    row.Result.Message = field(TReportColumn::Message);
+    const std::optional<int> attempts = Count(field(TReportColumn::Attempts));
+    const std::optional<int> ms = Count(field(TReportColumn::Ms));
+    const std::optional<int> sent = Count(field(TReportColumn::Sent));
     if (!attempts || !ms || !sent) {
         return "attempts, ms a sent musejí být celá čísla nebo prázdné.";
     }
     row.Result.Attempts = *attempts;
     row.Result.Elapsed = std::chrono::milliseconds(*ms);
     row.Result.Sent = *sent;
-    if (withCheck) {
-        const std::optional<TAtNewAddress> atNew = AtNewOfWord(fields[AtNew]);
+    if (form == TReportForm::WithCheck) {
+        const std::optional<TAtNewAddress> atNew = AtNewOfWord(field(TReportColumn::AtNew));
         if (!atNew) {
-            return "neznámá hodnota at_new: " + Shown(fields[AtNew]);
+            return "neznámá hodnota at_new: " + Shown(field(TReportColumn::AtNew));
         }
         row.Result.AtNew = *atNew;
     }
-    if (row.Line.Device == 0 && row.Result.Outcome == TLineOutcome::Sending) {
+    if (row.Line.Device.IsUnspecified() && row.Result.Outcome == TLineOutcome::Sending) {
         row.Line.Device = SendingAddress(row.Result.Message);
     }
     return std::nullopt;
@@ -187,13 +183,12 @@ TReportRead ReadReport(std::string_view text) {
         read.Faults.emplace_back("Zpráva je prázdná nebo nemá ani celý řádek záhlaví.");
         return read;
     }
-    const bool withCheck =
-        records.front().Fields == HeaderFields(read.Separator, TReportForm::WithCheck);
-    if (!withCheck && records.front().Fields != HeaderFields(read.Separator, TReportForm::Plain)) {
-        read.Faults.push_back(
-            "Řádek 1 zprávy: čekám záhlaví, jak ho píše krt40-setip (line, device, new, result, "
-            "message, attempts, ms, sent): " +
-            Shown(first));
+    const TReportForm form = records.front().Fields == HeaderFields(TReportForm::WithCheck)
+                                 ? TReportForm::WithCheck
+                                 : TReportForm::Plain;
+    if (records.front().Fields != HeaderFields(form)) {
+        read.Faults.push_back("Řádek 1 zprávy: čekám záhlaví, jak ho píše krt40-setip (" +
+                              ColumnList() + "): " + Shown(first));
         return read;
     }
     TFaultList faults;
@@ -204,7 +199,7 @@ TReportRead ReadReport(std::string_view text) {
                            "Řádek " + std::to_string(record->LineNumber) + " zprávy: " + fault);
         };
         TRow row;
-        if (const std::optional<std::string> fault = ReadRow(record->Fields, withCheck, row)) {
+        if (const std::optional<std::string> fault = ReadRow(record->Fields, form, row)) {
             told(*fault);
             continue;
         }
@@ -219,7 +214,7 @@ TReportRead ReadReport(std::string_view text) {
             continue;
         }
         // The address a row `sending` gave a name stays; the result is the last row's.
-        line.Device = line.Device != 0 ? line.Device : row.Line.Device;
+        line.Device = !line.Device.IsUnspecified() ? line.Device : row.Line.Device;
         earlier->second.Result = row.Result;
     }
     read.Faults = faults.Lines();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/neighbours/neighbours.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 

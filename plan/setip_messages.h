@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/files/stream_out.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 
@@ -80,8 +80,6 @@ inline std::string SendingMessage(TIPv4Address device) {
     return std::string(SendingMessagePrefix) + FormatIPAddress(device) +
            ". Bez výsledku níže mohlo zařízení požadavek přijmout a už mít novou adresu.";
 }
-
-inline constexpr std::string_view MsgPlanNotRun = "Plán nebyl proveden, nic nebylo odesláno.";
 
 inline constexpr std::string_view MsgOutputFailed = "Výsledek nelze zapsat na standardní výstup.";
 inline constexpr std::string_view MsgReportFailed = "Zprávu nelze zapsat: ";

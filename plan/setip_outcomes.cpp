@@ -1,55 +1,46 @@
 // SPDX-License-Identifier: MIT
+// The tables of outcomes checked as they are compiled, and looked up.
 #include "plan/setip_outcomes.h"
 
 #include <algorithm>
 
+#include "plan/plan_run.h"
+#include "plan/table_check.h"
+#include "text/filled_text.h"
+
 namespace krt40 {
 namespace {
 
-// Each way a run can end has its one row, so that the lookups below always find one.
-constexpr bool EveryStepHasOneRow() {
-    for (int step = 0; step <= static_cast<int>(TFailureStep::Other); ++step) {
-        const auto rows =
-            std::count_if(OutcomeTable.begin(), OutcomeTable.end(), [&](const auto& row) {
-                return row.Step == static_cast<TFailureStep>(step) && row.SingleDeviceExit;
-            });
-        if (rows != 1) {
-            return false;
-        }
-    }
-    return std::count_if(OutcomeTable.begin(), OutcomeTable.end(),
-                         [](const auto& row) { return !row.Step && row.SingleDeviceExit; }) == 1;
-}
-static_assert(EveryStepHasOneRow());
+// Each way a run can end has its one row, so that the lookup of a run's end always finds one.
+static_assert(OneRowEach(RunEndTable, TFailureStep::Other,
+                         [](const TRunEndRow& row) { return row.Step; }));
+static_assert(std::count_if(RunEndTable.begin(), RunEndTable.end(),
+                            [](const TRunEndRow& row) { return !row.Step; }) == 1);
 
-// A line outcome is told by one word and counts alike for the plan, whichever step led to it.
-constexpr bool OutcomesAgree() {
-    for (int outcome = 0; outcome <= static_cast<int>(TLineOutcome::Sending); ++outcome) {
-        if (std::none_of(OutcomeTable.begin(), OutcomeTable.end(), [&](const auto& row) {
-                return row.Line == static_cast<TLineOutcome>(outcome);
-            })) {
-            return false;
-        }
-    }
-    for (const TOutcomeRow& row : OutcomeTable) {
-        for (const TOutcomeRow& other : OutcomeTable) {
-            if (row.Line == other.Line &&
-                (row.Word != other.Word || row.PlanExit != other.PlanExit)) {
-                return false;
-            }
-        }
-    }
-    return true;
+constexpr bool TellsOnlyOfTheLine(const TTelling& told) {
+    return !told.Cell.empty() && GapsAmong(told.Cell, {"message", "attempts", "ms", "sent"}) &&
+           GapsAmong(told.Undo.Said, {"message"}) && GapsAmong(told.Undo.TakeBack, {});
 }
-static_assert(OutcomesAgree());
+
+// Each line outcome has its one row, told by a word no other outcome has, so that the result
+// reads back as it was written; every form has only the gaps its place fills; lines of the same
+// rank give the plan the same code.
+static_assert(OneRowEach(OutcomeTable, TLineOutcome::Sending,
+                         [](const TOutcomeRow& row) { return row.Line; }));
+static_assert(NoTwoAlike(OutcomeTable, [](const TOutcomeRow& row) { return row.Word; }));
+static_assert(std::all_of(OutcomeTable.begin(), OutcomeTable.end(), [](const TOutcomeRow& row) {
+    return !row.Word.empty() && TellsOnlyOfTheLine(row.Told) &&
+           (!row.Unsent || TellsOnlyOfTheLine(*row.Unsent)) &&
+           std::all_of(OutcomeTable.begin(), OutcomeTable.end(), [&](const TOutcomeRow& other) {
+               return other.PlanRank != row.PlanRank || other.PlanExit == row.PlanExit;
+           });
+}));
 
 }  // namespace
 
-const TOutcomeRow& OutcomeOfRun(const std::optional<TFailureStep>& failure) {
-    // A row without a single-device exit is no way a run ends: its line was never started.
-    return *std::find_if(OutcomeTable.begin(), OutcomeTable.end(), [&](const TOutcomeRow& row) {
-        return row.Step == failure && row.SingleDeviceExit;
-    });
+const TRunEndRow& OutcomeOfRun(const std::optional<TFailureStep>& failure) {
+    return *std::find_if(RunEndTable.begin(), RunEndTable.end(),
+                         [&](const TRunEndRow& row) { return row.Step == failure; });
 }
 
 const TOutcomeRow& OutcomeOfLine(TLineOutcome outcome) {
@@ -57,8 +48,24 @@ const TOutcomeRow& OutcomeOfLine(TLineOutcome outcome) {
                          [&](const TOutcomeRow& row) { return row.Line == outcome; });
 }
 
+std::optional<TLineOutcome> OutcomeOfWord(std::string_view word) {
+    const auto row = std::find_if(OutcomeTable.begin(), OutcomeTable.end(),
+                                  [&](const TOutcomeRow& each) { return each.Word == word; });
+    return row == OutcomeTable.end() ? std::nullopt : std::optional(row->Line);
+}
+
+std::string LineMessage(const TLineResult& result) {
+    const std::string_view said = OutcomeOfLine(result.Outcome).Message;
+    return said.empty() ? result.Message : std::string(said);
+}
+
+const TTelling& TellingOf(const TLineResult& result) {
+    const TOutcomeRow& row = OutcomeOfLine(result.Outcome);
+    return row.Unsent && result.Sent == 0 ? *row.Unsent : row.Told;
+}
+
 bool MayHaveArrived(TLineOutcome outcome, int sent) {
-    return outcome == TLineOutcome::NoReply && sent > 0;
+    return OutcomeOfLine(outcome).Unsent && sent > 0;
 }
 
 }  // namespace krt40

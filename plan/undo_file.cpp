@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "plan/plan_undo.h"
 #include "plan/setip_messages.h"
+#include "plan/undo_format.h"
 #include "text/shown_text.h"
 
 namespace krt40 {
@@ -53,15 +53,7 @@ bool TUndoFile::Begin() {
 }
 
 bool TUndoFile::Write(const std::string& text, const TStreamPatience& patience) {
-    if (!Place.IsStream()) {
-        return Place.Replace(text);
-    }
-    const TStreamWrite written =
-        Place.Write(Place.IsTerminal() ? TerminalSafeLines(text) : text, patience);
-    if (written != TStreamWrite::Whole) {
-        StreamEnd = written;
-    }
-    return written == TStreamWrite::Whole;
+    return Place.WriteWhole(Place.IsTerminal() ? TerminalSafeLines(text) : text, patience);
 }
 
 }  // namespace krt40

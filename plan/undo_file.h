@@ -32,12 +32,11 @@ public:
     bool Write(const std::string& text, const TStreamPatience& patience = {});
 
     // How a stream was given up, if it was.
-    std::optional<TStreamWrite> GivenUp() const { return StreamEnd; }
+    std::optional<TStreamWrite> GivenUp() const { return Place.GivenUp(); }
 
 private:
     std::string Path;
     TOutputPlace Place;
-    std::optional<TStreamWrite> StreamEnd;
 };
 
 }  // namespace krt40

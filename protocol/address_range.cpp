@@ -7,20 +7,8 @@
 namespace krt40 {
 namespace {
 
+// Prefix arithmetic counts in host order, the first dotted number highest.
 constexpr std::uint32_t LimitedBroadcast = 0xFFFFFFFF;
-
-// The address as one number, first dotted number highest, for prefix arithmetic.
-std::uint32_t Numeric(TIPv4Address address) {
-    const auto bytes = IPv4AddressBytes(address);
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-           (std::uint32_t{bytes[2]} << 8) | bytes[3];
-}
-
-TIPv4Address FromNumeric(std::uint32_t value) {
-    return IPv4AddressFromBytes(
-        {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
-         static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)});
-}
 
 std::uint32_t MaskOf(int prefixLength) {
     return prefixLength <= 0 ? 0 : ~std::uint32_t{0} << (32 - std::min(prefixLength, 32));
@@ -58,7 +46,7 @@ bool LooksNumeric(std::string_view text) {
 
 std::optional<TRangeFault> FindRangeFault(TIPv4Address address,
                                           std::span<const TLocalNetwork> networks) {
-    const std::uint32_t value = Numeric(address);
+    const std::uint32_t value = address.HostOrder();
     if (value == LimitedBroadcast) {
         return TRangeFault{TRangeKind::LimitedBroadcast, {}};
     }
@@ -77,9 +65,9 @@ std::optional<TRangeFault> FindRangeFault(TIPv4Address address,
             continue;
         }
         const std::uint32_t mask = MaskOf(network.PrefixLength);
-        const std::uint32_t start = Numeric(network.Address) & mask;
-        std::string subnet =
-            FormatIPAddress(FromNumeric(start)) + '/' + std::to_string(network.PrefixLength);
+        const std::uint32_t start = network.Address.HostOrder() & mask;
+        std::string subnet = FormatIPAddress(TIPv4Address::FromHostOrder(start)) + '/' +
+                             std::to_string(network.PrefixLength);
         if (value == (start | ~mask)) {
             return TRangeFault{TRangeKind::SubnetBroadcast, std::move(subnet)};
         }
@@ -109,20 +97,20 @@ std::string RangeFaultText(const TRangeFault& fault) {
 }
 
 bool MayBeRemoteBroadcast(TIPv4Address address, std::span<const TLocalNetwork> networks) {
-    const std::uint32_t value = Numeric(address);
+    const std::uint32_t value = address.HostOrder();
     const std::uint32_t last = value & 0xFF;
     if (last != 0 && last != 0xFF) {
         return false;
     }
     return std::none_of(networks.begin(), networks.end(), [value](const TLocalNetwork& network) {
-        return InRange(value, Numeric(network.Address) & MaskOf(network.PrefixLength),
+        return InRange(value, network.Address.HostOrder() & MaskOf(network.PrefixLength),
                        network.PrefixLength);
     });
 }
 
 std::optional<TLocalOnlyKind> FindLocalOnly(TIPv4Address address,
                                             std::span<const TLocalNetwork> networks) {
-    const std::uint32_t value = Numeric(address);
+    const std::uint32_t value = address.HostOrder();
     if (InRange(value, 0x7F000000, 8)) {
         return TLocalOnlyKind::Loopback;
     }

@@ -8,6 +8,7 @@
 
 #include "protocol/exchange_machine.h"
 #include "protocol/messages.h"
+#include "protocol/typed_address.h"
 #include "protocol/wire_format.h"
 
 namespace krt40 {
@@ -56,11 +57,11 @@ TDeviceLink OpenLink(TSocketsLayer& sockets, TDestination destination) {
     if (sockets.EnableBroadcast(link.Socket.Get()) != 0) {
         Fail(TFailureStep::Broadcast, MsgBroadcast);
     }
-    if (sockets.Bind(link.Socket.Get(), TSocketAddress{0, 0}) != 0) {
+    if (sockets.Bind(link.Socket.Get(), TSocketAddress{}) != 0) {
         Fail(TFailureStep::Bind, MsgBind);
     }
     link.Destination = TSocketAddress{destination(), DevicePort};
-    if (link.Destination.Address == 0) {
+    if (link.Destination.Address.IsUnspecified()) {
         Fail(TFailureStep::DeviceAddress, MsgDeviceAddress);
     }
     return link;
@@ -86,7 +87,7 @@ TSetAddressRequest BuildSetAddressRequest(TIPv4Address newAddress) {
     const std::span<std::uint8_t> bytes(request);
     StoreLittleEndian32(bytes.subspan<RequestCodeOffset, 4>(), RequestCode);
     StoreLittleEndian32(bytes.subspan<AckTagOffset, 4>(), AckTag);
-    const auto addressBytes = IPv4AddressBytes(newAddress);
+    const TIPv4Address::TBytes addressBytes = newAddress.Bytes();
     std::uint8_t addressCheck = 255;
     for (std::size_t i = 0; i < addressBytes.size(); ++i) {
         request[NewAddressOffset + i] = addressBytes[i];

@@ -11,7 +11,7 @@
 #include "platform/sockets/socket_handles.h"
 #include "platform/sockets/sockets.h"
 #include "protocol/eabort.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 #include "protocol/set_address_request.h"
 
 namespace krt40 {

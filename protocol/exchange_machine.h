@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "protocol/eabort.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 #include "protocol/set_address_request.h"
 
 namespace krt40 {
@@ -50,8 +50,8 @@ struct TExchangeAction {
 // Whose acknowledgement ends the exchange: anyone's, or only one from the device's own
 // addresses, the one it had and the one it is taking; any port.
 struct TOwnAddresses {
-    TIPv4Address Device = 0;
-    TIPv4Address New = 0;
+    TIPv4Address Device;
+    TIPv4Address New;
 };
 
 // The exchange: SendAttempts sends, each followed by PollsPerAttempt polls, each poll after a

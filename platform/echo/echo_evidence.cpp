@@ -2,20 +2,10 @@
 // The reading of what probing one address saw, one rule after another, strongest evidence first.
 #include "platform/echo/echo_evidence.h"
 
-#include <array>
-#include <cstring>
 #include <set>
 
 namespace krt40 {
 namespace {
-
-// The platform sits below the protocol's address type; a router's address is only shown.
-std::string Dotted(std::uint32_t wireOrder) {
-    std::array<std::uint8_t, 4> bytes{};
-    std::memcpy(bytes.data(), &wireOrder, bytes.size());
-    return std::to_string(bytes[0]) + '.' + std::to_string(bytes[1]) + '.' +
-           std::to_string(bytes[2]) + '.' + std::to_string(bytes[3]);
-}
 
 TEchoResult NotProbed(const TEchoSeen& seen, const std::string& reason) {
     return {
@@ -26,7 +16,7 @@ TEchoResult NotProbed(const TEchoSeen& seen, const std::string& reason) {
 }  // namespace
 
 void MarkSilenceBehindErrors(std::span<TEchoSeen> seen) {
-    std::set<std::uint32_t> erring;
+    std::set<TIPv4Address> erring;
     for (const TEchoSeen& one : seen) {
         if (one.Path == TEchoPath::Gateway && one.FromRouter) {
             erring.insert(one.Gateway);
@@ -63,7 +53,7 @@ TEchoResult JudgeEchoSeen(const TEchoSeen& seen, int arpTries) {
     }
     if (seen.FromRouter) {
         TEchoResult result =
-            NotProbed(seen, "směrovač " + Dotted(seen.FromRouter->From) +
+            NotProbed(seen, "směrovač " + FormatIPAddress(seen.FromRouter->From) +
                                 " odpověděl chybou ICMP (" + IcmpErrorText(*seen.FromRouter) + ")");
         result.Found = TEchoFound::RouterError;
         result.Error = seen.FromRouter;
@@ -104,15 +94,15 @@ TEchoResult JudgeEchoSeen(const TEchoSeen& seen, int arpTries) {
             }
         case TEchoPath::Gateway:
             if (seen.GatewayAnswered && seen.ErrorsBehindGateway) {
-                return NotProbed(seen, "za bránou " + Dotted(seen.Gateway) +
+                return NotProbed(seen, "za bránou " + FormatIPAddress(seen.Gateway) +
                                            " odpověděl směrovač za jiné adresy chybou ICMP a "
                                            "další chyby mohl zadržet, ticho tu tedy nic neříká");
             }
             if (seen.GatewayAnswered) {
                 return found;
             }
-            return NotProbed(
-                seen, "žádný dotaz neodešel, brána " + Dotted(seen.Gateway) + " neodpovídá na ARP");
+            return NotProbed(seen, "žádný dotaz neodešel, brána " + FormatIPAddress(seen.Gateway) +
+                                       " neodpovídá na ARP");
         case TEchoPath::Unknown:
             break;
     }

@@ -31,7 +31,7 @@ enum class TEchoPath {
 
 struct TEchoSeen {
     TEchoPath Path = TEchoPath::Unknown;
-    std::uint32_t Gateway = 0;
+    TIPv4Address Gateway;
     // Echo requests the system took, and why it refused the last one it did not (a few Czech
     // words, empty when it refused none).
     int Tries = 0;

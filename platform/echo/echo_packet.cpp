@@ -2,7 +2,6 @@
 #include "platform/echo/echo_packet.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace krt40 {
 namespace {
@@ -73,11 +72,11 @@ std::optional<TEchoErrorFields> ReadEchoError(std::span<const std::uint8_t> mess
         quoted[headerSize] != EchoRequestType) {
         return std::nullopt;
     }
-    TEchoErrorFields fields{message[0], message[1], 0, ReadBigEndian16(quoted, headerSize + 4),
+    TIPv4Address::TBytes destination{};
+    std::copy_n(quoted.begin() + 16, destination.size(), destination.begin());
+    return TEchoErrorFields{message[0], message[1], TIPv4Address::FromBytes(destination),
+                            ReadBigEndian16(quoted, headerSize + 4),
                             ReadBigEndian16(quoted, headerSize + 6)};
-    // Wire order, as the sockets give addresses.
-    std::memcpy(&fields.Destination, quoted.data() + 16, sizeof fields.Destination);
-    return fields;
 }
 
 std::optional<std::span<const std::uint8_t>> IcmpMessageOf(std::span<const std::uint8_t> packet) {

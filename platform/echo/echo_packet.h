@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 
+#include "protocol/ipv4_address.h"
+
 namespace krt40 {
 
 // ICMP echo messages, built and read byte by byte, for the backends that speak ICMP themselves.
@@ -44,7 +46,7 @@ std::optional<TEchoReplyFields> ReadEchoReply(std::span<const std::uint8_t> mess
 struct TEchoErrorFields {
     std::uint8_t Type = 0;
     std::uint8_t Code = 0;
-    std::uint32_t Destination = 0;
+    TIPv4Address Destination;
     std::uint16_t Identifier = 0;
     std::uint16_t Sequence = 0;
 };

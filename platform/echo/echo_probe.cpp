@@ -65,9 +65,9 @@ TEchoProbeRun ClosedEchoRun(const std::string& reason, std::size_t addresses) {
             std::vector<TEchoResult>(addresses, {TEchoFound::NotProbed, 0, {}, reason, {}, 0})};
 }
 
-TEchoResult ProbeEcho(std::uint32_t address, int tries, std::chrono::milliseconds timeout,
+TEchoResult ProbeEcho(TIPv4Address address, int tries, std::chrono::milliseconds timeout,
                       TEchoProbe& probe) {
-    const std::uint32_t addresses[] = {address};
+    const TIPv4Address addresses[] = {address};
     TEchoProbeRun run = probe.ProbeEchoes(addresses, {tries, timeout});
     if (run.Results.empty()) {
         return {TEchoFound::NotProbed, 0, {}, run.Reason, {}, 0};

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/ipv4_address.h"
+
 namespace krt40 {
 
 // How the question "does anything answer at this address?" was put to the operating system.
@@ -51,12 +53,11 @@ enum class TEchoFound {
 enum class TEchoAnswer { Answered, NotAnswered, CannotProbe };
 TEchoAnswer AnswerOf(TEchoFound found);
 
-// An ICMP error that came back for an echo request: its type and code, and who sent it (wire
-// order).
+// An ICMP error that came back for an echo request: its type and code, and who sent it.
 struct TIcmpError {
     std::uint8_t Type = 0;
     std::uint8_t Code = 0;
-    std::uint32_t From = 0;
+    TIPv4Address From;
 
     bool operator==(const TIcmpError&) const = default;
 };
@@ -118,15 +119,14 @@ struct TEchoProbeRun {
 };
 
 // ICMP echo, as the operating system offers it; tests stand in for it with their own answers.
-// Addresses hold the four bytes in wire order, as TSocketAddress::Address does. Safe to call
-// from several threads at once.
+// Safe to call from several threads at once.
 class TEchoProbe {
 public:
     virtual ~TEchoProbe() = default;
 
     // Probes all the addresses side by side. When no method is open to the process, every
     // result is NotProbed with the run's reason and nothing is sent.
-    virtual TEchoProbeRun ProbeEchoes(std::span<const std::uint32_t> addresses,
+    virtual TEchoProbeRun ProbeEchoes(std::span<const TIPv4Address> addresses,
                                       const TEchoSchedule& schedule) = 0;
 };
 
@@ -137,7 +137,7 @@ TEchoProbe& SystemEchoProbe();
 TEchoProbeRun ClosedEchoRun(const std::string& reason, std::size_t addresses);
 
 // One address, through the probe's many-address run.
-TEchoResult ProbeEcho(std::uint32_t address, int tries, std::chrono::milliseconds timeout,
+TEchoResult ProbeEcho(TIPv4Address address, int tries, std::chrono::milliseconds timeout,
                       TEchoProbe& probe = SystemEchoProbe());
 
 }  // namespace krt40

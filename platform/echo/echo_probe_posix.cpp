@@ -24,6 +24,7 @@
 #include "platform/echo/echo_probe.h"
 #include "platform/files/descriptor.h"
 #include "platform/neighbours/netlink_route.h"
+#include "platform/sockets/socket_address_conversion.h"
 
 namespace krt40 {
 namespace {
@@ -135,13 +136,6 @@ TEchoSockets OpenEchoSockets(std::size_t addresses) {
     return sockets;
 }
 
-sockaddr_in ToSockaddr(std::uint32_t address) {
-    sockaddr_in result{};
-    result.sin_family = AF_INET;
-    std::memcpy(&result.sin_addr, &address, sizeof address);
-    return result;
-}
-
 // How often the neighbour table is read while an address waits on ARP: often enough to see
 // each of the kernel's requests (a second apart by default) and to start the next resolution
 // soon after one has failed.
@@ -152,7 +146,7 @@ constexpr auto NeighbourReadInterval = std::chrono::milliseconds(100);
 enum class TAsking { None, Broadcast, Unicast };
 
 struct TTarget {
-    std::uint32_t Address = 0;
+    TIPv4Address Address;
     std::size_t Socket = 0;
     bool Done = false;
     TEchoSeen Seen;
@@ -216,7 +210,7 @@ public:
         }
     }
 
-    bool Own(std::uint32_t address) {
+    bool Own(TIPv4Address address) {
         const auto known = OwnAddresses.find(address);
         if (known != OwnAddresses.end()) {
             return known->second;
@@ -230,7 +224,7 @@ public:
 private:
     TNetlinkRoutes Routes;
     std::map<int, std::uint32_t> Bases;
-    std::map<std::uint32_t, bool> OwnAddresses;
+    std::map<TIPv4Address, bool> OwnAddresses;
 };
 
 // One run: the targets' schedule over the sockets. Replies are matched by sequence, source
@@ -238,7 +232,7 @@ private:
 // replaces with its own. ICMP errors are matched by the sequence and destination they quote.
 class TEchoRun {
 public:
-    TEchoRun(const TEchoSockets& sockets, std::span<const std::uint32_t> addresses,
+    TEchoRun(const TEchoSockets& sockets, std::span<const TIPv4Address> addresses,
              const TEchoSchedule& schedule)
         : Sockets(sockets),
           Schedule(schedule),
@@ -313,7 +307,7 @@ private:
         if (!table) {
             return;
         }
-        std::map<std::pair<int, std::uint32_t>, TNetlinkNeighbour> entries;
+        std::map<std::pair<int, TIPv4Address>, TNetlinkNeighbour> entries;
         for (const TNetlinkNeighbour& entry : *table) {
             entries[{entry.Interface, entry.Address}] = entry;
         }
@@ -321,7 +315,7 @@ private:
             if (target.Done || !WaitsOnNeighbours(target)) {
                 continue;
             }
-            const std::uint32_t neighbour =
+            const TIPv4Address neighbour =
                 target.Seen.Path == TEchoPath::Gateway ? target.Seen.Gateway : target.Address;
             const auto found = entries.find({target.Interface, neighbour});
             if (target.Seen.Path == TEchoPath::Gateway) {
@@ -440,7 +434,7 @@ private:
                 continue;
             }
             const TEchoMessage request = BuildEchoRequest(Identifier, Sequence, Token);
-            const sockaddr_in destination = ToSockaddr(target.Address);
+            const sockaddr_in destination = ToSockaddr({target.Address, 0});
             ClearPendingError(Sockets.Descriptors[target.Socket].Get());
             const ssize_t sent = ::sendto(
                 Sockets.Descriptors[target.Socket].Get(), request.data(), request.size(),
@@ -578,12 +572,9 @@ private:
                     buffer[0] != EchoRequestType) {
                     continue;
                 }
-                std::uint32_t to = 0;
-                std::memcpy(&to, &destination.sin_addr, sizeof to);
-                std::uint32_t from = 0;
-                std::memcpy(&from, &offender.sin_addr, sizeof from);
-                Error(static_cast<std::uint16_t>(buffer[6] << 8 | buffer[7]), to,
-                      {error.ee_type, error.ee_code, from});
+                Error(static_cast<std::uint16_t>(buffer[6] << 8 | buffer[7]),
+                      FromSockaddr(destination).Address,
+                      {error.ee_type, error.ee_code, FromSockaddr(offender).Address});
             }
         }
     }
@@ -605,8 +596,7 @@ private:
             }
             std::span<const std::uint8_t> message(buffer.data(),
                                                   static_cast<std::size_t>(received));
-            std::uint32_t sourceAddress = 0;
-            std::memcpy(&sourceAddress, &source.sin_addr, sizeof sourceAddress);
+            const TIPv4Address sourceAddress = FromSockaddr(source).Address;
             if (Sockets.Method == TEchoMethod::RawSocket) {
                 const auto inner = IcmpMessageOf(message);
                 if (!inner) {
@@ -630,7 +620,7 @@ private:
         }
     }
 
-    TTarget* SentTo(std::uint16_t sequence, std::uint32_t address) {
+    TTarget* SentTo(std::uint16_t sequence, TIPv4Address address) {
         const auto sent = Sent.find(sequence);
         if (sent == Sent.end()) {
             return nullptr;
@@ -639,7 +629,7 @@ private:
         return target.Done || target.Address != address ? nullptr : &target;
     }
 
-    void Answer(std::uint16_t sequence, std::uint32_t source) {
+    void Answer(std::uint16_t sequence, TIPv4Address source) {
         TTarget* target = SentTo(sequence, source);
         if (target == nullptr) {
             return;
@@ -652,7 +642,7 @@ private:
 
     // From the address itself, someone is there; from this machine, a neighbour did not answer
     // ARP, which the neighbour table tells better; from anyone else, a router speaks for it.
-    void Error(std::uint16_t sequence, std::uint32_t destination, const TIcmpError& error) {
+    void Error(std::uint16_t sequence, TIPv4Address destination, const TIcmpError& error) {
         TTarget* target = SentTo(sequence, destination);
         if (target == nullptr) {
             return;
@@ -688,7 +678,7 @@ private:
 
 class TPosixEchoProbe final : public TEchoProbe {
 public:
-    TEchoProbeRun ProbeEchoes(std::span<const std::uint32_t> addresses,
+    TEchoProbeRun ProbeEchoes(std::span<const TIPv4Address> addresses,
                               const TEchoSchedule& schedule) override {
         const TEchoSockets sockets = OpenEchoSockets(addresses.size());
         if (sockets.Descriptors.empty()) {

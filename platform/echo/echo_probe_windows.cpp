@@ -14,13 +14,13 @@
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <system_error>
-#include <thread>
+#include <optional>
 #include <utility>
 
 #include "platform/echo/echo_evidence.h"
 #include "platform/echo/echo_probe.h"
 #include "platform/neighbours/routes_windows.h"
+#include "platform/threads/worker_pool.h"
 
 namespace krt40 {
 namespace {
@@ -105,7 +105,7 @@ std::string ReasonFor(DWORD error) {
 
 // An answer's status as the ICMP error it stands for; nothing for success, a time-out, or a
 // failure of the system's own.
-std::optional<TIcmpError> ErrorOf(DWORD status, std::uint32_t from) {
+std::optional<TIcmpError> ErrorOf(DWORD status, TIPv4Address from) {
     switch (status) {
         case IP_DEST_NET_UNREACHABLE:
             return TIcmpError{3, 0, from};
@@ -146,7 +146,7 @@ struct TArpFinding {
 };
 
 struct TTarget {
-    std::uint32_t Address = 0;
+    TIPv4Address Address;
     bool Done = false;
     TEchoSeen Seen;
     int Slots = 0;
@@ -160,7 +160,7 @@ struct TTarget {
 // its event, answers matched to the request they came for.
 class TEchoRun {
 public:
-    TEchoRun(std::span<const std::uint32_t> addresses, const TEchoSchedule& schedule)
+    TEchoRun(std::span<const TIPv4Address> addresses, const TEchoSchedule& schedule)
         : Schedule(schedule),
           Tries(std::max(schedule.Tries, 1)),
           Timeout(std::max(schedule.Timeout, std::chrono::milliseconds(1))),
@@ -222,7 +222,7 @@ public:
             Collect();
         }
         Stop = true;
-        ArpWorkers.clear();
+        ArpWorkers.reset();
         std::vector<TEchoSeen> seen;
         seen.reserve(Targets.size());
         for (std::size_t i = 0; i < Targets.size(); ++i) {
@@ -249,38 +249,33 @@ private:
         }
         const int calls = std::max(
             1, (Schedule.ArpTries + ArpRequestsPerResolution - 1) / ArpRequestsPerResolution);
-        const auto work = [this, calls] {
-            for (std::size_t k = NextArp.fetch_add(1); k < OnLink.size() && !Stop;
-                 k = NextArp.fetch_add(1)) {
-                TArpFinding& finding = Arp[OnLink[k]];
-                const std::uint32_t address = Targets[OnLink[k]].Address;
-                const auto began = TClock::now();
-                for (int call = 0; call < calls && !Stop && TClock::now() < began + ArpTimeout;
-                     ++call) {
-                    ULONG mac[2] = {};
-                    ULONG size = 6;
-                    const DWORD result = ::SendARP(address, 0, mac, &size);
-                    if (result == NO_ERROR) {
-                        finding.Answered = true;
-                        break;
-                    }
-                    if (result != ERROR_BAD_NET_NAME && result != ERROR_GEN_FAILURE) {
-                        finding.Unavailable = true;
-                        break;
-                    }
-                    finding.Requests += ArpRequestsPerResolution;
+        ArpWorkers.emplace(OnLink.size(), ArpThreads, [this, calls](std::size_t k) {
+            if (Stop) {
+                return;
+            }
+            TArpFinding& finding = Arp[OnLink[k]];
+            const TIPv4Address address = Targets[OnLink[k]].Address;
+            const auto began = TClock::now();
+            for (int call = 0; call < calls && !Stop && TClock::now() < began + ArpTimeout;
+                 ++call) {
+                ULONG mac[2] = {};
+                ULONG size = 6;
+                const DWORD result = ::SendARP(address.WireOrder(), 0, mac, &size);
+                if (result == NO_ERROR) {
+                    finding.Answered = true;
+                    break;
                 }
-                finding.Over = true;
+                if (result != ERROR_BAD_NET_NAME && result != ERROR_GEN_FAILURE) {
+                    finding.Unavailable = true;
+                    break;
+                }
+                finding.Requests += ArpRequestsPerResolution;
             }
-        };
-        try {
-            while (ArpWorkers.size() < std::min(ArpThreads, OnLink.size())) {
-                ArpWorkers.emplace_back(work);
-            }
-        } catch (const std::system_error&) {
-            // Fewer threads than asked for: those that started share the addresses.
-        }
-        if (ArpWorkers.empty()) {
+            finding.Over = true;
+        });
+        // SendARP waits seconds for its answer, which the echo requests cannot wait for: with no
+        // thread to ask, the addresses are not asked.
+        if (ArpWorkers->Threads() == 0) {
             for (const std::size_t index : OnLink) {
                 Arp[index].Unavailable = true;
                 Arp[index].Over = true;
@@ -333,7 +328,7 @@ private:
                 std::chrono::ceil<std::chrono::milliseconds>(target.Began + Timeout - now);
             ::ResetEvent(request->Done.Get());
             const DWORD replies = ::IcmpSendEcho2(
-                icmp.Get(), request->Done.Get(), nullptr, nullptr, target.Address,
+                icmp.Get(), request->Done.Get(), nullptr, nullptr, target.Address.WireOrder(),
                 request->Data.data(), static_cast<WORD>(request->Data.size()), nullptr,
                 request->Reply.data(), static_cast<DWORD>(request->Reply.size()),
                 static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(left.count(), 1)));
@@ -371,7 +366,7 @@ private:
         std::erase_if(Active, [this](std::size_t index) { return Targets[index].Done; });
     }
 
-    static bool GatewayAnswered(std::uint32_t gateway) {
+    static bool GatewayAnswered(TIPv4Address gateway) {
         const std::optional<TNeighbourStates> states = WindowsNeighbourStates();
         if (!states) {
             return false;
@@ -434,7 +429,7 @@ private:
             ::IcmpParseReplies(request.Reply.data(), static_cast<DWORD>(request.Reply.size()));
         if (replies == 0) {
             const DWORD status = ::GetLastError();
-            if (status != IP_REQ_TIMED_OUT && !ErrorOf(status, 0)) {
+            if (status != IP_REQ_TIMED_OUT && !ErrorOf(status, {})) {
                 --target.Seen.Tries;
                 target.Seen.Refused = ReasonFor(status);
             }
@@ -445,14 +440,15 @@ private:
         if (target.Done) {
             return;
         }
-        if (answer.Status == IP_SUCCESS && answer.Address == target.Address) {
+        const TIPv4Address from = TIPv4Address::FromWireOrder(answer.Address);
+        if (answer.Status == IP_SUCCESS && from == target.Address) {
             target.Done = true;
             target.Seen.Replied = true;
             target.Seen.AnsweredAfter = std::chrono::duration_cast<std::chrono::milliseconds>(
                 TClock::now() - target.FirstSent);
             return;
         }
-        const std::optional<TIcmpError> error = ErrorOf(answer.Status, answer.Address);
+        const std::optional<TIcmpError> error = ErrorOf(answer.Status, from);
         if (!error) {
             return;
         }
@@ -474,13 +470,12 @@ private:
     std::vector<TTarget> Targets;
     std::vector<TArpFinding> Arp;
     std::vector<std::size_t> OnLink;
-    std::atomic<std::size_t> NextArp{0};
     std::atomic<bool> Stop{false};
     std::deque<std::unique_ptr<TRequest>> Requests;
     std::vector<std::size_t> Active;
     std::size_t Next = 0;
     // Last, so that they are joined before what they read goes.
-    std::vector<std::jthread> ArpWorkers;
+    std::optional<TWorkerPool> ArpWorkers;
 };
 
 // Whether ICMP is open to this process at all: the handle opens anywhere, but where the system
@@ -492,21 +487,22 @@ std::string ReasonIfClosed() {
         return "Odezvu adres nelze zjistit: systém nedovolí otevřít ICMP (" +
                ReasonFor(::GetLastError()) + ").";
     }
-    constexpr std::uint32_t OwnLoopback = 0x0100007F;  // 127.0.0.1 in wire order
+    constexpr TIPv4Address OwnLoopback = TIPv4Address::FromBytes({127, 0, 0, 1});
     std::array<char, EchoData.size()> data = EchoData;
     alignas(ICMP_ECHO_REPLY)
         std::array<std::uint8_t, sizeof(ICMP_ECHO_REPLY) + EchoData.size() + 8 + 32>
             reply{};
-    const DWORD replies = ::IcmpSendEcho2(icmp.Get(), nullptr, nullptr, nullptr, OwnLoopback,
-                                          data.data(), static_cast<WORD>(data.size()), nullptr,
-                                          reply.data(), static_cast<DWORD>(reply.size()), 1000);
+    const DWORD replies =
+        ::IcmpSendEcho2(icmp.Get(), nullptr, nullptr, nullptr, OwnLoopback.WireOrder(), data.data(),
+                        static_cast<WORD>(data.size()), nullptr, reply.data(),
+                        static_cast<DWORD>(reply.size()), 1000);
     return replies == 0 && ::GetLastError() == ERROR_ACCESS_DENIED ? std::string(NoMethodReason)
                                                                    : std::string();
 }
 
 class TWindowsEchoProbe final : public TEchoProbe {
 public:
-    TEchoProbeRun ProbeEchoes(std::span<const std::uint32_t> addresses,
+    TEchoProbeRun ProbeEchoes(std::span<const TIPv4Address> addresses,
                               const TEchoSchedule& schedule) override {
         TEchoProbeRun run{TEchoMethod::IcmpApi, {}, {}};
         if (addresses.empty()) {

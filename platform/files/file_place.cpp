@@ -10,10 +10,10 @@
 #include <system_error>
 
 #include "platform/files/durable_file.h"
+#include "platform/files/file_create.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/file_path.h"
 #include "platform/files/file_replace.h"
-#include "platform/files/new_file.h"
 
 namespace krt40 {
 

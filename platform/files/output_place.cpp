@@ -86,7 +86,15 @@ std::optional<TDurableFile> TOutputPlace::OpenAppend() const {
 }
 
 TStreamWrite TOutputPlace::Write(std::string_view text, const TStreamPatience& patience) {
-    return Stream->Write(text, patience);
+    const TStreamWrite written = Stream->Write(text, patience);
+    if (written != TStreamWrite::Whole) {
+        StreamEnd = written;
+    }
+    return written;
+}
+
+bool TOutputPlace::WriteWhole(std::string_view text, const TStreamPatience& patience) {
+    return IsStream() ? Write(text, patience) == TStreamWrite::Whole : Replace(text);
 }
 
 }  // namespace krt40

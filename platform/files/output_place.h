@@ -54,10 +54,17 @@ public:
     std::optional<TDurableFile> OpenAppend() const;
     // A stream: the text, after what it has taken.
     TStreamWrite Write(std::string_view text, const TStreamPatience& patience);
+    // The text whole: a plain file replaced by it, a stream given it after what it has taken.
+    // False when it could not be written whole.
+    bool WriteWhole(std::string_view text, const TStreamPatience& patience);
+
+    // How a stream was given up, if it was: a request to end the program, or no reader.
+    std::optional<TStreamWrite> GivenUp() const { return StreamEnd; }
 
 private:
     TFilePlace File;
     std::optional<TStreamOut> Stream;
+    std::optional<TStreamWrite> StreamEnd;
 };
 
 }  // namespace krt40

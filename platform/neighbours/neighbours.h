@@ -3,19 +3,19 @@
 // ARP, and how far ARP got with it.
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <optional>
+
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 
 // A neighbour entry: ARP got an answer (or needs none), is asking, or gave up.
 enum class TNeighbourState { Alive, Resolving, Failed };
 
-using TNeighbourStates = std::map<std::uint32_t, TNeighbourState>;
+using TNeighbourStates = std::map<TIPv4Address, TNeighbourState>;
 
-// The system's neighbour table; tests stand in for it. Addresses in wire order, as
-// TSocketAddress::Address.
+// The system's neighbour table; tests stand in for it.
 class TNeighbourTable {
 public:
     virtual ~TNeighbourTable() = default;
@@ -26,7 +26,7 @@ public:
 
     // Whether a datagram to address goes over ARP to the address itself: it is on a link of ours
     // that finds its hosts by ARP, not behind a gateway, not this machine's own.
-    virtual bool ReachedByArp(std::uint32_t address) = 0;
+    virtual bool ReachedByArp(TIPv4Address address) = 0;
 };
 
 TNeighbourTable& SystemNeighbours();

@@ -36,7 +36,7 @@ public:
         return states;
     }
 
-    bool ReachedByArp(std::uint32_t address) override {
+    bool ReachedByArp(TIPv4Address address) override {
         TNetlinkRoutes routes;
         const auto route = routes.RouteTo(address);
         return route && route->Kind == TNetlinkRoute::TKind::OnLink && route->Arp;

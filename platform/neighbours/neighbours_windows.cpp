@@ -10,7 +10,7 @@ class TWindowsNeighbours final : public TNeighbourTable {
 public:
     std::optional<TNeighbourStates> States() override { return WindowsNeighbourStates(); }
 
-    bool ReachedByArp(std::uint32_t address) override {
+    bool ReachedByArp(TIPv4Address address) override {
         return WindowsRouteTo(address).Kind == TWindowsRoute::TKind::OnLink;
     }
 };

@@ -79,6 +79,11 @@ std::uint32_t Word(std::string_view bytes) {
     return value;
 }
 
+// An address attribute: its bytes as on the wire.
+TIPv4Address AddressIn(std::string_view bytes) {
+    return TIPv4Address::FromWireOrder(Word(bytes));
+}
+
 // The unit of the cache's times, clock_t.
 std::uint64_t ClockTicksPerSecond() {
     static const long ticks = ::sysconf(_SC_CLK_TCK);
@@ -156,7 +161,7 @@ std::optional<bool> TNetlinkRoutes::LinkResolvesWithArp(int interface) {
     return (found.ifi_flags & (IFF_NOARP | IFF_LOOPBACK)) == 0;
 }
 
-std::optional<TNetlinkRoute> TNetlinkRoutes::RouteTo(std::uint32_t address) {
+std::optional<TNetlinkRoute> TNetlinkRoutes::RouteTo(TIPv4Address address) {
     if (!Socket) {
         return std::nullopt;
     }
@@ -166,7 +171,8 @@ std::optional<TNetlinkRoute> TNetlinkRoutes::RouteTo(std::uint32_t address) {
     std::string body;
     Append(body, route);
     body.resize(NLMSG_ALIGN(body.size()), '\0');
-    AppendAttribute(body, RTA_DST, &address, sizeof address);
+    const TIPv4Address::TBytes destination = address.Bytes();
+    AppendAttribute(body, RTA_DST, destination.data(), sizeof destination);
     const auto answer = Ask(Request(RTM_GETROUTE, 0, ++Sequence, body));
     rtmsg found{};
     if (!answer || answer->empty() || !ReadAt(answer->front(), NLMSG_HDRLEN, found)) {
@@ -178,20 +184,20 @@ std::optional<TNetlinkRoute> TNetlinkRoutes::RouteTo(std::uint32_t address) {
                          if (type == RTA_OIF) {
                              result.Interface = static_cast<int>(Word(data));
                          } else if (type == RTA_GATEWAY) {
-                             result.Gateway = Word(data);
+                             result.Gateway = AddressIn(data);
                          }
                      });
     if (found.rtm_type == RTN_LOCAL) {
         result.Kind = TNetlinkRoute::TKind::Local;
-        result.Gateway = 0;
+        result.Gateway = {};
         return result;
     }
     if (found.rtm_type != RTN_UNICAST) {
-        result.Gateway = 0;
+        result.Gateway = {};
         return result;
     }
-    result.Kind =
-        result.Gateway != 0 ? TNetlinkRoute::TKind::Gateway : TNetlinkRoute::TKind::OnLink;
+    result.Kind = !result.Gateway.IsUnspecified() ? TNetlinkRoute::TKind::Gateway
+                                                  : TNetlinkRoute::TKind::OnLink;
     const std::optional<bool> arp = LinkResolvesWithArp(result.Interface);
     if (!arp) {
         return std::nullopt;
@@ -220,11 +226,11 @@ std::optional<std::vector<TNetlinkNeighbour>> TNetlinkRoutes::Neighbours() {
             !ReadAt(message, NLMSG_HDRLEN, entry) || entry.ndm_family != AF_INET) {
             continue;
         }
-        TNetlinkNeighbour neighbour{0, entry.ndm_ifindex, entry.ndm_state, 0, {}};
+        TNetlinkNeighbour neighbour{{}, entry.ndm_ifindex, entry.ndm_state, 0, {}};
         bool hasAddress = false;
         ForEachAttribute(message, sizeof(ndmsg), [&](std::uint16_t type, std::string_view data) {
-            if (type == NDA_DST && data.size() == sizeof neighbour.Address) {
-                neighbour.Address = Word(data);
+            if (type == NDA_DST && data.size() == sizeof(TIPv4Address::TBytes)) {
+                neighbour.Address = AddressIn(data);
                 hasAddress = true;
             } else if (type == NDA_PROBES) {
                 neighbour.Probes = Word(data);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files/descriptor.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 
@@ -17,8 +18,8 @@ struct TNetlinkRoute {
     enum class TKind { Local, OnLink, Gateway, Other };
     TKind Kind = TKind::Other;
     int Interface = 0;
-    // Wire order, as TSocketAddress::Address; zero unless Kind is Gateway.
-    std::uint32_t Gateway = 0;
+    // Unspecified unless Kind is Gateway.
+    TIPv4Address Gateway;
     // The link resolves its neighbours with ARP (it has no IFF_NOARP).
     bool Arp = false;
 };
@@ -28,7 +29,7 @@ struct TNetlinkRoute {
 // ucast_solicit (from 0 for the unicast ones of NUD_PROBE); Confirmed is how long ago the
 // neighbour last answered.
 struct TNetlinkNeighbour {
-    std::uint32_t Address = 0;
+    TIPv4Address Address;
     int Interface = 0;
     std::uint16_t State = 0;
     std::uint32_t Probes = 0;
@@ -43,7 +44,7 @@ public:
     explicit operator bool() const { return static_cast<bool>(Socket); }
 
     // The route the kernel takes to address; nothing where it has none or cannot be asked.
-    std::optional<TNetlinkRoute> RouteTo(std::uint32_t address);
+    std::optional<TNetlinkRoute> RouteTo(TIPv4Address address);
 
     // The whole IPv4 neighbour table; nothing when it cannot be read.
     std::optional<std::vector<TNetlinkNeighbour>> Neighbours();

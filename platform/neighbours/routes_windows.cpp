@@ -11,12 +11,13 @@
 
 #include "platform/neighbours/routes_windows.h"
 #include "platform/sockets/local_networks_windows.h"
+#include "platform/sockets/socket_address_conversion.h"
 
 namespace krt40 {
 namespace {
 
-bool Own(std::uint32_t address) {
-    if ((address & 0xFF) == 127) {
+bool Own(TIPv4Address address) {
+    if (address.Bytes()[0] == 127) {
         return true;
     }
     const std::optional<std::vector<TLocalNetwork>> networks = AdapterNetworks();
@@ -55,18 +56,19 @@ struct TFreeMibTable {
 
 }  // namespace
 
-TWindowsRoute WindowsRouteTo(std::uint32_t address) {
+TWindowsRoute WindowsRouteTo(TIPv4Address address) {
     if (Own(address)) {
-        return {TWindowsRoute::TKind::Local, 0};
+        return {TWindowsRoute::TKind::Local, {}};
     }
     MIB_IPFORWARDROW row{};
-    if (::GetBestRoute(address, 0, &row) != NO_ERROR) {
+    if (::GetBestRoute(address.WireOrder(), 0, &row) != NO_ERROR) {
         return {};
     }
-    if (row.dwForwardType == MIB_IPROUTE_TYPE_INDIRECT && row.dwForwardNextHop != address) {
-        return {TWindowsRoute::TKind::Gateway, row.dwForwardNextHop};
+    const TIPv4Address nextHop = TIPv4Address::FromWireOrder(row.dwForwardNextHop);
+    if (row.dwForwardType == MIB_IPROUTE_TYPE_INDIRECT && nextHop != address) {
+        return {TWindowsRoute::TKind::Gateway, nextHop};
     }
-    return {TWindowsRoute::TKind::OnLink, 0};
+    return {TWindowsRoute::TKind::OnLink, {}};
 }
 
 std::optional<TNeighbourStates> WindowsNeighbourStates() {
@@ -82,8 +84,8 @@ std::optional<TNeighbourStates> WindowsNeighbourStates() {
         if (row.Address.si_family != AF_INET || !state) {
             continue;
         }
-        const std::uint32_t address = row.Address.Ipv4.sin_addr.s_addr;
-        const auto [place, added] = states.try_emplace(address, *state);
+        const auto [place, added] =
+            states.try_emplace(FromSockaddr(row.Address.Ipv4).Address, *state);
         if (!added && *state < place->second) {
             place->second = *state;
         }

@@ -3,7 +3,6 @@
 // the neighbour table on Windows.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 
 #include "platform/neighbours/neighbours.h"
@@ -13,14 +12,14 @@ namespace krt40 {
 struct TWindowsRoute {
     enum class TKind { Local, OnLink, Gateway, Unknown };
     TKind Kind = TKind::Unknown;
-    // Wire order; zero unless Kind is Gateway.
-    std::uint32_t Gateway = 0;
+    // Unspecified unless Kind is Gateway.
+    TIPv4Address Gateway;
 };
 
 // 127.0.0.0/8 and the adapters' own addresses are Local; otherwise the best route's type tells
 // a link of ours from a gateway. Unknown where the route cannot be read (Wine has no best
 // route).
-TWindowsRoute WindowsRouteTo(std::uint32_t address);
+TWindowsRoute WindowsRouteTo(TIPv4Address address);
 
 // The IPv4 neighbour table; nothing when it cannot be read.
 std::optional<TNeighbourStates> WindowsNeighbourStates();

@@ -6,9 +6,9 @@
 // clang-format on
 
 #include <cstddef>
-#include <cstring>
 
 #include "platform/sockets/local_networks_windows.h"
+#include "platform/sockets/socket_address_conversion.h"
 
 namespace krt40 {
 
@@ -44,11 +44,9 @@ std::optional<std::vector<TLocalNetwork>> AdapterNetworks() {
             if (address == nullptr || address->sa_family != AF_INET) {
                 continue;
             }
-            TLocalNetwork network;
-            std::memcpy(&network.Address, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr,
-                        sizeof network.Address);
-            network.PrefixLength = unicast->OnLinkPrefixLength;
-            networks.push_back(network);
+            networks.push_back(
+                {FromSockaddr(*reinterpret_cast<const sockaddr_in*>(address)).Address,
+                 unicast->OnLinkPrefixLength});
         }
     }
     return networks;

@@ -5,8 +5,6 @@
 // Between our socket address and the system's; for the backends only, included after the
 // system's socket header (netinet/in.h or winsock.h), which declares sockaddr_in on both.
 
-#include <cstring>
-
 #include "platform/sockets/sockets.h"
 
 namespace krt40 {
@@ -15,13 +13,13 @@ inline sockaddr_in ToSockaddr(const TSocketAddress& address) {
     sockaddr_in result{};
     result.sin_family = AF_INET;
     result.sin_port = htons(address.Port);
-    std::memcpy(&result.sin_addr, &address.Address, sizeof address.Address);
+    result.sin_addr.s_addr = address.Address.WireOrder();
     return result;
 }
 
 inline TSocketAddress FromSockaddr(const sockaddr_in& address) {
     TSocketAddress result;
-    std::memcpy(&result.Address, &address.sin_addr, sizeof result.Address);
+    result.Address = TIPv4Address::FromWireOrder(address.sin_addr.s_addr);
     result.Port = ntohs(address.sin_port);
     return result;
 }

@@ -12,21 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "protocol/ipv4_address.h"
+
 namespace krt40 {
 
-// An IPv4 address with a UDP port. Address holds the four bytes in wire order (the first number
-// of the dotted form in the lowest-addressed byte); Port is in host order.
+// An IPv4 address with a UDP port; Port is in host order.
 struct TSocketAddress {
-    std::uint32_t Address = 0;
+    TIPv4Address Address;
     std::uint16_t Port = 0;
 
     bool operator==(const TSocketAddress&) const = default;
 };
 
-// A subnet of one of the machine's own interfaces: an address on it (in wire order, as above) and
-// the length of its prefix, 0 to 32.
+// A subnet of one of the machine's own interfaces: an address on it and the length of its prefix,
+// 0 to 32.
 struct TLocalNetwork {
-    std::uint32_t Address = 0;
+    TIPv4Address Address;
     int PrefixLength = 32;
 
     bool operator==(const TLocalNetwork&) const = default;
@@ -84,7 +85,7 @@ public:
     virtual void CloseSocket(TSocketHandle socket) = 0;
 
     // The first IPv4 address of the name in the resolver's order.
-    virtual std::optional<std::uint32_t> LookupHost(const std::string& name) = 0;
+    virtual std::optional<TIPv4Address> LookupHost(const std::string& name) = 0;
 
     // The IPv4 subnets of the machine's interfaces, of those that are up; nothing when the
     // system cannot tell. Needs no start-up.

@@ -96,12 +96,12 @@ public:
 
     void CloseSocket(TSocketHandle socket) override { ::close(static_cast<int>(socket)); }
 
-    std::optional<std::uint32_t> LookupHost(const std::string& name) override {
+    std::optional<TIPv4Address> LookupHost(const std::string& name) override {
         // A name with a NUL in it would be looked up cut short, as another name.
         if (name.find('\0') != std::string::npos) {
             return std::nullopt;
         }
-        return Startups.WhileHeld([&name]() -> std::optional<std::uint32_t> {
+        return Startups.WhileHeld([&name]() -> std::optional<TIPv4Address> {
             // getaddrinfo gives each caller its own list, so lookups may run on several threads.
             addrinfo hints{};
             hints.ai_family = AF_INET;
@@ -110,7 +110,7 @@ public:
             if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
                 return std::nullopt;
             }
-            std::optional<std::uint32_t> result;
+            std::optional<TIPv4Address> result;
             if (found->ai_family == AF_INET && found->ai_addr != nullptr) {
                 result =
                     FromSockaddr(*reinterpret_cast<const sockaddr_in*>(found->ai_addr)).Address;
@@ -135,7 +135,7 @@ public:
             const auto& address = *reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
             const auto& mask = *reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask);
             networks.push_back({FromSockaddr(address).Address,
-                                std::popcount(static_cast<std::uint32_t>(mask.sin_addr.s_addr))});
+                                std::popcount(FromSockaddr(mask).Address.HostOrder())});
         }
         return networks;
     }

@@ -88,13 +88,13 @@ public:
 
     void CloseSocket(TSocketHandle socket) override { ::closesocket(ToSocket(socket)); }
 
-    std::optional<std::uint32_t> LookupHost(const std::string& name) override {
+    std::optional<TIPv4Address> LookupHost(const std::string& name) override {
         // A name with a NUL in it would be looked up cut short, as another name.
         if (name.find('\0') != std::string::npos) {
             return std::nullopt;
         }
         // Counted here too, not left to Winsock: Wine answers without any start-up.
-        return Startups.WhileHeld([&name]() -> std::optional<std::uint32_t> {
+        return Startups.WhileHeld([&name]() -> std::optional<TIPv4Address> {
             // Winsock keeps the entry in storage of the calling thread, so lookups on several
             // threads at once do not overwrite each other's answer; it is copied out at once.
             // NOLINTNEXTLINE(concurrency-mt-unsafe): safe on Windows, as said above.
@@ -103,9 +103,9 @@ public:
                 entry->h_addr_list == nullptr || entry->h_addr_list[0] == nullptr) {
                 return std::nullopt;
             }
-            std::uint32_t address = 0;
-            std::memcpy(&address, entry->h_addr_list[0], sizeof address);
-            return address;
+            TIPv4Address::TBytes address{};
+            std::memcpy(address.data(), entry->h_addr_list[0], address.size());
+            return TIPv4Address::FromBytes(address);
         });
     }
 

@@ -2,10 +2,11 @@
 // A count of the sockets layer's start-ups, kept in step with the system's.
 #pragma once
 
-#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 
@@ -40,7 +41,7 @@ public:
     // Runs the lookup only while a start-up is held, and holds off every clean-up until it is
     // done, so that the last clean-up cannot end the layer under it. Lookups run side by side.
     template <typename TLookup>
-    std::optional<std::uint32_t> WhileHeld(TLookup lookup) {
+    std::optional<TIPv4Address> WhileHeld(TLookup lookup) {
         const std::shared_lock hold(Lock);
         if (Count == 0) {
             return std::nullopt;

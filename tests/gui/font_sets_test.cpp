@@ -25,7 +25,7 @@
 #include "app/qt/message_dialogs.h"
 #include "app/qt/text_conversion.h"
 #include "command/set_address_command.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 #include "protocol/messages.h"
 
 using krt40::TMainForm;
@@ -208,7 +208,7 @@ private slots:
 
     void confirmShowsItsWholeText() {
         const QString longest =
-            ToQString(krt40::ComposeQuestion(krt40::IPv4AddressFromBytes({255, 255, 255, 255})));
+            ToQString(krt40::ComposeQuestion(krt40::TIPv4Address::FromBytes({255, 255, 255, 255})));
         const int dpi = static_cast<int>(std::lround(Form->screen()->logicalDotsPerInchY()));
         QSize icon;
         CheckDialog([&] { TMessageDialogs().Confirm(Form.get(), longest); },

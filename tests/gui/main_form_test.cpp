@@ -17,6 +17,7 @@
 #include "app/core/text_contrast.h"
 #include "app/qt/application_setup.h"
 #include "app/qt/main_form.h"
+#include "protocol/typed_address.h"
 #include "tests/gui/recording_dialogs.h"
 #include "tests/support/fake_sockets.h"
 #include "tools/emulator/emulator_thread.h"

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/echo/echo_probe.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 namespace {
 
-std::uint32_t Loopback(std::uint8_t last) {
-    return IPv4AddressFromBytes({127, 0, 0, last});
+TIPv4Address Loopback(std::uint8_t last) {
+    return TIPv4Address::FromBytes({127, 0, 0, last});
 }
 
 TEST(EchoProbeNetTest, LoopbackAnswersTheFirstTry) {
@@ -27,7 +27,7 @@ TEST(EchoProbeNetTest, LoopbackAnswersTheFirstTry) {
 }
 
 TEST(EchoProbeNetTest, ManyAddressesSideBySideInTheOrderGiven) {
-    std::vector<std::uint32_t> addresses;
+    std::vector<TIPv4Address> addresses;
     for (int i = 1; i <= 40; ++i) {
         addresses.push_back(Loopback(static_cast<std::uint8_t>(i)));
     }
@@ -54,9 +54,9 @@ TEST(EchoProbeNetTest, ManyAddressesSideBySideInTheOrderGiven) {
 // addresses than are probed at once (256): every one is answered. Which try it answered is left
 // open: on a loaded machine a reply can come after the next try has gone.
 TEST(EchoProbeNetTest, MoreAddressesThanOneWaitOrOneTurnTakes) {
-    std::vector<std::uint32_t> addresses;
+    std::vector<TIPv4Address> addresses;
     for (int i = 1; i <= 300; ++i) {
-        addresses.push_back(IPv4AddressFromBytes(
+        addresses.push_back(TIPv4Address::FromBytes(
             {127, 0, static_cast<std::uint8_t>(1 + i / 256), static_cast<std::uint8_t>(i % 256)}));
     }
     const TEchoProbeRun run = SystemEchoProbe().ProbeEchoes(addresses, DefaultEchoSchedule);
@@ -73,7 +73,7 @@ TEST(EchoProbeNetTest, MoreAddressesThanOneWaitOrOneTurnTakes) {
 // A stop asked for before anything went out: no address is told as answering or silent, each
 // says why, and the request is looked at.
 TEST(EchoProbeNetTest, StopLeavesEveryAddressNotProbed) {
-    const std::vector<std::uint32_t> addresses{Loopback(1), Loopback(2), Loopback(3)};
+    const std::vector<TIPv4Address> addresses{Loopback(1), Loopback(2), Loopback(3)};
     int asked = 0;
     const std::function<bool()> stop = [&asked] {
         ++asked;

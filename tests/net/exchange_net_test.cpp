@@ -6,6 +6,7 @@
 #include "command/set_address_command.h"
 #include "protocol/device_exchange.h"
 #include "protocol/messages.h"
+#include "protocol/typed_address.h"
 #include "tests/support/scripted_window.h"
 #include "tools/emulator/emulator_thread.h"
 

@@ -11,6 +11,7 @@
 
 #include "plan/plan_run.h"
 #include "platform/sockets/socket_handles.h"
+#include "protocol/typed_address.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/row_name.h"
 #include "tools/emulator/emulator_thread.h"
@@ -35,7 +36,8 @@ TEST(SocketsLayerThreads, StartUpCountAndLookupHoldFromManyThreadsAtOnce) {
                         ++failedStartups;
                         continue;
                     }
-                    if (sockets.LookupHost("127.0.0.1") != IPv4AddressFromBytes({127, 0, 0, 1})) {
+                    if (sockets.LookupHost("127.0.0.1") !=
+                        TIPv4Address::FromBytes({127, 0, 0, 1})) {
                         ++wrongLookups;
                     }
                 }
@@ -93,8 +95,9 @@ TEST(PlanNet, EachDeviceEndsOnlyItsOwnWait) {
         const auto number = static_cast<std::uint8_t>(i + 1);
         emulators.push_back(std::make_unique<TEmulatorThread>("127.0.40." + std::to_string(number),
                                                               devices[i].Options));
-        lines.push_back(Line(static_cast<int>(number), IPv4AddressFromBytes({127, 0, 40, number}),
-                             IPv4AddressFromBytes({10, 40, 0, number})));
+        lines.push_back(Line(static_cast<int>(number),
+                             TIPv4Address::FromBytes({127, 0, 40, number}),
+                             TIPv4Address::FromBytes({10, 40, 0, number})));
     }
     TNoStop events;
     const std::vector<TLineResult> results = RunPlan(lines, 8, SystemSockets(), events);
@@ -129,9 +132,9 @@ TEST(PlanNet, StopStartsNoFurtherExchange) {
     const std::string listening = DeviceListening("127.0.40.20");
     TEmulatorThread emulator(listening);
     const TIPv4Address device = ParseIPAddress(listening);
-    const std::vector<TPlanLine> lines{Line(1, device, IPv4AddressFromBytes({10, 40, 1, 1})),
-                                       Line(2, device, IPv4AddressFromBytes({10, 40, 1, 2})),
-                                       Line(3, device, IPv4AddressFromBytes({10, 40, 1, 3}))};
+    const std::vector<TPlanLine> lines{Line(1, device, TIPv4Address::FromBytes({10, 40, 1, 1})),
+                                       Line(2, device, TIPv4Address::FromBytes({10, 40, 1, 2})),
+                                       Line(3, device, TIPv4Address::FromBytes({10, 40, 1, 3}))};
     TStopAfterFirst events;
     const std::vector<TLineResult> results = RunPlan(lines, 1, SystemSockets(), events);
     ASSERT_EQ(results.size(), 3u);
@@ -207,7 +210,7 @@ TEST_P(SocketLimitTest, SocketsThatRunOutMeanFewerExchangesAtOnce) {
     const TIPv4Address device = ParseIPAddress(listening);
     std::vector<TPlanLine> lines;
     for (std::uint8_t i = 1; i <= 12; ++i) {
-        lines.push_back(Line(i, device, IPv4AddressFromBytes({10, 40, 2, i})));
+        lines.push_back(Line(i, device, TIPv4Address::FromBytes({10, 40, 2, i})));
     }
     TFewSockets sockets(SystemSockets(), testCase.Limit);
     TNoStop events;

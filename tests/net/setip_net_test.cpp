@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "protocol/device_exchange.h"
+#include "protocol/typed_address.h"
 #include "text/hex_dump.h"
 #include "tools/emulator/emulator_thread.h"
 #include "tools/setip/setip_cli.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/echo/echo_probe.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
                      "ADDRESS...\n";
         return 2;
     }
-    std::vector<std::uint32_t> addresses;
+    std::vector<krt40::TIPv4Address> addresses;
     for (int i = first; i < argc; ++i) {
         const auto address = krt40::ParseDottedForm(argv[i]);
         if (!address) {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40::test {
 
-TEchoProbeRun TFakeEchoProbe::ProbeEchoes(std::span<const std::uint32_t> addresses,
+TEchoProbeRun TFakeEchoProbe::ProbeEchoes(std::span<const TIPv4Address> addresses,
                                           const TEchoSchedule& schedule) {
     const std::lock_guard guard(Lock);
     if (ClosedReason) {
@@ -21,7 +21,7 @@ TEchoProbeRun TFakeEchoProbe::ProbeEchoes(std::span<const std::uint32_t> address
         entry += "+arp" + std::to_string(schedule.ArpTries);
     }
     TEchoProbeRun run{TEchoMethod::PingSocket, {}, {}};
-    for (const std::uint32_t address : addresses) {
+    for (const TIPv4Address address : addresses) {
         const std::string dotted = FormatIPAddress(address);
         entry += ' ' + dotted;
         const auto listed = Answers.find(dotted);

@@ -37,7 +37,7 @@ public:
     // The runs so far, which pick each address's finding; a test that starts over sets it to 0.
     int Runs = 0;
 
-    TEchoProbeRun ProbeEchoes(std::span<const std::uint32_t> addresses,
+    TEchoProbeRun ProbeEchoes(std::span<const TIPv4Address> addresses,
                               const TEchoSchedule& schedule) override;
 
 private:

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40::test {
 
@@ -21,7 +21,7 @@ std::optional<TNeighbourStates> TFakeNeighbours::States() {
     return states;
 }
 
-bool TFakeNeighbours::ReachedByArp(std::uint32_t address) {
+bool TFakeNeighbours::ReachedByArp(TIPv4Address address) {
     return OnLink.contains(FormatIPAddress(address));
 }
 

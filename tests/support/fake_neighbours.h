@@ -21,7 +21,7 @@ public:
     int LooksTaken = 0;
 
     std::optional<TNeighbourStates> States() override;
-    bool ReachedByArp(std::uint32_t address) override;
+    bool ReachedByArp(TIPv4Address address) override;
 };
 
 }  // namespace krt40::test

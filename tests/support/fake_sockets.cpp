@@ -51,7 +51,8 @@ int TFakeSockets::EnableBroadcast(TSocketHandle) {
 }
 
 int TFakeSockets::Bind(TSocketHandle, const TSocketAddress& local) {
-    Log.push_back("Bind " + std::to_string(local.Address) + ":" + std::to_string(local.Port));
+    Log.push_back("Bind " + std::to_string(local.Address.WireOrder()) + ":" +
+                  std::to_string(local.Port));
     return Fails(TSocketsCall::Bind) ? -1 : 0;
 }
 
@@ -106,7 +107,7 @@ void TFakeSockets::CloseSocket(TSocketHandle) {
     --OpenSockets;
 }
 
-std::optional<std::uint32_t> TFakeSockets::LookupHost(const std::string& name) {
+std::optional<TIPv4Address> TFakeSockets::LookupHost(const std::string& name) {
     std::unique_lock guard(LookupLock);
     LookedUp.push_back(name);
     if (HeldNames.contains(name)) {

@@ -34,7 +34,7 @@ struct TArrival {
     int AfterPolls = 0;
     std::vector<std::uint8_t> Bytes;
     TSocketHandle Socket = InvalidSocketHandle;
-    TSocketAddress From{0x01010101, 4000};
+    TSocketAddress From{TIPv4Address::FromBytes({1, 1, 1, 1}), 4000};
     std::chrono::milliseconds At{0};
 };
 
@@ -49,7 +49,7 @@ public:
     std::set<TSocketsCall> Failing;
     // What SendTo reports; the whole datagram when unset.
     std::optional<std::ptrdiff_t> SendResult;
-    std::map<std::string, std::uint32_t> Hosts;
+    std::map<std::string, TIPv4Address> Hosts;
     // Names whose lookups wait, holding no lock, until AnswerHeldLookups; then they do not
     // resolve. Set before any lookup starts.
     std::set<std::string> HeldNames;
@@ -90,7 +90,7 @@ public:
     void CloseSocket(TSocketHandle socket) override;
     // The calls that may come from several threads at once: names resolve side by side, and a
     // lookup's thread may let the last start-up go.
-    std::optional<std::uint32_t> LookupHost(const std::string& name) override;
+    std::optional<TIPv4Address> LookupHost(const std::string& name) override;
     std::optional<std::vector<TLocalNetwork>> LocalNetworks() override { return Networks; }
     std::unique_ptr<TReadinessWait> OpenReadinessWait() override;
 

@@ -35,7 +35,7 @@ public:
         return Inner.ReceiveFrom(socket, buffer, sender);
     }
     void CloseSocket(TSocketHandle socket) override { Inner.CloseSocket(socket); }
-    std::optional<std::uint32_t> LookupHost(const std::string& name) override {
+    std::optional<TIPv4Address> LookupHost(const std::string& name) override {
         return Inner.LookupHost(name);
     }
     std::optional<std::vector<TLocalNetwork>> LocalNetworks() override {

@@ -21,8 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/sockets/socket_address_conversion.h"
 #include "protocol/device_exchange.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 #include "tools/emulator/request_check.h"
 
 extern char** environ;
@@ -153,10 +154,8 @@ int main(int argc, char** argv) {
                 to = info.ipi_addr;
             }
         }
-        std::uint32_t old = 0;
-        std::memcpy(&old, &to, sizeof old);
-        std::uint32_t from = 0;
-        std::memcpy(&from, &sender.sin_addr, sizeof from);
+        const TIPv4Address old = TIPv4Address::FromWireOrder(to.s_addr);
+        const TIPv4Address from = FromSockaddr(sender).Address;
         std::string line = "[" + std::to_string(++seen) + "] " + FormatIPAddress(from) + " → " +
                            FormatIPAddress(old) + ": ";
         const TRequestVerdict verdict =

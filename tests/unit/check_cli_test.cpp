@@ -12,7 +12,7 @@
 #include <regex>
 #include <sstream>
 
-#include "plan/new_address_check.h"
+#include "plan/new_address_probe.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/row_name.h"
 #include "tests/support/setip_cli_fixture.h"
@@ -46,7 +46,7 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
     std::vector<std::string> log;
     test::TFakeEchoProbe probe(log);
     probe.Answers = {{"10.1.3.1", {Answered}}, {"10.1.3.3", {NoProbe}}, {"10.1.2.4", {Answered}}};
-    const TBeforeChange check = CheckNewAddresses(FourChanges, std::vector<TLocalNetwork>{}, probe);
+    const TBeforeChange check = ProbeBeforeChange(FourChanges, std::vector<TLocalNetwork>{}, probe);
     EXPECT_FALSE(check.Closed);
     EXPECT_EQ(check.Lines, (std::vector{TNewAddressBefore::Taken, TNewAddressBefore::Free,
                                         TNewAddressBefore::Unknown, TNewAddressBefore::TheDevice}));
@@ -144,13 +144,13 @@ TEST_P(FindingTableTest, EachFindingOfTheTableBeforeAndAfter) {
     probe.Answers = {{"10.1.3.1", {row.Found}}, {"10.1.2.2", {row.Found}}};
     const TAddressChange changes[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")},
                                       {Dotted("10.1.2.2"), Dotted("10.1.2.2")}};
-    const TBeforeChange check = CheckNewAddresses(changes, std::vector<TLocalNetwork>{}, probe);
+    const TBeforeChange check = ProbeBeforeChange(changes, std::vector<TLocalNetwork>{}, probe);
     const bool taken = AnswerOf(row.Found) == TEchoAnswer::Answered;
     EXPECT_EQ(check.Lines[0], row.Before);
     EXPECT_EQ(check.Lines[1], taken ? TNewAddressBefore::TheDevice : row.Before);
     EXPECT_EQ(check.Reasons[0].empty(), row.Before == TNewAddressBefore::Free);
     EXPECT_EQ(taken, row.Before == TNewAddressBefore::Taken);
-    EXPECT_EQ(ProbeNewAddresses(std::vector{Dotted("10.1.3.1")}, probe), std::vector{row.After});
+    EXPECT_EQ(ProbeAfterChange(std::vector{Dotted("10.1.3.1")}, probe), std::vector{row.After});
 }
 
 INSTANTIATE_TEST_SUITE_P(Findings, FindingTableTest, ::testing::ValuesIn(FindingCases()),
@@ -189,8 +189,8 @@ TEST(NewAddressCheckTest, AddressesNoSingleHostAnswersForAreNeverProbed) {
         changes.push_back({Dotted("10.1.2.1"), Dotted(testCase.Address)});
         addresses.push_back(Dotted(testCase.Address));
     }
-    const TBeforeChange check = CheckNewAddresses(changes, networks, probe);
-    const std::vector<TAtNewAddress> after = ProbeNewAddresses(addresses, probe, networks);
+    const TBeforeChange check = ProbeBeforeChange(changes, networks, probe);
+    const std::vector<TAtNewAddress> after = ProbeAfterChange(addresses, probe, networks);
     EXPECT_FALSE(check.Closed);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const bool probed = cases[i].Reason.empty();
@@ -207,7 +207,7 @@ TEST(NewAddressCheckTest, AddressesNoSingleHostAnswersForAreNeverProbed) {
     log.clear();
     const TAddressChange group[] = {{Dotted("10.1.2.1"), Dotted("224.0.0.1")}};
     probe.ClosedReason = ClosedReason;
-    const TBeforeChange none = CheckNewAddresses(group, networks, probe);
+    const TBeforeChange none = ProbeBeforeChange(group, networks, probe);
     EXPECT_FALSE(none.Closed);
     EXPECT_EQ(none.Lines, std::vector{TNewAddressBefore::Unknown});
     EXPECT_EQ(log, std::vector<std::string>{});
@@ -215,12 +215,12 @@ TEST(NewAddressCheckTest, AddressesNoSingleHostAnswersForAreNeverProbed) {
     // Without the machine's subnets a subnet's broadcast cannot be told: nothing is asked.
     probe.ClosedReason.reset();
     const TAddressChange plain[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")}};
-    const TBeforeChange unknown = CheckNewAddresses(plain, std::nullopt, probe);
+    const TBeforeChange unknown = ProbeBeforeChange(plain, std::nullopt, probe);
     EXPECT_EQ(unknown.Lines, std::vector{TNewAddressBefore::Unknown});
     EXPECT_EQ(unknown.Reasons[0],
               "Podsítě tohoto počítače nelze zjistit, a tak ani to, zda adresa není broadcastem "
               "některé z nich; ping se na ni neposílá.");
-    EXPECT_EQ(ProbeNewAddresses(std::vector{Dotted("10.1.3.1")}, probe, std::nullopt),
+    EXPECT_EQ(ProbeAfterChange(std::vector{Dotted("10.1.3.1")}, probe, std::nullopt),
               std::vector{TAtNewAddress::CannotProbe});
     EXPECT_EQ(log, std::vector<std::string>{});
 }
@@ -236,14 +236,14 @@ protected:
 
     void SetUp() override {
         Probe.ClosedReason = ClosedReason;
-        Check = CheckNewAddresses(Changes, std::vector<TLocalNetwork>{}, Probe);
+        Check = ProbeBeforeChange(Changes, std::vector<TLocalNetwork>{}, Probe);
     }
 };
 
 TEST_F(NoProbeMethodTest, NoMethodIsToldOnceAndNeverCountsAsFree) {
     EXPECT_TRUE(Check.Closed);
     EXPECT_EQ(Check.Lines, std::vector(2, TNewAddressBefore::Unknown));
-    EXPECT_EQ(ProbeNewAddresses(std::vector{Dotted("10.1.3.1")}, Probe),
+    EXPECT_EQ(ProbeAfterChange(std::vector{Dotted("10.1.3.1")}, Probe),
               std::vector{TAtNewAddress::CannotProbe});
 }
 

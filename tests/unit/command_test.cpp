@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "protocol/messages.h"
+#include "protocol/typed_address.h"
 #include "tests/support/fake_sockets.h"
 #include "tests/support/row_name.h"
 #include "tests/support/scripted_window.h"

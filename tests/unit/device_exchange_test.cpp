@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "protocol/messages.h"
+#include "protocol/typed_address.h"
 #include "tests/support/fake_sockets.h"
 #include "tests/support/row_name.h"
 #include "tests/support/sockets_failure_test.h"

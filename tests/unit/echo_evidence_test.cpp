@@ -7,12 +7,12 @@
 
 #include <vector>
 
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 namespace {
 
-std::uint32_t Dotted(const char* text) {
+TIPv4Address Dotted(const char* text) {
     return *ParseDottedForm(text);
 }
 
@@ -20,7 +20,7 @@ TEchoSeen Seen(TEchoPath path, int tries = 12) {
     TEchoSeen seen;
     seen.Path = path;
     seen.Tries = tries;
-    seen.Gateway = path == TEchoPath::Gateway ? Dotted("10.6.0.254") : 0;
+    seen.Gateway = path == TEchoPath::Gateway ? Dotted("10.6.0.254") : TIPv4Address();
     return seen;
 }
 
@@ -175,14 +175,14 @@ TEST(EchoEvidenceTest, SilenceBehindAGatewayWhoseRouterSentErrorsIsMarked) {
 }
 
 TEST(EchoEvidenceTest, IcmpErrorsInWords) {
-    EXPECT_EQ(IcmpErrorText({3, 0, 0}), "síť nedosažitelná");
-    EXPECT_EQ(IcmpErrorText({3, 1, 0}), "počítač nedosažitelný");
-    EXPECT_EQ(IcmpErrorText({3, 3, 0}), "port nedosažitelný");
-    EXPECT_EQ(IcmpErrorText({3, 10, 0}), "počítač zakázaný správcem");
-    EXPECT_EQ(IcmpErrorText({3, 13, 0}), "komunikace zakázaná správcem");
-    EXPECT_EQ(IcmpErrorText({11, 0, 0}), "vypršela doba života paketu");
-    EXPECT_EQ(IcmpErrorText({3, 15, 0}), "typ 3, kód 15");
-    EXPECT_EQ(IcmpErrorText({5, 1, 0}), "typ 5, kód 1");
+    EXPECT_EQ(IcmpErrorText({3, 0, {}}), "síť nedosažitelná");
+    EXPECT_EQ(IcmpErrorText({3, 1, {}}), "počítač nedosažitelný");
+    EXPECT_EQ(IcmpErrorText({3, 3, {}}), "port nedosažitelný");
+    EXPECT_EQ(IcmpErrorText({3, 10, {}}), "počítač zakázaný správcem");
+    EXPECT_EQ(IcmpErrorText({3, 13, {}}), "komunikace zakázaná správcem");
+    EXPECT_EQ(IcmpErrorText({11, 0, {}}), "vypršela doba života paketu");
+    EXPECT_EQ(IcmpErrorText({3, 15, {}}), "typ 3, kód 15");
+    EXPECT_EQ(IcmpErrorText({5, 1, {}}), "typ 5, kód 1");
 }
 
 }  // namespace

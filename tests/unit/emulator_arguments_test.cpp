@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "krt40_version.h"
+#include "protocol/typed_address.h"
 #include "tools/emulator/emulator_cli.h"
 
 namespace krt40 {
@@ -33,7 +34,7 @@ TEST(EmulatorArgumentsTest, ReadsEveryOption) {
 TEST(EmulatorArgumentsTest, DefaultsListenOnEveryAddressAtTheDevicePort) {
     const TEmulatorArguments parsed = ReadEmulatorArguments({});
     EXPECT_EQ(parsed.Error, "");
-    EXPECT_EQ(parsed.Options.Listen, (TSocketAddress{0, DevicePort}));
+    EXPECT_EQ(parsed.Options.Listen, (TSocketAddress{TIPv4Address(), DevicePort}));
 }
 
 TEST(EmulatorArgumentsTest, RefusesBadInputWithAMessage) {

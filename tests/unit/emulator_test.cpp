@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/device_exchange.h"
+#include "protocol/typed_address.h"
 #include "tools/emulator/emulator.h"
 #include "tools/emulator/request_check.h"
 

@@ -8,7 +8,7 @@
 #include <deque>
 
 #include "protocol/device_exchange.h"
-#include "protocol/ipaddress.h"
+#include "protocol/typed_address.h"
 
 namespace krt40 {
 namespace {
@@ -22,10 +22,10 @@ std::vector<std::uint8_t> Bytes(std::size_t size, std::vector<std::uint8_t> head
     return head;
 }
 
-const TIPv4Address Device = IPv4AddressFromBytes({10, 1, 2, 250});
-const TIPv4Address NewAddress = IPv4AddressFromBytes({10, 1, 2, 100});
-const TIPv4Address Other = IPv4AddressFromBytes({10, 1, 2, 11});
-const TIPv4Address Another = IPv4AddressFromBytes({10, 1, 2, 12});
+const TIPv4Address Device = TIPv4Address::FromBytes({10, 1, 2, 250});
+const TIPv4Address NewAddress = TIPv4Address::FromBytes({10, 1, 2, 100});
+const TIPv4Address Other = TIPv4Address::FromBytes({10, 1, 2, 11});
+const TIPv4Address Another = TIPv4Address::FromBytes({10, 1, 2, 12});
 
 // A datagram that reaches the socket At after the first send, from the device unless said.
 struct TTimedDatagram {
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Wire, ExchangeMachineTest, ::testing::ValuesIn(MachineC
 
 // The value to match is the request's own, and every send carries the request's bytes.
 TEST(ExchangeMachine, MatchesTheTagOfTheRequestItSends) {
-    TSetAddressRequest request = BuildSetAddressRequest(0);
+    TSetAddressRequest request = BuildSetAddressRequest(TIPv4Address());
     request[AckTagOffset + 3] = 0x5A;
     TExchange exchange(request);
     const TExchangeAction send = exchange.Next();
@@ -299,7 +299,7 @@ TEST(ExchangeMachine, MatchesTheTagOfTheRequestItSends) {
 // News that does not fit the step asked for changes nothing: a read before the wait is over
 // cannot take a reply early, and a datagram too long for the buffer never acknowledges.
 TEST(ExchangeMachine, NewsOutOfTurnIsIgnored) {
-    const TSetAddressRequest request = BuildSetAddressRequest(0);
+    const TSetAddressRequest request = BuildSetAddressRequest(TIPv4Address());
     TExchange exchange(request);
     exchange.Received(Ack, Device);
     EXPECT_EQ(exchange.Next().Step, TExchangeStep::Send);

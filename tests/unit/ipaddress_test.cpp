@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "protocol/ipaddress.h"
+#include "protocol/typed_address.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 using test::TFakeSockets;
 
-constexpr TIPv4Address LookedUpAddress = 0x09090909;
+constexpr TIPv4Address LookedUpAddress = TIPv4Address::FromBytes({9, 9, 9, 9});
 
 struct TParseCase {
     const char* Name;
@@ -71,12 +71,12 @@ TEST_P(ParseIPAddressTest, ConvertsDottedFormItselfAndPassesAnythingElseToTheLoo
     const TIPv4Address afterStartup = ParseIPAddress(testCase.Text, sockets);
 
     if (testCase.Dotted) {
-        const TIPv4Address expected = IPv4AddressFromBytes(*testCase.Dotted);
+        const TIPv4Address expected = TIPv4Address::FromBytes(*testCase.Dotted);
         EXPECT_EQ(beforeStartup, expected);
         EXPECT_EQ(afterStartup, expected);
         EXPECT_TRUE(sockets.LookedUp.empty());
     } else {
-        EXPECT_EQ(beforeStartup, 0u);
+        EXPECT_EQ(beforeStartup, TIPv4Address());
         EXPECT_EQ(afterStartup, LookedUpAddress);
         // The whole text, blanks and all, goes to the lookup unchanged.
         EXPECT_EQ(sockets.LookedUp, (std::vector<std::string>{testCase.Text, testCase.Text}));
@@ -90,26 +90,26 @@ TEST(ParseIPAddress, UnknownNameGivesZeroEvenWhileStarted) {
     std::vector<std::string> log;
     TFakeSockets sockets(log);
     TSocketsStartup startup = TSocketsStartup::Acquire(sockets);
-    EXPECT_EQ(ParseIPAddress("unknown.invalid", sockets), 0u);
+    EXPECT_EQ(ParseIPAddress("unknown.invalid", sockets), TIPv4Address());
 }
 
 TEST(ParseIPAddress, FirstNumberIsTheLowestAddressedByte) {
     const TIPv4Address address = ParseIPAddress("10.1.2.250");
-    EXPECT_EQ(IPv4AddressBytes(address), (std::array<std::uint8_t, 4>{10, 1, 2, 250}));
+    EXPECT_EQ(address.Bytes(), (std::array<std::uint8_t, 4>{10, 1, 2, 250}));
 }
 
 TEST(ParseIPAddress, SystemLookupAnswersOnlyWhileStarted) {
     TSocketsLayer& sockets = SystemSockets();
     ASSERT_EQ(sockets.StartupsHeld(), 0);
-    EXPECT_EQ(ParseIPAddress("localhost", sockets), 0u);
+    EXPECT_EQ(ParseIPAddress("localhost", sockets), TIPv4Address());
     {
         TSocketsStartup startup = TSocketsStartup::Acquire(sockets);
         ASSERT_TRUE(startup);
         EXPECT_EQ(FormatIPAddress(ParseIPAddress("localhost", sockets)), "127.0.0.1");
-        EXPECT_EQ(ParseIPAddress(std::string("localhost\0.evil", 15), sockets), 0u);
+        EXPECT_EQ(ParseIPAddress(std::string("localhost\0.evil", 15), sockets), TIPv4Address());
     }
     EXPECT_EQ(sockets.StartupsHeld(), 0);
-    EXPECT_EQ(ParseIPAddress("localhost", sockets), 0u);
+    EXPECT_EQ(ParseIPAddress("localhost", sockets), TIPv4Address());
 }
 
 TEST(FormatIPAddress, WritesPlainDottedForm) {
@@ -123,7 +123,7 @@ TEST(FormatIPAddress, WritesPlainDottedForm) {
         {{1, 20, 100, 0}, "1.20.100.0"},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(FormatIPAddress(IPv4AddressFromBytes(testCase.Bytes)), testCase.Text);
+        EXPECT_EQ(FormatIPAddress(TIPv4Address::FromBytes(testCase.Bytes)), testCase.Text);
     }
 }
 
@@ -131,9 +131,11 @@ TEST(FormatIPAddress, RoundTripsThroughParseWithoutLookup) {
     std::vector<std::string> log;
     test::TFakeSockets sockets(log);
     std::mt19937 random(8738);
-    std::vector<TIPv4Address> addresses = {0, 0xFFFFFFFF, 0x000000FF, 0xFF000000};
+    std::vector<TIPv4Address> addresses = {
+        TIPv4Address(), TIPv4Address::FromBytes({255, 255, 255, 255}),
+        TIPv4Address::FromBytes({255, 0, 0, 0}), TIPv4Address::FromBytes({0, 0, 0, 255})};
     for (int i = 0; i < 20000; ++i) {
-        addresses.push_back(static_cast<TIPv4Address>(random()));
+        addresses.push_back(TIPv4Address::FromWireOrder(static_cast<std::uint32_t>(random())));
     }
     for (const TIPv4Address address : addresses) {
         ASSERT_EQ(ParseIPAddress(FormatIPAddress(address), sockets), address);

@@ -19,9 +19,9 @@
 #include <sstream>
 #include <tuple>
 
-#include "plan/plan_report.h"
-#include "plan/plan_undo.h"
 #include "plan/report_file.h"
+#include "plan/report_format.h"
+#include "plan/undo_format.h"
 #include "platform/files/file_path.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/plan_cli_fixture.h"
@@ -177,7 +177,7 @@ class PlanCliAnswerTest : public PlanCliTest,
 TEST_P(PlanCliAnswerTest, OneQuestionForTheWholePlanAfterItsTable) {
     const TPlanAnswerCase& testCase = GetParam();
     const std::string plan = WritePlan("zařízení;nová\n10.1.2.3;10.1.3.3\ntiskarna;10.1.3.4\n");
-    Sockets.Hosts["tiskarna"] = 0x0902010A;
+    Sockets.Hosts["tiskarna"] = TIPv4Address::FromBytes({10, 1, 2, 9});
     EXPECT_EQ(Run({"--jobs", "1", "--plan", plan}, testCase.Input), testCase.Exit);
     const std::string table =
         "řádek  zařízení             nová IP adresa\n"
@@ -189,7 +189,8 @@ TEST_P(PlanCliAnswerTest, OneQuestionForTheWholePlanAfterItsTable) {
     ExpectNothingHeld();
     if (testCase.Exit == 0) {
         ASSERT_FALSE(Sockets.SentTo.empty());
-        EXPECT_EQ(Sockets.SentTo.back(), (TSocketAddress{0x0902010A, 8738}))
+        EXPECT_EQ(Sockets.SentTo.back(),
+                  (TSocketAddress{TIPv4Address::FromBytes({10, 1, 2, 9}), 8738}))
             << "the name goes to the address the table was checked with";
     }
 }
@@ -224,7 +225,7 @@ TEST_F(PlanCliTest, ResultsInPlanOrderAsTableJsonAndCsv) {
 // report keeps its own form valid, and the terminal sees no control character.
 TEST_F(PlanCliTest, HostileDeviceNameKeepsEachReportWellFormed) {
     const std::string name = "x\"y\x01\\z";
-    Sockets.Hosts[name] = 0x0902010A;
+    Sockets.Hosts[name] = TIPv4Address::FromBytes({10, 1, 2, 9});
     const std::string plan = WritePlan(name + ";10.1.3.3\n");
     EXPECT_EQ(Run({"--yes", "--jobs", "1", "--plan", plan, "--report", Report}), 0);
     EXPECT_EQ(TableWithoutTimes(Out.str()),
@@ -266,7 +267,7 @@ TEST_P(PlanCliCsvOutTest, CsvOnStandardOutputIsRawForScriptsAndTerminalSafeOnATe
     const std::string name =
         "a\x1b[2J\xc2\x9b"
         "b\"c\x7f";
-    Sockets.Hosts[name] = 0x0902010A;
+    Sockets.Hosts[name] = TIPv4Address::FromBytes({10, 1, 2, 9});
     const std::string plan = WritePlan(name + ";10.1.3.3\n");
     Console.OutIsTerminal = testCase.OutIsTerminal;
     EXPECT_EQ(Run({"--yes", "--jobs", "1", "--plan", plan, "--report", "-"}), 0) << Err.str();
@@ -714,7 +715,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, PlanCliPipeTest, ::testing::ValuesIn(PipeCases
 // before its first request, and its own row after it as it ends; an undo plan that runs nothing
 // until the end. At the end every line in plan order, once.
 TEST_F(PlanCliTest, RecordHoldsEachLineBeforeItsFirstRequest) {
-    Sockets.Hosts["tiskarna"] = 0x0902010A;
+    Sockets.Hosts["tiskarna"] = TIPv4Address::FromBytes({10, 1, 2, 9});
     const std::string plan = WritePlan("10.1.2.3 10.1.3.3\ntiskarna 10.1.3.4\n10.1.2.5 10.1.3.5\n");
     const std::string undo = (Folder / "undo.csv").string();
     std::ofstream(Report, std::ios::binary) << "previous\n";
@@ -767,8 +768,11 @@ TEST_F(PlanCliTest, ReportDashIsCsvOnStandardOutputInPlaceOfTheTable) {
 // the report ends in plan order all the same, and the lines that lack their own rows by then are
 // named. A stream whose header cannot be written says so before anything could be sent.
 TEST_F(PlanCliTest, ReportFileKeepsEndingOrderUntilItIsWhole) {
-    const std::vector<TPlanLine> lines{{1, "10.1.2.3", "10.1.3.3", 0x0302010A, 0x0303010A},
-                                       {2, "10.1.2.4", "10.1.3.4", 0x0402010A, 0x0403010A}};
+    const std::vector<TPlanLine> lines{
+        {1, "10.1.2.3", "10.1.3.3", TIPv4Address::FromBytes({10, 1, 2, 3}),
+         TIPv4Address::FromBytes({10, 1, 3, 3})},
+        {2, "10.1.2.4", "10.1.3.4", TIPv4Address::FromBytes({10, 1, 2, 4}),
+         TIPv4Address::FromBytes({10, 1, 3, 4})}};
     const std::vector<TLineResult> results{
         {TLineOutcome::NoReply, "Zařízení se nehlásí.", 3, 3, std::chrono::milliseconds(6000)},
         {TLineOutcome::Acknowledged, "Zařízení potvrdilo novou IP adresu 10.1.3.4.", 1, 1,
@@ -811,7 +815,10 @@ TEST_F(PlanCliTest, ReportFileKeepsEndingOrderUntilItIsWhole) {
 // address, the undo plan has no way back for it, and the plan exits 7 above the silent line's 1.
 TEST_F(PlanCliTest, AcknowledgementFromElsewhereIsNamedAndNeverUndone) {
     Sockets.ReplyToEachSend.reset();
-    Sockets.Arrivals = {{0, {0, 0, 7, 0}, test::TArrival{}.Socket, {0x0B02010A, 8738}}};
+    Sockets.Arrivals = {{0,
+                         {0, 0, 7, 0},
+                         test::TArrival{}.Socket,
+                         {TIPv4Address::FromBytes({10, 1, 2, 11}), 8738}}};
     const std::string plan = WritePlan("10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n");
     const std::string undo = (Folder / "undo.csv").string();
     EXPECT_EQ(Run({"--yes", "--jobs", "1", "--plan", plan, "--report", Report, "--undo", undo}), 7);
@@ -846,8 +853,11 @@ TEST_F(PlanCliTest, AcknowledgementFromElsewhereIsNamedAndNeverUndone) {
 // The table says which devices kept silent although their requests went out; the CSV and JSON
 // results stay no-reply and give the requests sent.
 TEST_F(PlanCliTest, SilentDevicesAreToldToMayHaveTheirAddress) {
-    const std::vector<TPlanLine> lines{{1, "10.1.2.3", "10.1.3.3", 0x0302010A, 0x0303010A},
-                                       {2, "10.1.2.4", "10.1.3.4", 0x0402010A, 0x0403010A}};
+    const std::vector<TPlanLine> lines{
+        {1, "10.1.2.3", "10.1.3.3", TIPv4Address::FromBytes({10, 1, 2, 3}),
+         TIPv4Address::FromBytes({10, 1, 3, 3})},
+        {2, "10.1.2.4", "10.1.3.4", TIPv4Address::FromBytes({10, 1, 2, 4}),
+         TIPv4Address::FromBytes({10, 1, 3, 4})}};
     const TLineResult silent{TLineOutcome::NoReply, "Zařízení se nehlásí.", 3, 3,
                              std::chrono::milliseconds(6012)};
     const TLineResult sendFailed{TLineOutcome::SendFailed, "send vrací -1", 1, 0,
@@ -899,11 +909,12 @@ TEST_F(PlanCliTest, SilentDevicesAreToldToMayHaveTheirAddress) {
 // the request goes there and is acknowledged; the undo plan still leaves the way back to it
 // for the user to take, with the option again.
 TEST_F(PlanCliTest, EdgeOctetAllowedIsSentAndItsWayBackLeftToTheUser) {
-    Sockets.Networks = std::vector<TLocalNetwork>{{0x0100000A, 24}};
+    Sockets.Networks = std::vector<TLocalNetwork>{{TIPv4Address::FromBytes({10, 0, 0, 1}), 24}};
     const std::string plan = WritePlan("10.81.0.255;10.81.1.10\n");
     const std::string undo = (Folder / "undo.csv").string();
     EXPECT_EQ(Run({"--yes", "--allow-edge-octet", "--plan", plan, "--undo", undo}), 0) << Err.str();
-    EXPECT_EQ(Sockets.SentTo, (std::vector<TSocketAddress>{{0xFF00510A, 8738}}));
+    EXPECT_EQ(Sockets.SentTo,
+              (std::vector<TSocketAddress>{{TIPv4Address::FromBytes({10, 81, 0, 255}), 8738}}));
     EXPECT_EQ(ReadFile(undo),
               "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
               "# Vrací se 0 z 1 řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
@@ -948,7 +959,9 @@ TEST_F(PlanCliTest, JsonEscapesEveryControlCharacter) {
     };
     for (const auto& testCase : cases) {
         std::ostringstream json;
-        WriteJsonReport(json, {{7, testCase.Text, "10.1.3.3", 0x0302010A, 0x0303010A}},
+        WriteJsonReport(json,
+                        {{7, testCase.Text, "10.1.3.3", TIPv4Address::FromBytes({10, 1, 2, 3}),
+                          TIPv4Address::FromBytes({10, 1, 3, 3})}},
                         {TLineResult{}});
         EXPECT_EQ(json.str(), "{\"line\":7,\"device\":\"" + testCase.Escaped +
                                   "\",\"new\":\"10.1.3.3\",\"result\":\"not-attempted\","

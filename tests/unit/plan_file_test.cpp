@@ -43,7 +43,7 @@ void PrintTo(const TPlanCase& testCase, std::ostream* out) {
 }
 
 TIPv4Address Address(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
-    return IPv4AddressFromBytes({a, b, c, d});
+    return TIPv4Address::FromBytes({a, b, c, d});
 }
 
 // The names the resolver knows, and every call it gets, for checking what reaches it.

@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "plan/plan_undo.h"
 #include "plan/report_read.h"
+#include "plan/undo_format.h"
 #include "platform/files/stream_out.h"
 #include "platform/process/interrupt_catch.h"
 #include "tests/support/forwarding_sockets.h"
@@ -194,7 +194,9 @@ TEST_P(StandardOutputTest, StandardOutputAndErrorAreWrittenAfterWhatTheyHold) {
                                AcknowledgedRow(1, "10.1.2.3"));
     } else {
         EXPECT_EQ(written,
-                  "earlier\n" + BuildUndoPlan({{1, "10.1.2.3", "10.1.3.3", 0x0302010A, 0x0303010A}},
+                  "earlier\n" + BuildUndoPlan({{1, "10.1.2.3", "10.1.3.3",
+                                                TIPv4Address::FromBytes({10, 1, 2, 3}),
+                                                TIPv4Address::FromBytes({10, 1, 3, 3})}},
                                               {ResultOf(TLineOutcome::Acknowledged)}, ',', {}));
     }
     EXPECT_EQ(FilesBesideThePlan(), std::vector<std::string>{"log"});
@@ -317,7 +319,7 @@ TEST_F(PlanRecordTest, TerminalGetsTerminalSafeRows) {
     const std::string name =
         "a\x1b[2J\xc2\x9b"
         "b";
-    Sockets.Hosts[name] = 0x0302010A;
+    Sockets.Hosts[name] = TIPv4Address::FromBytes({10, 1, 2, 3});
     EXPECT_EQ(Run({"--yes", "--plan", WritePlan(name + " 10.1.3.3\n"), "--report", device}), 0)
         << Err.str();
     ::fcntl(terminal, F_SETFL, O_NONBLOCK);
@@ -351,7 +353,8 @@ TEST_F(PlanRecordTest, PlanFromATerminalOrANamedPipeIsSaidToBeWaitedFor) {
     EXPECT_EQ(Run({"--yes", "--plan", pipe.string()}), 0);
     EXPECT_EQ(Err.str(), "Čekám na plán z " + ShownPath(pipe) +
                              "; čte se do konce vstupu, Ctrl+C čekání ukončí.\n");
-    EXPECT_EQ(Sockets.SentTo.back(), (TSocketAddress{0x0402010A, 8738}));
+    EXPECT_EQ(Sockets.SentTo.back(),
+              (TSocketAddress{TIPv4Address::FromBytes({10, 1, 2, 4}), 8738}));
 }
 #endif
 
@@ -456,8 +459,10 @@ TEST_F(PlanRecordTest, UndoFromReport) {
         "1;10.1.2.3;10.1.3.3;acknowledged;Ano.;1;12;1\n";
     EXPECT_EQ(Run({"--undo-from", "-", fromReport}, cut), 0) << Err.str();
     EXPECT_EQ(ReadFile(fromReport),
-              BuildUndoPlan({{1, "10.1.2.3", "10.1.3.3", 0x0302010A, 0x0303010A},
-                             {2, "10.1.2.4", "10.1.3.4", 0x0402010A, 0x0403010A}},
+              BuildUndoPlan({{1, "10.1.2.3", "10.1.3.3", TIPv4Address::FromBytes({10, 1, 2, 3}),
+                              TIPv4Address::FromBytes({10, 1, 3, 3})},
+                             {2, "10.1.2.4", "10.1.3.4", TIPv4Address::FromBytes({10, 1, 2, 4}),
+                              TIPv4Address::FromBytes({10, 1, 3, 4})}},
                             {ResultOf(TLineOutcome::Acknowledged, "Ano."),
                              ResultOf(TLineOutcome::Sending, "Odesílá se na 10.1.2.4.")},
                             ';', {}));

@@ -28,7 +28,7 @@ constexpr TSocketHandle FirstSocket = 7;
 
 // Line N's device is 10.1.2.N, its new address 10.1.3.N; a device answers from port 8738.
 TIPv4Address DeviceOf(int line) {
-    return IPv4AddressFromBytes({10, 1, 2, static_cast<std::uint8_t>(line)});
+    return TIPv4Address::FromBytes({10, 1, 2, static_cast<std::uint8_t>(line)});
 }
 TSocketAddress FromDevice(int line) {
     return {DeviceOf(line), 8738};
@@ -98,8 +98,8 @@ protected:
         std::vector<TPlanLine> lines;
         for (std::size_t i = 0; i < count; ++i) {
             const auto n = static_cast<std::uint8_t>(i + 1);
-            const TIPv4Address device = IPv4AddressFromBytes({10, 1, 2, n});
-            const TIPv4Address next = IPv4AddressFromBytes({10, 1, 3, n});
+            const TIPv4Address device = TIPv4Address::FromBytes({10, 1, 2, n});
+            const TIPv4Address next = TIPv4Address::FromBytes({10, 1, 3, n});
             lines.push_back({i + 1, FormatIPAddress(device), FormatIPAddress(next), device, next});
         }
         return lines;
@@ -145,7 +145,8 @@ TEST_F(PlanRunTest, OneLineCallsTheLayerInOrder) {
     EXPECT_EQ(results[0].Sent, 1);
     EXPECT_EQ(results[0].Elapsed, 100ms) << "read at the first poll, not when it arrived";
     EXPECT_EQ(Timed.Reads[FirstSocket], std::vector<long>{100});
-    EXPECT_EQ(Sockets.SentTo, (std::vector<TSocketAddress>{{0x0102010A, 8738}}))
+    EXPECT_EQ(Sockets.SentTo,
+              (std::vector<TSocketAddress>{{TIPv4Address::FromBytes({10, 1, 2, 1}), 8738}}))
         << "the converted address, no text in between";
     ExpectNothingHeld();
 }
@@ -301,14 +302,14 @@ TEST_F(PlanRunTest, StopLetsTheRunningFinishAndStartsNothing) {
 // any port; from elsewhere it is read as any other datagram, told with its sender, and the line
 // ends answered elsewhere, naming every address, whether its own device answered or not.
 TEST_F(PlanRunTest, AcknowledgementsFromElsewhereEndTheLineOfTheirOwn) {
-    const TSocketAddress other{IPv4AddressFromBytes({10, 1, 2, 11}), 8738};
-    const TSocketAddress another{IPv4AddressFromBytes({10, 1, 2, 12}), 40000};
+    const TSocketAddress other{TIPv4Address::FromBytes({10, 1, 2, 11}), 8738};
+    const TSocketAddress another{TIPv4Address::FromBytes({10, 1, 2, 12}), 40000};
     Sockets.Arrivals = {
         {0, Ack, FirstSocket, other, 10ms},
         {0, Ack, FirstSocket, another, 10ms},
         {0, Ack, FirstSocket + 1, other, 10ms},
         {0, Ack, FirstSocket + 1, FromDevice(2), 10ms},
-        {0, Ack, FirstSocket + 2, {IPv4AddressFromBytes({10, 1, 3, 3}), 41000}, 10ms},
+        {0, Ack, FirstSocket + 2, {TIPv4Address::FromBytes({10, 1, 3, 3}), 41000}, 10ms},
     };
     Events.Shown = {.Dumps = true};
     const std::vector<TLineResult> results = Run(3, 3);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "protocol/device_exchange.h"
+#include "protocol/typed_address.h"
 
 namespace krt40 {
 namespace {
@@ -38,9 +39,11 @@ TEST(BuildSetAddressRequest, MatchesKnownBytesFor10_1_2_100) {
 
 TEST(BuildSetAddressRequest, ChecksHoldForEveryAddress) {
     std::mt19937 random(51);
-    std::vector<TIPv4Address> addresses = {0, 0xFFFFFFFF, 0x01000000, 0x000000FF};
+    std::vector<TIPv4Address> addresses = {
+        TIPv4Address(), TIPv4Address::FromBytes({255, 255, 255, 255}),
+        TIPv4Address::FromBytes({0, 0, 0, 1}), TIPv4Address::FromBytes({255, 0, 0, 0})};
     for (int i = 0; i < 5000; ++i) {
-        addresses.push_back(static_cast<TIPv4Address>(random()));
+        addresses.push_back(TIPv4Address::FromWireOrder(static_cast<std::uint32_t>(random())));
     }
     for (const TIPv4Address address : addresses) {
         const TSetAddressRequest request = BuildSetAddressRequest(address);
@@ -51,7 +54,7 @@ TEST(BuildSetAddressRequest, ChecksHoldForEveryAddress) {
 }
 
 TEST(BuildSetAddressRequest, ZeroAddressGivesFullAddressCheck) {
-    const TSetAddressRequest request = BuildSetAddressRequest(0);
+    const TSetAddressRequest request = BuildSetAddressRequest(TIPv4Address());
     const std::span<const std::uint8_t> written = AddressAndCheck(request);
     EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()),
               (std::vector<std::uint8_t>{0, 0, 0, 0, 0xFF}));

@@ -37,7 +37,7 @@
 #include "app/win32/main_window.h"
 #include "app/win32/message_dialogs.h"
 #include "command/set_address_command.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 #include "protocol/messages.h"
 #include "text/wide_text.h"
 
@@ -462,7 +462,7 @@ void CALLBACK MeasureOnTimer(HWND, UINT, UINT_PTR timer, DWORD) {
 // the longest number.
 std::vector<std::string> FitTexts() {
     std::vector<std::string> texts{
-        krt40::ComposeQuestion(krt40::IPv4AddressFromBytes({255, 255, 255, 255}))};
+        krt40::ComposeQuestion(krt40::TIPv4Address::FromBytes({255, 255, 255, 255}))};
     for (const std::string_view message :
          {krt40::MsgSocketsStartup, krt40::MsgSocketCreate, krt40::MsgBroadcast, krt40::MsgBind,
           krt40::MsgDeviceAddress, krt40::MsgRefused, krt40::MsgNoReply}) {

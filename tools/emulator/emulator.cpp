@@ -5,7 +5,7 @@
 #include <array>
 
 #include "protocol/eabort.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 #include "protocol/messages.h"
 #include "tools/emulator/request_check.h"
 
@@ -24,16 +24,11 @@ std::string FormatEndpoint(const TSocketAddress& address) {
 }  // namespace
 
 std::optional<TIPv4Address> AddressAfter(TIPv4Address first, int steps) {
-    const auto bytes = IPv4AddressBytes(first);
-    const std::uint64_t value = (std::uint64_t{bytes[0]} << 24) | (std::uint64_t{bytes[1]} << 16) |
-                                (std::uint64_t{bytes[2]} << 8) | bytes[3];
-    const std::uint64_t last = value + static_cast<std::uint64_t>(steps);
+    const std::uint64_t last = std::uint64_t{first.HostOrder()} + static_cast<std::uint64_t>(steps);
     if (steps < 0 || last > 0xFFFFFFFF) {
         return std::nullopt;
     }
-    return IPv4AddressFromBytes(
-        {static_cast<std::uint8_t>(last >> 24), static_cast<std::uint8_t>(last >> 16),
-         static_cast<std::uint8_t>(last >> 8), static_cast<std::uint8_t>(last)});
+    return TIPv4Address::FromHostOrder(static_cast<std::uint32_t>(last));
 }
 
 TEmulator::TEmulator(const TEmulatorOptions& options, std::ostream& log, TSocketsLayer& sockets,

@@ -14,13 +14,13 @@
 #include "platform/sockets/socket_handles.h"
 #include "platform/sockets/sockets.h"
 #include "protocol/device_exchange.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 
 // How the stand-in device behaves; the defaults answer every good request at once.
 struct TEmulatorOptions {
-    TSocketAddress Listen{0, DevicePort};
+    TSocketAddress Listen{{}, DevicePort};
     int IgnoreFirst = 0;
     bool Silent = false;
     std::chrono::milliseconds Delay{0};

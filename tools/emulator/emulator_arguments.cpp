@@ -113,8 +113,8 @@ TEmulatorArguments ReadEmulatorArguments(const std::vector<std::string>& args) {
         return result;
     }
     const TEmulatorOptions& options = result.Options;
-    if (result.Count > 1 &&
-        (options.Listen.Address == 0 || !AddressAfter(options.Listen.Address, result.Count - 1))) {
+    if (result.Count > 1 && (options.Listen.Address.IsUnspecified() ||
+                             !AddressAfter(options.Listen.Address, result.Count - 1))) {
         result.Error = "Volba --count potřebuje --bind s adresou, od níž se vejde N adres.";
     }
     return result;

@@ -6,7 +6,7 @@
 
 #include "krt40_version.h"
 #include "protocol/eabort.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 #include "tools/emulator/emulator_arguments.h"
 #include "tools/emulator/emulator_group.h"
 
@@ -48,8 +48,9 @@ int RunEmulatorCli(const std::vector<std::string>& args, std::ostream& out, std:
         return 1;
     }
     const auto endpoint = [&](int steps) {
-        return FormatIPAddress(AddressAfter(read.Options.Listen.Address, steps).value_or(0)) + ':' +
-               std::to_string(read.Options.Listen.Port);
+        return FormatIPAddress(
+                   AddressAfter(read.Options.Listen.Address, steps).value_or(TIPv4Address())) +
+               ':' + std::to_string(read.Options.Listen.Port);
     };
     out << "krt40-emulator naslouchá na " << endpoint(0);
     if (read.Count > 1) {

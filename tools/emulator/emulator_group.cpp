@@ -8,7 +8,7 @@ namespace krt40 {
 TEmulatorGroup::TEmulatorGroup(const TEmulatorOptions& options, int count, std::ostream& log) {
     for (int i = 0; i < count; ++i) {
         TEmulatorOptions device = options;
-        device.Listen.Address = AddressAfter(options.Listen.Address, i).value_or(0);
+        device.Listen.Address = AddressAfter(options.Listen.Address, i).value_or(TIPv4Address());
         Devices.push_back(std::make_unique<TEmulator>(device, log, SystemSockets(), &LogLock));
     }
 }

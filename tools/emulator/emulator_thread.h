@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "protocol/ipaddress.h"
+#include "protocol/typed_address.h"
 #include "tools/emulator/emulator.h"
 
 namespace krt40 {

@@ -10,7 +10,7 @@ namespace krt40 {
 namespace {
 
 TRequestVerdict Rejected(std::string reason) {
-    return {false, 0, std::move(reason)};
+    return {false, {}, std::move(reason)};
 }
 
 std::uint8_t SumOf(std::span<const std::uint8_t> bytes) {
@@ -35,11 +35,11 @@ TRequestVerdict CheckSetAddressRequest(std::span<const std::uint8_t> datagram) {
     if (SumOf(datagram) != 255) {
         return Rejected("chybný kontrolní součet požadavku");
     }
-    std::array<std::uint8_t, 4> address{};
+    TIPv4Address::TBytes address{};
     for (std::size_t i = 0; i < address.size(); ++i) {
         address[i] = datagram[NewAddressOffset + i];
     }
-    return {true, IPv4AddressFromBytes(address), {}};
+    return {true, TIPv4Address::FromBytes(address), {}};
 }
 
 }  // namespace krt40

@@ -6,14 +6,14 @@
 #include <span>
 #include <string>
 
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 
 // How the device judges a datagram: accepted with the address it is to take, or rejected and why.
 struct TRequestVerdict {
     bool Accepted = false;
-    TIPv4Address NewAddress = 0;
+    TIPv4Address NewAddress;
     std::string Reason;
 };
 

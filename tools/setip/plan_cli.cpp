@@ -11,20 +11,21 @@
 
 #include "command/set_address_command.h"
 #include "plan/fault_list.h"
-#include "plan/new_address_check.h"
+#include "plan/new_address_probe.h"
 #include "plan/plan_names.h"
-#include "plan/plan_report.h"
-#include "plan/plan_undo.h"
 #include "plan/report_file.h"
+#include "plan/report_format.h"
 #include "plan/request_reach.h"
 #include "plan/setip_messages.h"
 #include "plan/undo_file.h"
+#include "plan/undo_format.h"
 #include "platform/files/descriptor_path.h"
 #include "platform/files/file_path.h"
 #include "platform/process/interrupt_catch.h"
 #include "platform/sockets/socket_handles.h"
 #include "protocol/messages.h"
 #include "text/shown_text.h"
+#include "tools/setip/cli_messages.h"
 #include "tools/setip/consent_question.h"
 
 namespace krt40 {
@@ -185,19 +186,14 @@ private:
     std::vector<std::size_t> Unsent;
 };
 
-// The highest of the lines' codes; a line that most likely changed counts only where every
-// other line was acknowledged, since a line that failed outright says more.
+// The code of the highest-ranked line, as the table of outcomes ranks them.
 int ExitCodeOf(const std::vector<TLineResult>& results) {
-    int code = ExitAcknowledged;
-    bool changed = false;
+    const TOutcomeRow* highest = &OutcomeOfLine(TLineOutcome::Acknowledged);
     for (const TLineResult& result : results) {
-        if (result.Outcome == TLineOutcome::ProbablyChanged) {
-            changed = true;
-        } else {
-            code = std::max(code, OutcomeOfLine(result.Outcome).PlanExit);
-        }
+        const TOutcomeRow& row = OutcomeOfLine(result.Outcome);
+        highest = row.PlanRank > highest->PlanRank ? &row : highest;
     }
-    return changed && code == ExitAcknowledged ? ExitProbablyChanged : code;
+    return highest->PlanExit;
 }
 
 // Before anything is sent: every new address probed at once. Nothing when the run may go on,
@@ -227,7 +223,7 @@ public:
     TStoppableEcho(TEchoProbe& inner, const TInterruptCatch& interrupt)
         : Inner(inner), StopRequested([&interrupt] { return interrupt.Requested(); }) {}
 
-    TEchoProbeRun ProbeEchoes(std::span<const std::uint32_t> addresses,
+    TEchoProbeRun ProbeEchoes(std::span<const TIPv4Address> addresses,
                               const TEchoSchedule& schedule) override {
         TEchoSchedule stoppable = schedule;
         stoppable.StopRequested = &StopRequested;
@@ -242,10 +238,10 @@ private:
 // After the exchanges: the new address of every line whose requests went out, probed at once;
 // a line not acknowledged whose device most likely moved says so. A request to end the program
 // ends the probe; the lines not probed by then say nothing of their new address.
-void CheckAfterChange(const std::vector<TPlanLine>& lines,
-                      const std::vector<TNewAddressBefore>& before,
-                      std::vector<TLineResult>& results, TConsole& console, TEchoProbe& system,
-                      const TInterruptCatch& interrupt) {
+void CheckPlanAfterChange(const std::vector<TPlanLine>& lines,
+                          const std::vector<TNewAddressBefore>& before,
+                          std::vector<TLineResult>& results, TConsole& console, TEchoProbe& system,
+                          const TInterruptCatch& interrupt) {
     std::vector<std::size_t> sent;
     std::vector<TIPv4Address> addresses;
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -262,10 +258,11 @@ void CheckAfterChange(const std::vector<TPlanLine>& lines,
                     << std::flush;
     }
     TStoppableEcho echo(system, interrupt);
-    const std::vector<TAtNewAddress> verdicts = ProbeNewAddresses(addresses, echo);
+    const std::vector<TAtNewAddress> verdicts = ProbeAfterChange(addresses, echo);
     if (interrupt.Requested()) {
         console.Err << "Přerušeno: ověřování nových IP adres skončilo; co se nestihlo, je "
-                       "uvedeno jako nelze zjistit.\n";
+                       "uvedeno jako "
+                    << AtNewRowOf(TAtNewAddress::CannotProbe).Cell << ".\n";
     }
     for (std::size_t k = 0; k < sent.size(); ++k) {
         TLineResult& result = results[sent[k]];
@@ -359,15 +356,13 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
         return ExitUsageOrAddress;
     }
     if (text->TooLarge) {
-        console.Err << "Plán je větší než " << MaxPlanMebibytes
-                    << " MiB; dál se nečte. Plán nebyl proveden, nic nebylo odesláno.\n";
+        console.Err << TooLargeMessage("Plán", MaxPlanMebibytes) << ' ' << MsgPlanNotRun << '\n';
         return ExitUsageOrAddress;
     }
     // Without them, a DEVICE that is a broadcast of one of them could not be told.
     const std::optional<std::vector<TLocalNetwork>> networks = sockets.LocalNetworks();
     if (!networks) {
-        console.Err << "Podsítě tohoto počítače nelze zjistit, plán nelze zkontrolovat. Nic "
-                       "nebylo odesláno.\n";
+        console.Err << SubnetsUnknownMessage("plán") << ' ' << MsgNothingSent << '\n';
         return ExitSocketsLayer;
     }
     TPlan plan;
@@ -399,7 +394,7 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     if (options.ReportFile && !csvToOutput) {
         report.emplace(*options.ReportFile, plan.Separator, form);
         if (const std::optional<std::string> fault = report->Prepare(options.PlanFile)) {
-            console.Err << *fault << "\nNic nebylo odesláno.\n";
+            console.Err << *fault << '\n' << MsgNothingSent << '\n';
             return ExitUsageOrAddress;
         }
     }
@@ -408,7 +403,7 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
         undo.emplace(*options.UndoFile);
         if (const std::optional<std::string> fault =
                 undo->Prepare(options.PlanFile, options.ReportFile)) {
-            console.Err << *fault << "\nNic nebylo odesláno.\n";
+            console.Err << *fault << '\n' << MsgNothingSent << '\n';
             return ExitUsageOrAddress;
         }
     }
@@ -430,14 +425,14 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     const TInterruptCatch interrupt;
     // Before the first send, nothing of a previous run is left in either file.
     if (undo && !undo->Begin()) {
-        console.Err << MsgUndoFailed << Shown(*options.UndoFile) << "\nNic nebylo odesláno.\n";
+        console.Err << MsgUndoFailed << Shown(*options.UndoFile) << '\n' << MsgNothingSent << '\n';
         return ExitOutputFailed;
     }
     if (report &&
         !report->Begin(OutputPatience(interrupt, console, "zprávy", *options.ReportFile))) {
         console.Err << MsgReportFailed << Shown(*options.ReportFile) << '\n';
         TellGivenUp(console, report->GivenUp());
-        console.Err << "Nic nebylo odesláno.\n";
+        console.Err << MsgNothingSent << '\n';
         return ExitOutputFailed;
     }
     TRequestReach reach(neighbours);
@@ -453,7 +448,7 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     }
     MarkUnreached(plan.Lines, results, reach, interrupt);
     if (check) {
-        CheckAfterChange(plan.Lines, before, results, console, echo, interrupt);
+        CheckPlanAfterChange(plan.Lines, before, results, console, echo, interrupt);
     }
     // The file first: a reader of standard output that went away with the same Ctrl+C must not
     // cost the report.

@@ -6,14 +6,17 @@
 #include "command/exchange_report.h"
 #include "command/set_address_command.h"
 #include "krt40_version.h"
-#include "plan/new_address.h"
-#include "plan/new_address_check.h"
+#include "plan/new_address_probe.h"
+#include "plan/new_address_read.h"
 #include "plan/request_reach.h"
 #include "plan/setip_messages.h"
 #include "plan/setip_outcomes.h"
 #include "platform/process/interrupt_catch.h"
 #include "platform/sockets/socket_handles.h"
 #include "protocol/messages.h"
+#include "protocol/typed_address.h"
+#include "text/filled_text.h"
+#include "tools/setip/cli_messages.h"
 #include "tools/setip/consent_question.h"
 #include "tools/setip/plan_cli.h"
 #include "tools/setip/setip_arguments.h"
@@ -21,6 +24,17 @@
 
 namespace krt40 {
 namespace {
+
+// The words of the column at_new, as a list for the help.
+std::string AtNewWords() {
+    std::string words;
+    for (const TAtNewRow& row : AtNewTable) {
+        if (!row.Word.empty()) {
+            words += (words.empty() ? "" : ", ") + std::string(row.Word);
+        }
+    }
+    return words;
+}
 
 std::string Usage() {
     return "Použití: krt40-setip [--yes] [-v] ZAŘÍZENÍ NOVÁ\n"
@@ -41,7 +55,9 @@ std::string Usage() {
            "Zařízení, které se nehlásí, mohlo požadavky přijmout (ztratit se mohla jen\n"
            "potvrzení); počet odeslaných požadavků uvádí v CSV a JSON pole sent (0, když\n"
            "ZAŘÍZENÍ na vlastní síti neodpovědělo na ARP: pak k němu nic neodešlo). S --check\n"
-           "pole at_new uvádí, co na NOVÉ po výměně odpovídá (answers, silent, cannot-probe).\n"
+           "pole at_new uvádí, co na NOVÉ po výměně odpovídá (" +
+           AtNewWords() +
+           ").\n"
            "\n"
            "Návratové kódy: 0 zařízení potvrdilo (s plánem všechna); 1 bez potvrzení nebo\n"
            "chyba odeslání (s plánem aspoň u jednoho řádku); 2 chybné použití nebo adresa,\n"
@@ -50,7 +66,9 @@ std::string Usage() {
            "výstup, zpráva nebo plán zpět), má přednost před ostatními; 6 s --check bez\n"
            "potvrzení, ale NOVÁ předtím volná teď odpovídá: zařízení se nejspíš změnilo\n"
            "(s plánem ostatní řádky potvrdily); 7 s plánem potvrzení z jiné adresy, než je\n"
-           "ZAŘÍZENÍ nebo NOVÁ řádku (answered-elsewhere), má přednost před 1 až 4 a 6.\n";
+           "ZAŘÍZENÍ nebo NOVÁ řádku (" +
+           std::string(OutcomeOfLine(TLineOutcome::AnsweredElsewhere).Word) +
+           "), má přednost před 1 až 4 a 6.\n";
 }
 
 // The single device on the terminal: the question asked there unless --yes, the failure's
@@ -102,17 +120,18 @@ int UsageError(TConsole& console, const std::string& message) {
 // DEVICE converted once, with the sockets layer started so that a name resolves; else the
 // step the command would have failed at, so that --check ends as the command does without it.
 struct TDeviceConverted {
-    TIPv4Address Address = 0;
+    TIPv4Address Address;
     std::optional<TFailureStep> Failure;
 };
 
 TDeviceConverted ConvertDevice(const std::string& device, TSocketsLayer& sockets) {
     const TSocketsStartup startup = TSocketsStartup::Acquire(sockets);
     if (!startup) {
-        return {0, TFailureStep::SocketsStartup};
+        return {{}, TFailureStep::SocketsStartup};
     }
     const TIPv4Address address = ParseIPAddress(device, sockets);
-    return {address, address == 0 ? std::optional(TFailureStep::DeviceAddress) : std::nullopt};
+    return {address,
+            address.IsUnspecified() ? std::optional(TFailureStep::DeviceAddress) : std::nullopt};
 }
 
 // Before the question: whether anything answers at the new address already. Nothing when the
@@ -127,19 +146,19 @@ std::optional<int> CheckDeviceBeforeChange(
     const TAddressChange changes[] = {change};
     const std::string places[] = {std::string()};
     std::vector<TNewAddressBefore> found;
-    const std::optional<int> refused =
-        CheckBeforeChange(changes, places, networks, read.Check == TCheckMode::Optional, echo,
-                          console.Err, std::string(MsgRefused) + " Nic nebylo odesláno.", found);
+    const std::optional<int> refused = CheckBeforeChange(
+        changes, places, networks, read.Check == TCheckMode::Optional, echo, console.Err,
+        std::string(MsgRefused) + " " + std::string(MsgNothingSent), found);
     before = found.empty() ? TNewAddressBefore::Unknown : found.front();
     return refused;
 }
 
 // After the exchange: what answers at the new address now, told after the command's own
 // result; gives the exit code, which only a most likely change alters.
-int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
-                     const std::optional<TFailureStep>& failure, int sent, int code,
-                     const std::optional<std::vector<TLocalNetwork>>& networks, TConsole& console,
-                     TEchoProbe& echo) {
+int CheckDeviceAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
+                           const std::optional<TFailureStep>& failure, int sent, int code,
+                           const std::optional<std::vector<TLocalNetwork>>& networks,
+                           TConsole& console, TEchoProbe& echo) {
     if (sent == 0) {
         return code;
     }
@@ -147,7 +166,7 @@ int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
         console.Err << "ověřuji, zda zařízení odpovídá na nové IP adrese (ping)…\n" << std::flush;
     }
     const TIPv4Address addresses[] = {newAddress};
-    const TAtNewAddress atNew = ProbeNewAddresses(addresses, echo, networks).front();
+    const TAtNewAddress atNew = ProbeAfterChange(addresses, echo, networks).front();
     const bool acknowledged = !failure;
     if (MostLikelyChanged(acknowledged, sent, before, atNew)) {
         console.Err << MostLikelyChangedMessage(newAddress) << '\n';
@@ -156,26 +175,10 @@ int CheckAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
     // Said with the command's own result: on standard output after an acknowledgement, else
     // on standard error.
     std::ostream& out = acknowledged ? console.Out : console.Err;
-    const std::string address = FormatIPAddress(newAddress);
-    switch (atNew) {
-        case TAtNewAddress::Answers:
-            out << (acknowledged ? "Zařízení odpovídá na nové IP adrese " + address + "."
-                                 : "Na nové IP adrese " + address +
-                                       " něco odpovídá, před změnou ale nebyla ověřena jako "
-                                       "volná; o změně to nic neříká.");
-            break;
-        case TAtNewAddress::Silent:
-            out << (acknowledged ? "Na nové IP adrese " + address +
-                                       " zatím nic neodpovídá na ping; zařízení změnu potvrdilo "
-                                       "a ne každé na ping odpovídá."
-                                 : "Ani na nové IP adrese " + address + " nic neodpovídá.");
-            break;
-        case TAtNewAddress::NotProbed:
-        case TAtNewAddress::CannotProbe:
-            out << "Odezvu nové IP adresy " << address << " nelze zjistit.";
-            break;
-    }
-    out << '\n';
+    const TAtNewRow& row = AtNewRowOf(atNew);
+    out << Filled(acknowledged ? row.Acknowledged : row.NotAcknowledged,
+                  {{"address", FormatIPAddress(newAddress)}})
+        << '\n';
     return code;
 }
 
@@ -239,7 +242,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
             console.Err << (*converted.Failure == TFailureStep::SocketsStartup ? MsgSocketsStartup
                                                                                : MsgDeviceAddress)
                         << '\n';
-            return *OutcomeOfRun(converted.Failure).SingleDeviceExit;
+            return OutcomeOfRun(converted.Failure).SingleDeviceExit;
         }
         device = converted.Address;
         if (const std::optional<int> refused = CheckDeviceBeforeChange(
@@ -249,7 +252,7 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     }
     TTerminalUi ui(console, read, neighbours, device);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
-    const TOutcomeRow& outcome = OutcomeOfRun(failure);
+    const TRunEndRow& outcome = OutcomeOfRun(failure);
     const int sent = SentToDevice(outcome.Line, ui.Sent(failure), device, read.Device,
                                   ui.ReachSinceYes(), sockets, console);
     if (MayHaveArrived(outcome.Line, sent)) {
@@ -258,12 +261,12 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     if (!failure) {
         console.Out << AcknowledgedMessage(*newAddress.Address) << '\n';
     }
-    const int code = *outcome.SingleDeviceExit;
+    const int code = outcome.SingleDeviceExit;
     if (!check) {
         return code;
     }
-    return CheckAfterChange(*newAddress.Address, before, failure, sent, code, networks, console,
-                            echo);
+    return CheckDeviceAfterChange(*newAddress.Address, before, failure, sent, code, networks,
+                                  console, echo);
 }
 
 }  // namespace

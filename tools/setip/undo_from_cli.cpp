@@ -8,14 +8,15 @@
 #include <optional>
 
 #include "plan/plan_file.h"
-#include "plan/plan_undo.h"
 #include "plan/report_read.h"
 #include "plan/setip_messages.h"
 #include "plan/setip_outcomes.h"
 #include "plan/undo_file.h"
+#include "plan/undo_format.h"
 #include "platform/files/file_path.h"
 #include "platform/process/interrupt_catch.h"
 #include "text/shown_text.h"
+#include "tools/setip/cli_messages.h"
 
 namespace krt40 {
 namespace {
@@ -43,8 +44,8 @@ int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, T
         return ExitUsageOrAddress;
     }
     if (text->TooLarge) {
-        console.Err << "Zpráva je větší než " << MaxReportMebibytes
-                    << " MiB; dál se nečte. Plán zpět nebyl zapsán.\n";
+        console.Err << TooLargeMessage("Zpráva", MaxReportMebibytes) << ' ' << MsgUndoNotWritten
+                    << '\n';
         return ExitUsageOrAddress;
     }
     const TReportRead report = ReadReport(text->Bytes);
@@ -52,7 +53,7 @@ int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, T
         for (const std::string& fault : report.Faults) {
             console.Err << fault << '\n';
         }
-        console.Err << "Plán zpět nebyl zapsán.\n";
+        console.Err << MsgUndoNotWritten << '\n';
         return ExitUsageOrAddress;
     }
     if (report.CutShort) {
@@ -62,13 +63,12 @@ int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, T
     // Without them, a way back to an address a plan would refuse could not be told.
     const std::optional<std::vector<TLocalNetwork>> networks = sockets.LocalNetworks();
     if (!networks) {
-        console.Err << "Podsítě tohoto počítače nelze zjistit, plán zpět nelze zkontrolovat. "
-                       "Plán zpět nebyl zapsán.\n";
+        console.Err << SubnetsUnknownMessage("plán zpět") << ' ' << MsgUndoNotWritten << '\n';
         return ExitSocketsLayer;
     }
     TUndoFile undo(undoFile);
     if (const std::optional<std::string> fault = undo.Prepare(std::nullopt, reportFile)) {
-        console.Err << *fault << "\nPlán zpět nebyl zapsán.\n";
+        console.Err << *fault << '\n' << MsgUndoNotWritten << '\n';
         return ExitUsageOrAddress;
     }
     const TInterruptCatch interrupt;

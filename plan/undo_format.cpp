@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The plan that puts back what a plan run changed.
-#include "plan/plan_undo.h"
+#include "plan/undo_format.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "plan/plan_address.h"
+#include "text/filled_text.h"
 #include "text/shown_text.h"
 
 namespace krt40 {
@@ -18,15 +19,11 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-// Where the line went, as the comment names it: the dotted device, and its name when it had one;
-// the name alone where its address is not known.
+// Where the line went, as the comment names it: the device as the plan's table shows it; the
+// name alone where its address is not known.
 std::string LineShown(const TPlanLine& line) {
-    const std::string device = FormatIPAddress(line.Device);
-    const std::string named = line.Device == 0 ? Shown(line.DeviceText)
-                              : line.DeviceText == device
-                                  ? device
-                                  : Shown(line.DeviceText) + " (" + device + ")";
-    return "řádek " + std::to_string(line.LineNumber) + ", " + named + " → " +
+    return "řádek " + std::to_string(line.LineNumber) + ", " +
+           (line.Device.IsUnspecified() ? Shown(line.DeviceText) : DeviceShown(line)) + " → " +
            FormatIPAddress(line.NewAddress);
 }
 
@@ -88,7 +85,7 @@ std::string UnknownWayBack(char separator) {
 // address is not known.
 std::string MayBeBack(const TPlanLine& line, char separator,
                       std::span<const TLocalNetwork> networks, std::string_view takeBack) {
-    if (line.Device == 0) {
+    if (line.Device.IsUnspecified()) {
         return std::string(".") + UnknownWayBack(separator);
     }
     if (const TWayBackFaults faults = WayBackFaults(line, networks); !faults.Text.empty()) {
@@ -100,8 +97,28 @@ std::string MayBeBack(const TPlanLine& line, char separator,
 // The acknowledged lines that the undo plan puts back, by way of a line a plan takes.
 bool PutsBack(const TPlanLine& line, const TLineResult& result,
               std::span<const TLocalNetwork> networks) {
-    return result.Outcome == TLineOutcome::Acknowledged && line.Device != 0 &&
+    return TellingOf(result).Undo.PutBack && !line.Device.IsUnspecified() &&
            WayBackFaults(line, networks).Text.empty();
+}
+
+// The line's part of the undo plan, as the table of outcomes tells it.
+std::string UndoLines(const TPlanLine& line, const TLineResult& result, char separator,
+                      std::span<const TLocalNetwork> networks) {
+    const TUndoNote& undo = TellingOf(result).Undo;
+    if (PutsBack(line, result, networks)) {
+        return WayBack(line, separator);
+    }
+    const std::string note = "# " + LineShown(line) + ": " +
+                             Filled(undo.Said, {{"message", OneLine(LineMessage(result))}});
+    if (undo.PutBack) {
+        return note + (line.Device.IsUnspecified()
+                           ? UnknownWayBack(separator)
+                           : RefusedWayBack(WayBackFaults(line, networks), line, separator));
+    }
+    if (!undo.TakeBack.empty()) {
+        return note + MayBeBack(line, separator, networks, undo.TakeBack);
+    }
+    return note + "\n";
 }
 
 }  // namespace
@@ -114,55 +131,7 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TPlanLine& line = lines[i];
         const TLineResult& result = i < results.size() ? results[i] : notAttempted;
-        const std::string note = "# " + LineShown(line) + ": ";
-        switch (result.Outcome) {
-            case TLineOutcome::Acknowledged:
-                if (PutsBack(line, result, networks)) {
-                    body += WayBack(line, separator);
-                } else if (line.Device == 0) {
-                    body += note + "potvrdilo, zpět se ale nevrací." + UnknownWayBack(separator);
-                } else {
-                    body += note + "potvrdilo, zpět se ale nevrací." +
-                            RefusedWayBack(WayBackFaults(line, networks), line, separator);
-                }
-                break;
-            case TLineOutcome::NotAttempted:
-                body += note + "nezahájeno, zařízení se neměnilo.\n";
-                break;
-            case TLineOutcome::ProbablyChanged:
-                body += note + "nepotvrzeno, na nové adrese ale odpovídá; zařízení ji nejspíš má" +
-                        MayBeBack(line, separator, networks,
-                                  ", pro návrat odstraňte # na dalším řádku.");
-                break;
-            case TLineOutcome::Sending:
-                body += note +
-                        "odesílalo se, výsledek ve zprávě chybí (běh skončil dřív). Zařízení "
-                        "mohlo požadavek přijmout" +
-                        MayBeBack(line, separator, networks,
-                                  "; jestli má novou adresu, odstraňte # na dalším řádku.");
-                break;
-            case TLineOutcome::NoReply:
-                if (result.Sent > 0) {
-                    body += note + "nepotvrzeno (" + OneLine(result.Message) +
-                            "). Požadavky odešly, zařízení už může mít novou adresu" +
-                            MayBeBack(line, separator, networks,
-                                      "; jestli ji má, odstraňte # na dalším řádku.");
-                    break;
-                }
-                // No request reached a device: there is nothing to bring back.
-                [[fallthrough]];
-            case TLineOutcome::SendFailed:
-            case TLineOutcome::SocketsFailed:
-            case TLineOutcome::Failed:
-                body += note + "nepotvrzeno (" + OneLine(result.Message) + ").\n";
-                break;
-            case TLineOutcome::AnsweredElsewhere:
-                // Which devices took the new address is not known, and they may all hold it
-                // now: no way back can name one of them.
-                body += "# " + LineShown(line) + ": " + OneLine(result.Message) +
-                        " Zpět se nevrací; zařízení na nové adrese zjistěte a vraťte ručně.\n";
-                break;
-        }
+        body += UndoLines(line, result, separator, networks);
     }
     return "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
            "# Vrací se " +

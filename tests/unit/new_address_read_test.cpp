@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "plan/new_address.h"
+#include "plan/new_address_read.h"
 
 #include <gtest/gtest.h>
 

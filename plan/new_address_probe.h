@@ -14,7 +14,7 @@
 
 #include "platform/echo/echo_probe.h"
 #include "platform/sockets/sockets.h"
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 
@@ -33,8 +33,8 @@ inline constexpr TEchoSchedule AfterChangeSchedule{10, std::chrono::milliseconds
 
 // One device to be moved: where it is and where it goes.
 struct TAddressChange {
-    TIPv4Address Device = 0;
-    TIPv4Address NewAddress = 0;
+    TIPv4Address Device;
+    TIPv4Address NewAddress;
 };
 
 // What was at a new address before anything was sent. Taken only when something answered and
@@ -45,6 +45,39 @@ enum class TNewAddressBefore { Free, Taken, TheDevice, Unknown };
 // What answered at a new address after the exchange. NotProbed where nothing was sent, so that
 // the device cannot have moved.
 enum class TAtNewAddress { NotProbed, Answers, Silent, CannotProbe };
+
+// How each verdict after the exchange is told: the word of the reports' column at_new (empty, as
+// the column is, where nothing was probed), the result table's cell, and the single device's
+// sentence after an acknowledgement and without one, {address} standing for the new address.
+struct TAtNewRow {
+    TAtNewAddress Verdict;
+    std::string_view Word;
+    std::string_view Cell;
+    std::string_view Acknowledged;
+    std::string_view NotAcknowledged;
+};
+
+inline constexpr std::string_view MsgAtNewUnknown =
+    "Odezvu nové IP adresy {address} nelze zjistit.";
+
+inline constexpr std::array AtNewTable{
+    TAtNewRow{TAtNewAddress::NotProbed, "", "", MsgAtNewUnknown, MsgAtNewUnknown},
+    TAtNewRow{TAtNewAddress::Answers, "answers", "odpovídá",
+              "Zařízení odpovídá na nové IP adrese {address}.",
+              "Na nové IP adrese {address} něco odpovídá, před změnou ale nebyla ověřena jako "
+              "volná; o změně to nic neříká."},
+    TAtNewRow{TAtNewAddress::Silent, "silent", "neodpovídá",
+              "Na nové IP adrese {address} zatím nic neodpovídá na ping; zařízení změnu "
+              "potvrdilo a ne každé na ping odpovídá.",
+              "Ani na nové IP adrese {address} nic neodpovídá."},
+    TAtNewRow{TAtNewAddress::CannotProbe, "cannot-probe", "nelze zjistit", MsgAtNewUnknown,
+              MsgAtNewUnknown},
+};
+
+const TAtNewRow& AtNewRowOf(TAtNewAddress verdict);
+
+// The verdict whose word this is, as the column at_new reads back; nothing for another word.
+std::optional<TAtNewAddress> AtNewOfWord(std::string_view word);
 
 // What each finding of the probe makes of a new address, before the change and after it, and
 // for a taken one why, after "nová IP adresa … je obsazená: " (an ICMP error adds its words).
@@ -83,7 +116,7 @@ struct TBeforeChange {
 // Probes every new address side by side with BeforeChangeSchedule. An address no single host
 // answers for (a broadcast, a group, 0.0.0.0/8, 240.0.0.0/4, a subnet of networks) is never
 // handed to the probe: it is Unknown, with why; so is every address when networks are unknown.
-TBeforeChange CheckNewAddresses(std::span<const TAddressChange> changes,
+TBeforeChange ProbeBeforeChange(std::span<const TAddressChange> changes,
                                 const std::optional<std::vector<TLocalNetwork>>& networks,
                                 TEchoProbe& probe);
 
@@ -115,9 +148,9 @@ std::optional<int> CheckBeforeChange(std::span<const TAddressChange> changes,
                                      std::vector<TNewAddressBefore>& before);
 
 // Probes the addresses side by side with AfterChangeSchedule; one verdict each, in order. The
-// addresses CheckNewAddresses does not probe are CannotProbe here too. A plan gives no networks:
+// addresses ProbeBeforeChange does not probe are CannotProbe here too. A plan gives no networks:
 // its reader has refused such new addresses already.
-std::vector<TAtNewAddress> ProbeNewAddresses(
+std::vector<TAtNewAddress> ProbeAfterChange(
     std::span<const TIPv4Address> addresses, TEchoProbe& probe,
     const std::optional<std::vector<TLocalNetwork>>& networks = std::vector<TLocalNetwork>{});
 

@@ -1,53 +1,26 @@
 // SPDX-License-Identifier: MIT
-#include "plan/plan_report.h"
+#include "plan/report_format.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "plan/setip_messages.h"
+#include "text/filled_text.h"
 #include "text/shown_text.h"
 
 namespace krt40 {
 namespace {
 
-constexpr std::string_view NotAttemptedText = "nezahájeno";
-
-std::string AtNewCell(TAtNewAddress atNew) {
-    switch (atNew) {
-        case TAtNewAddress::Answers:
-            return "odpovídá";
-        case TAtNewAddress::Silent:
-            return "neodpovídá";
-        case TAtNewAddress::CannotProbe:
-            return "nelze zjistit";
-        case TAtNewAddress::NotProbed:
-            break;
-    }
-    return "";
-}
-
-std::string Message(const TLineResult& result) {
-    return result.Outcome == TLineOutcome::NotAttempted ? std::string(NotAttemptedText)
-                                                        : result.Message;
-}
-
-// The time is known once something was sent.
-std::string Milliseconds(const TLineResult& result) {
-    return result.Attempts > 0 ? std::to_string(result.Elapsed.count()) : std::string();
-}
-
-std::string ResultCell(const TLineResult& result) {
-    if (result.Outcome == TLineOutcome::Acknowledged) {
-        return "potvrdilo (pokus " + std::to_string(result.Attempts) + ", " + Milliseconds(result) +
-               " ms)";
-    }
-    if (MayHaveArrived(result.Outcome, result.Sent)) {
-        return Message(result) + " (odesláno " + std::to_string(result.Sent) + "×)";
-    }
-    if (result.Outcome == TLineOutcome::ProbablyChanged) {
-        return "nejspíš změněno: nepotvrdilo, na nové adrese ale odpovídá";
-    }
-    return Message(result);
+// The cell's gaps are the line's values in the report, empty where they are not known.
+std::string ResultCell(const TPlanLine& line, const TLineResult& result) {
+    const auto value = [&](TReportColumn column) {
+        return ColumnValue(column, line, result).value_or(std::string());
+    };
+    return Filled(TellingOf(result).Cell, {{"message", value(TReportColumn::Message)},
+                                           {"attempts", value(TReportColumn::Attempts)},
+                                           {"ms", value(TReportColumn::Ms)},
+                                           {"sent", value(TReportColumn::Sent)}});
 }
 
 using TRow = std::vector<std::string>;
@@ -72,6 +45,9 @@ void WriteColumns(std::ostream& out, const std::vector<TRow>& rows) {
         out << text << '\n';
     }
 }
+
+// The header of the columns that name a line, in the plan's table and in the results'.
+constexpr std::array<std::string_view, 3> LineHeader{"řádek", "zařízení", "nová IP adresa"};
 
 TRow LineCells(const TPlanLine& line) {
     return {std::to_string(line.LineNumber), Shown(line.DeviceText),
@@ -137,22 +113,8 @@ std::string JsonString(const std::string& text) {
 
 }  // namespace
 
-std::string_view AtNewName(TAtNewAddress atNew) {
-    switch (atNew) {
-        case TAtNewAddress::Answers:
-            return "answers";
-        case TAtNewAddress::Silent:
-            return "silent";
-        case TAtNewAddress::CannotProbe:
-            return "cannot-probe";
-        case TAtNewAddress::NotProbed:
-            break;
-    }
-    return "";
-}
-
 void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines) {
-    std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa"}};
+    std::vector<TRow> rows{{LineHeader.begin(), LineHeader.end()}};
     for (const TPlanLine& line : lines) {
         // Where the line goes: a name is shown with the address it was checked with.
         TRow row = LineCells(line);
@@ -165,32 +127,30 @@ void WritePlanTable(std::ostream& out, const std::vector<TPlanLine>& lines) {
 void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
                       const std::vector<TLineResult>& results, TReportForm form) {
     const bool check = form == TReportForm::WithCheck;
-    std::vector<TRow> rows{{"řádek", "zařízení", "nová IP adresa"}};
+    std::vector<TRow> rows{{LineHeader.begin(), LineHeader.end()}};
     if (check) {
         rows.front().emplace_back("na nové adrese");
     }
     rows.front().emplace_back("výsledek");
     std::size_t acknowledged = 0;
-    std::size_t changed = 0;
-    std::size_t elsewhere = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         TRow row = LineCells(lines[i]);
         if (check) {
-            row.push_back(AtNewCell(results[i].AtNew));
+            row.emplace_back(AtNewRowOf(results[i].AtNew).Cell);
         }
-        row.push_back(ResultCell(results[i]));
+        row.push_back(ResultCell(lines[i], results[i]));
         rows.push_back(std::move(row));
         acknowledged += results[i].Outcome == TLineOutcome::Acknowledged ? 1 : 0;
-        changed += results[i].Outcome == TLineOutcome::ProbablyChanged ? 1 : 0;
-        elsewhere += results[i].Outcome == TLineOutcome::AnsweredElsewhere ? 1 : 0;
     }
     WriteColumns(out, rows);
     out << "Potvrdilo " << acknowledged << " z " << lines.size() << " zařízení.\n";
-    if (changed > 0) {
-        out << MostLikelyChangedCount(changed) << '\n';
-    }
-    if (elsewhere > 0) {
-        out << AnsweredElsewhereCount(elsewhere) << '\n';
+    for (const TOutcomeRow& outcome : OutcomeTable) {
+        const auto counted = std::count_if(
+            results.begin(), results.end(),
+            [&](const TLineResult& result) { return result.Outcome == outcome.Line; });
+        if (outcome.Counted != nullptr && counted > 0) {
+            out << outcome.Counted(static_cast<std::size_t>(counted)) << '\n';
+        }
     }
     if (std::any_of(results.begin(), results.end(), [](const TLineResult& result) {
             return MayHaveArrived(result.Outcome, result.Sent);
@@ -200,28 +160,18 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
 }
 
 std::string CsvHeader(char separator, TReportForm columns) {
-    std::vector<std::string> names{"line",    "device",   "new", "result",
-                                   "message", "attempts", "ms",  "sent"};
-    if (columns == TReportForm::WithCheck) {
-        names.emplace_back("at_new");
+    std::vector<std::string> names;
+    for (const TReportColumnRow& column : ReportColumns(columns)) {
+        names.emplace_back(column.Name);
     }
     return CsvRecord(separator, names);
 }
 
 std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,
                    TCsvFields form, TReportForm columns) {
-    // While its requests go out, how many were sent is not known yet.
-    const bool sending = result.Outcome == TLineOutcome::Sending;
-    std::vector<std::string> fields{std::to_string(line.LineNumber),
-                                    line.DeviceText,
-                                    FormatIPAddress(line.NewAddress),
-                                    std::string(OutcomeOfLine(result.Outcome).Word),
-                                    Message(result),
-                                    sending ? "" : std::to_string(result.Attempts),
-                                    Milliseconds(result),
-                                    sending ? "" : std::to_string(result.Sent)};
-    if (columns == TReportForm::WithCheck) {
-        fields.emplace_back(AtNewName(result.AtNew));
+    std::vector<std::string> fields;
+    for (const TReportColumnRow& column : ReportColumns(columns)) {
+        fields.push_back(column.Value(line, result).value_or(std::string(column.CsvUnknown)));
     }
     return CsvRecord(separator, fields, form);
 }
@@ -237,20 +187,17 @@ void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLi
 void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
                      const std::vector<TLineResult>& results, TReportForm form) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const TLineResult& result = results[i];
-        const std::string ms = Milliseconds(result);
-        out << "{\"line\":" << lines[i].LineNumber
-            << ",\"device\":" << JsonString(lines[i].DeviceText)
-            << ",\"new\":" << JsonString(FormatIPAddress(lines[i].NewAddress))
-            << ",\"result\":" << JsonString(std::string(OutcomeOfLine(result.Outcome).Word))
-            << ",\"message\":" << JsonString(Message(result)) << ",\"attempts\":" << result.Attempts
-            << ",\"ms\":" << (ms.empty() ? "null" : ms) << ",\"sent\":" << result.Sent;
-        if (form == TReportForm::WithCheck) {
-            const std::string_view atNew = AtNewName(result.AtNew);
-            out << ",\"at_new\":"
-                << (atNew.empty() ? std::string("null") : JsonString(std::string(atNew)));
+        std::string object;
+        for (const TReportColumnRow& column : ReportColumns(form)) {
+            const std::optional<std::string> value = column.Value(lines[i], results[i]);
+            object += (object.empty() ? "{\"" : ",\"") + std::string(column.Name) + "\":";
+            if (!value) {
+                object += column.JsonUnknown;
+            } else {
+                object += column.Json == TJsonValue::Text ? JsonString(*value) : *value;
+            }
         }
-        out << "}\n";
+        out << object << "}\n";
     }
     out.flush();
 }

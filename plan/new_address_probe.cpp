@@ -1,16 +1,27 @@
 // SPDX-License-Identifier: MIT
 // The probe of the new addresses run where it means something, and its findings read by the
 // table of findings.
-#include "plan/new_address_check.h"
+#include "plan/new_address_probe.h"
 
 #include <algorithm>
 
 #include "plan/fault_list.h"
 #include "plan/setip_outcomes.h"
+#include "plan/table_check.h"
 #include "protocol/address_range.h"
+#include "text/filled_text.h"
 
 namespace krt40 {
 namespace {
+
+// Each verdict has its one row, told by a word no other verdict has, so that the column at_new
+// reads back as it was written; its sentences name only the new address.
+static_assert(OneRowEach(AtNewTable, TAtNewAddress::CannotProbe,
+                         [](const TAtNewRow& row) { return row.Verdict; }));
+static_assert(NoTwoAlike(AtNewTable, [](const TAtNewRow& row) { return row.Word; }));
+static_assert(std::all_of(AtNewTable.begin(), AtNewTable.end(), [](const TAtNewRow& row) {
+    return GapsAmong(row.Acknowledged, {"address"}) && GapsAmong(row.NotAcknowledged, {"address"});
+}));
 
 // A sentence begins with a capital; our sentences begin with an ASCII letter.
 std::string Sentence(const std::string& place, std::string text) {
@@ -50,7 +61,7 @@ TMeaningfulRun ProbeWhereMeaningful(std::span<const TIPv4Address> addresses,
                                     const TEchoSchedule& schedule, TEchoProbe& probe) {
     TMeaningfulRun meaningful;
     TEchoProbeRun& run = meaningful.Run;
-    std::vector<std::uint32_t> asked;
+    std::vector<TIPv4Address> asked;
     std::vector<std::size_t> places;
     run.Results.resize(addresses.size());
     for (std::size_t i = 0; i < addresses.size(); ++i) {
@@ -91,7 +102,18 @@ const TFindingRow& RowOf(TEchoFound found) {
                          [found](const TFindingRow& row) { return row.Found == found; });
 }
 
-TBeforeChange CheckNewAddresses(std::span<const TAddressChange> changes,
+const TAtNewRow& AtNewRowOf(TAtNewAddress verdict) {
+    return *std::find_if(AtNewTable.begin(), AtNewTable.end(),
+                         [verdict](const TAtNewRow& row) { return row.Verdict == verdict; });
+}
+
+std::optional<TAtNewAddress> AtNewOfWord(std::string_view word) {
+    const auto row = std::find_if(AtNewTable.begin(), AtNewTable.end(),
+                                  [word](const TAtNewRow& each) { return each.Word == word; });
+    return row == AtNewTable.end() ? std::nullopt : std::optional(row->Verdict);
+}
+
+TBeforeChange ProbeBeforeChange(std::span<const TAddressChange> changes,
                                 const std::optional<std::vector<TLocalNetwork>>& networks,
                                 TEchoProbe& probe) {
     std::vector<TIPv4Address> addresses;
@@ -170,7 +192,7 @@ std::optional<int> CheckBeforeChange(std::span<const TAddressChange> changes,
                                      bool goOnUnchecked, TEchoProbe& probe, std::ostream& err,
                                      std::string_view ending,
                                      std::vector<TNewAddressBefore>& before) {
-    const TBeforeChange check = CheckNewAddresses(changes, networks, probe);
+    const TBeforeChange check = ProbeBeforeChange(changes, networks, probe);
     before = check.Lines;
     const TBeforeJudgement judgement = JudgeBeforeChange(check, changes, places, goOnUnchecked);
     for (const std::string& told : judgement.Told) {
@@ -183,7 +205,7 @@ std::optional<int> CheckBeforeChange(std::span<const TAddressChange> changes,
     return judgement.Decision == TBeforeDecision::Taken ? ExitUsageOrAddress : ExitSocketsLayer;
 }
 
-std::vector<TAtNewAddress> ProbeNewAddresses(
+std::vector<TAtNewAddress> ProbeAfterChange(
     std::span<const TIPv4Address> addresses, TEchoProbe& probe,
     const std::optional<std::vector<TLocalNetwork>>& networks) {
     std::vector<TAtNewAddress> verdicts(addresses.size(), TAtNewAddress::CannotProbe);

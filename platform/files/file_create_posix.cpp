@@ -2,7 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/files/new_file.h"
+#include "platform/files/file_create.h"
 
 namespace krt40 {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/ipaddress.h"
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 

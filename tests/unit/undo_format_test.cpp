@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "plan/plan_undo.h"
+#include "plan/undo_format.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "plan/plan_file.h"
+#include "plan/report_format.h"
 
 namespace krt40 {
 namespace {
@@ -33,7 +34,7 @@ protected:
     static TPlan ReadWithFaults(const std::string& text, std::span<const TLocalNetwork> networks,
                                 TEdgeOctet edge) {
         const TNameResolver resolve = [](const std::vector<std::string>&) {
-            return TNamesFound{{{"tiskarna.hala2", IPv4AddressFromBytes({10, 1, 2, 9})}}, {}};
+            return TNamesFound{{{"tiskarna.hala2", TIPv4Address::FromBytes({10, 1, 2, 9})}}, {}};
         };
         return ReadPlan(text, resolve, networks, edge);
     }
@@ -141,8 +142,8 @@ TEST_F(PlanUndoTest, UnansweredLineCanBeTakenBack) {
 // Each such line says why; where only the option stands in the way, the way back is there to
 // take by hand, and a plan then takes it with the option alone.
 TEST_F(PlanUndoTest, WayBackThatAPlanWouldRefuseIsACommentSayingWhy) {
-    const std::vector<TLocalNetwork> networks = {{IPv4AddressFromBytes({10, 98, 0, 17}), 24},
-                                                 {IPv4AddressFromBytes({127, 0, 0, 1}), 8}};
+    const std::vector<TLocalNetwork> networks = {{TIPv4Address::FromBytes({10, 98, 0, 17}), 24},
+                                                 {TIPv4Address::FromBytes({127, 0, 0, 1}), 8}};
     const TPlan plan = Read(
         "10.81.0.255;10.81.1.10\n127.0.0.2;10.1.3.2\n10.98.0.17;10.1.3.3\n10.1.2.4;10.82.0.0\n"
         "10.1.2.5;10.1.3.5\n10.1.2.6;10.1.3.6\n",
@@ -209,6 +210,23 @@ TEST_F(PlanUndoTest, WayBackThatAPlanWouldRefuseIsACommentSayingWhy) {
                                        hint});
     EXPECT_EQ(Moves(Read(taken, networks, TEdgeOctet::Allowed)),
               (std::vector<std::string>{"10.81.1.10>10.81.0.255", "10.1.3.6>10.1.2.6"}));
+}
+
+// A named device is shown in the undo plan's notes as in the plan's table: its address, then its
+// name; the name alone where a report read back does not say where it led.
+TEST_F(PlanUndoTest, NamedDeviceShownAsInThePlanTable) {
+    TPlan plan = Read("tiskarna.hala2;10.1.3.9\n");
+    std::ostringstream table;
+    WritePlanTable(table, plan.Lines);
+    EXPECT_NE(table.str().find("  10.1.2.9 (tiskarna.hala2)  10.1.3.9\n"), std::string::npos)
+        << table.str();
+    const std::vector<TLineResult> results{Ended(TLineOutcome::Failed, "chyba", 1)};
+    const std::string note =
+        "# řádek 1, 10.1.2.9 (tiskarna.hala2) → 10.1.3.9: nepotvrzeno (chyba).\n";
+    EXPECT_TRUE(BuildUndoPlan(plan.Lines, results, plan.Separator, {}).ends_with(note));
+    plan.Lines.front().Device = TIPv4Address();
+    EXPECT_TRUE(BuildUndoPlan(plan.Lines, results, plan.Separator, {})
+                    .ends_with("# řádek 1, tiskarna.hala2 → 10.1.3.9: nepotvrzeno (chyba).\n"));
 }
 
 }  // namespace

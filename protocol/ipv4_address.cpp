@@ -1,24 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "protocol/ipaddress.h"
-
-#include <cstring>
+// The dotted form of an IPv4 address, read and written.
+#include "protocol/ipv4_address.h"
 
 namespace krt40 {
 
-TIPv4Address IPv4AddressFromBytes(const std::array<std::uint8_t, 4>& bytes) {
-    TIPv4Address address = 0;
-    std::memcpy(&address, bytes.data(), bytes.size());
-    return address;
-}
-
-std::array<std::uint8_t, 4> IPv4AddressBytes(TIPv4Address address) {
-    std::array<std::uint8_t, 4> bytes{};
-    std::memcpy(bytes.data(), &address, bytes.size());
-    return bytes;
-}
-
 std::optional<TIPv4Address> ParseDottedForm(std::string_view text) {
-    std::array<std::uint8_t, 4> bytes{};
+    TIPv4Address::TBytes bytes{};
     std::size_t position = 0;
     const auto isDigit = [&](std::size_t at) {
         return at < text.size() && text[at] >= '0' && text[at] <= '9';
@@ -45,18 +32,11 @@ std::optional<TIPv4Address> ParseDottedForm(std::string_view text) {
             return std::nullopt;
         }
     }
-    return IPv4AddressFromBytes(bytes);
-}
-
-TIPv4Address ParseIPAddress(const std::string& text, TSocketsLayer& sockets) {
-    if (const auto dotted = ParseDottedForm(text)) {
-        return *dotted;
-    }
-    return sockets.LookupHost(text).value_or(0);
+    return TIPv4Address::FromBytes(bytes);
 }
 
 std::string FormatIPAddress(TIPv4Address address) {
-    const auto bytes = IPv4AddressBytes(address);
+    const TIPv4Address::TBytes bytes = address.Bytes();
     std::string text;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0) {

@@ -2,7 +2,7 @@
 // New files on Windows, made through the UTF-16 functions so that any name is the name given.
 #include <windows.h>
 
-#include "platform/files/new_file.h"
+#include "platform/files/file_create.h"
 
 namespace krt40 {
 

@@ -4,16 +4,13 @@
 
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "plan/plan_file.h"
 #include "plan/plan_run.h"
+#include "plan/report_columns.h"
 
 namespace krt40 {
-
-// Which columns the results have: with --check, also what answered at the new address.
-enum class TReportForm { Plain, WithCheck };
 
 // The plan as the confirmation shows it: line, device (with the address a name stands for), new
 // address.
@@ -41,15 +38,10 @@ void WriteCsvReport(std::ostream& out, char separator, const std::vector<TPlanLi
                     const std::vector<TLineResult>& results, TCsvFields form = TCsvFields::Raw,
                     TReportForm columns = TReportForm::Plain);
 
-// One JSON object a line: line, device, new, result, message, attempts, ms, sent, and with the
-// check at_new.
+// One JSON object a line, its keys the report's columns.
 void WriteJsonReport(std::ostream& out, const std::vector<TPlanLine>& lines,
                      const std::vector<TLineResult>& results,
                      TReportForm form = TReportForm::Plain);
-
-// What answered at the new address, as the column at_new says it for scripts; empty where it
-// was not probed.
-std::string_view AtNewName(TAtNewAddress atNew);
 
 // The live progress line, without its line end.
 std::string ProgressText(const TPlanTally& tally, std::size_t total);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "plan/new_address.h"
+#include "plan/new_address_read.h"
 
 #include "plan/setip_messages.h"
 #include "protocol/address_range.h"
@@ -10,7 +10,7 @@ namespace krt40 {
 TNewAddress ReadNewAddress(std::string_view text, TAddressForm form) {
     const std::optional<TIPv4Address> address =
         form == TAddressForm::Plan ? ParsePlanAddress(text) : ParseDottedForm(text);
-    if (!address || *address == 0) {
+    if (!address || address->IsUnspecified()) {
         return {std::nullopt, std::string(MsgNewAddressForm) + Shown(text)};
     }
     return {address, {}};
