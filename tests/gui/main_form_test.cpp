@@ -79,6 +79,30 @@ private:
     std::function<void(QMessageBox&)> Action;
 };
 
+// The ways a user answers a box: a button (No for the question, the one button of a message),
+// a key, or the close button of the box's title bar.
+enum class TAnswer { NoButton, OnlyButton, Enter, Escape, TitleBarClose };
+
+void Answer(QMessageBox& box, TAnswer way) {
+    switch (way) {
+        case TAnswer::NoButton:
+            box.button(QMessageBox::No)->click();
+            break;
+        case TAnswer::OnlyButton:
+            box.buttons().at(0)->click();
+            break;
+        case TAnswer::Enter:
+            QTest::keyClick(&box, Qt::Key_Return);
+            break;
+        case TAnswer::Escape:
+            QTest::keyClick(&box, Qt::Key_Escape);
+            break;
+        case TAnswer::TitleBarClose:
+            box.close();
+            break;
+    }
+}
+
 // Runs an action while the command waits for the device, at the given time after the click.
 void During(int milliseconds, std::function<void()> action) {
     QTimer::singleShot(milliseconds, std::move(action));
@@ -317,14 +341,14 @@ private slots:
     }
 
     void refusalByEveryWayOfAnswering_data() {
-        QTest::addColumn<int>("way");
-        QTest::newRow("No") << 0;
-        QTest::newRow("Escape") << 1;
-        QTest::newRow("title bar close") << 2;
+        QTest::addColumn<TAnswer>("way");
+        QTest::newRow("No") << TAnswer::NoButton;
+        QTest::newRow("Escape") << TAnswer::Escape;
+        QTest::newRow("title bar close") << TAnswer::TitleBarClose;
     }
 
     void refusalByEveryWayOfAnswering() {
-        QFETCH(int, way);
+        QFETCH(TAnswer, way);
         TEmulatorThread emulator("127.0.14.2");
         Open();
         TxtIP()->setText(QStringLiteral("127.0.14.2"));
@@ -332,13 +356,7 @@ private slots:
         TModalHelper helper([&](QMessageBox& box) {
             mainWindowBlocked =
                 !Form->isEnabled() || QApplication::activeModalWidget() != Form.get();
-            if (way == 0) {
-                box.button(QMessageBox::No)->click();
-            } else if (way == 1) {
-                QTest::keyClick(&box, Qt::Key_Escape);
-            } else {
-                box.close();
-            }
+            Answer(box, way);
         });
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
         QVERIFY(helper.Fired);
@@ -356,29 +374,19 @@ private slots:
     }
 
     void messageBoxIsPlainAndEveryKeyDismissesIt_data() {
-        QTest::addColumn<int>("way");
-        QTest::newRow("OK") << 0;
-        QTest::newRow("Enter") << 1;
-        QTest::newRow("Escape") << 2;
-        QTest::newRow("title bar close") << 3;
+        QTest::addColumn<TAnswer>("way");
+        QTest::newRow("OK") << TAnswer::OnlyButton;
+        QTest::newRow("Enter") << TAnswer::Enter;
+        QTest::newRow("Escape") << TAnswer::Escape;
+        QTest::newRow("title bar close") << TAnswer::TitleBarClose;
     }
 
     void messageBoxIsPlainAndEveryKeyDismissesIt() {
-        QFETCH(int, way);
+        QFETCH(TAnswer, way);
         Dialogs->ShowMessagesInDialogs();
         Open();
         TxtIP()->setText(QStringLiteral("0.0.0.0"));
-        TModalHelper helper([&](QMessageBox& box) {
-            if (way == 0) {
-                box.buttons().at(0)->click();
-            } else if (way == 1) {
-                QTest::keyClick(&box, Qt::Key_Return);
-            } else if (way == 2) {
-                QTest::keyClick(&box, Qt::Key_Escape);
-            } else {
-                box.close();
-            }
-        });
+        TModalHelper helper([&](QMessageBox& box) { Answer(box, way); });
         QTest::mouseClick(ButtonSet(), Qt::LeftButton);
         QVERIFY(helper.Fired);
         QCOMPARE(helper.Seen.Caption, QString::fromStdString(krt40::ApplicationTitleOf(
@@ -393,23 +401,22 @@ private slots:
     }
 
     void socketsLayerFailuresReachTheMessageBox_data() {
-        QTest::addColumn<int>("failing");
+        QTest::addColumn<krt40::test::TSocketsCall>("failing");
         QTest::addColumn<QString>("message");
         using krt40::test::TSocketsCall;
-        QTest::newRow("start-up") << int(TSocketsCall::Startup)
+        QTest::newRow("start-up") << TSocketsCall::Startup
                                   << QStringLiteral("Winsock nelze inicializovat.");
-        QTest::newRow("socket") << int(TSocketsCall::CreateUdpSocket)
+        QTest::newRow("socket") << TSocketsCall::CreateUdpSocket
                                 << QStringLiteral("Nelze pridelit socket.");
-        QTest::newRow("broadcast")
-            << int(TSocketsCall::EnableBroadcast) << QStringLiteral("setsockopt");
-        QTest::newRow("bind") << int(TSocketsCall::Bind) << QStringLiteral("bind");
+        QTest::newRow("broadcast") << TSocketsCall::EnableBroadcast << QStringLiteral("setsockopt");
+        QTest::newRow("bind") << TSocketsCall::Bind << QStringLiteral("bind");
     }
 
     void socketsLayerFailuresReachTheMessageBox() {
-        QFETCH(int, failing);
+        QFETCH(krt40::test::TSocketsCall, failing);
         QFETCH(QString, message);
         Fake.emplace(FakeLog);
-        Fake->Failing.insert(static_cast<krt40::test::TSocketsCall>(failing));
+        Fake->Failing.insert(failing);
         Open(*Fake);
         QTest::keyClick(Form.get(), Qt::Key_Return);
         QCOMPARE(Dialogs->TakeShown(), QStringList{QStringLiteral("!") + message});
@@ -497,36 +504,36 @@ private slots:
 
     void enterRunsTheCommandFromAnywhereWithoutModifiers_data() {
         QTest::addColumn<QString>("focus");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<bool>("runs");
-        QTest::newRow("Return in device field") << "TxtIP" << int(Qt::Key_Return) << 0 << true;
-        QTest::newRow("Return in new field") << "TxtNewIP" << int(Qt::Key_Return) << 0 << true;
+        const Qt::KeyboardModifiers alone = Qt::NoModifier;
+        QTest::newRow("Return in device field") << "TxtIP" << Qt::Key_Return << alone << true;
+        QTest::newRow("Return in new field") << "TxtNewIP" << Qt::Key_Return << alone << true;
         QTest::newRow("keypad Enter")
-            << "TxtNewIP" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
-        QTest::newRow("Space on button") << "ButtonSet" << int(Qt::Key_Space) << 0 << true;
+            << "TxtNewIP" << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+        QTest::newRow("Space on button") << "ButtonSet" << Qt::Key_Space << alone << true;
         QTest::newRow("Shift+Return")
-            << "TxtIP" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+            << "TxtIP" << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
         QTest::newRow("Ctrl+Return")
-            << "ButtonSet" << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+            << "ButtonSet" << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
         QTest::newRow("Alt+Return")
-            << "TxtIP" << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
-        QTest::newRow("Escape") << "TxtIP" << int(Qt::Key_Escape) << 0 << false;
-        QTest::newRow("Space in field") << "TxtIP" << int(Qt::Key_Space) << 0 << false;
+            << "TxtIP" << Qt::Key_Return << Qt::KeyboardModifiers(Qt::AltModifier) << false;
+        QTest::newRow("Escape") << "TxtIP" << Qt::Key_Escape << alone << false;
+        QTest::newRow("Space in field") << "TxtIP" << Qt::Key_Space << alone << false;
     }
 
     void enterRunsTheCommandFromAnywhereWithoutModifiers() {
         QFETCH(QString, focus);
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, runs);
         Open();
         // A device text that fails before anything is sent.
         TxtIP()->setText(QStringLiteral("0.0.0.0"));
         QWidget* target = Control<QWidget>(focus.toLatin1().constData());
         target->setFocus();
-        QTest::keyClick(target, static_cast<Qt::Key>(key),
-                        static_cast<Qt::KeyboardModifiers>(modifiers));
+        QTest::keyClick(target, key, modifiers);
         const QStringList expected =
             runs ? QStringList{QStringLiteral("!Chybná IP adresa")} : QStringList{};
         QCOMPARE(Dialogs->TakeShown(), expected);
@@ -535,18 +542,18 @@ private slots:
 
     void focusGoesBackWhereTheRunBegan_data() {
         QTest::addColumn<QString>("focus");
-        QTest::addColumn<int>("key");
-        QTest::newRow("Space on the button") << "ButtonSet" << int(Qt::Key_Space);
-        QTest::newRow("Return on the button") << "ButtonSet" << int(Qt::Key_Return);
-        QTest::newRow("Return in the device field") << "TxtIP" << int(Qt::Key_Return);
-        QTest::newRow("Return in the new field") << "TxtNewIP" << int(Qt::Key_Return);
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Space on the button") << "ButtonSet" << Qt::Key_Space;
+        QTest::newRow("Return on the button") << "ButtonSet" << Qt::Key_Return;
+        QTest::newRow("Return in the device field") << "TxtIP" << Qt::Key_Return;
+        QTest::newRow("Return in the new field") << "TxtNewIP" << Qt::Key_Return;
     }
 
     // Space, the key that starts a run from the first focus, starts the next one too, and a
     // field is given back with its whole text selected, so that typing replaces it.
     void focusGoesBackWhereTheRunBegan() {
         QFETCH(QString, focus);
-        QFETCH(int, key);
+        QFETCH(Qt::Key, key);
         Open();
         // A device text that fails before anything is sent.
         TxtIP()->setText(QStringLiteral("0.0.0.0"));
@@ -556,7 +563,7 @@ private slots:
             field->setCursorPosition(2);
         }
         for (int run = 0; run < 2; ++run) {
-            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+            QTest::keyClick(QApplication::focusWidget(), key);
             QCOMPARE(Dialogs->TakeShown(), QStringList{QStringLiteral("!Chybná IP adresa")});
             QCOMPARE(QApplication::focusWidget(), target);
             if (auto* field = qobject_cast<QLineEdit*>(target)) {

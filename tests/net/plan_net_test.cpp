@@ -13,6 +13,7 @@
 #include "platform/sockets/socket_handles.h"
 #include "protocol/typed_address.h"
 #include "tests/support/forwarding_sockets.h"
+#include "tests/support/row_name.h"
 #include "tools/emulator/emulator_thread.h"
 
 namespace krt40 {
@@ -183,42 +184,52 @@ private:
     int Open = 0;
 };
 
+struct TSocketLimitCase {
+    const char* Name;
+    // Each row's emulator listens on an address of its own, as rows run side by side.
+    const char* Device;
+    int Limit;
+    TLineOutcome Outcome;
+    int Attempts;
+};
+
+const TSocketLimitCase SocketLimitCases[] = {
+    {"FewerThanExchanges", "127.0.40.30", 3, TLineOutcome::Acknowledged, 1},
+    {"None", "127.0.40.31", 0, TLineOutcome::SocketsFailed, 0},
+};
+
+class SocketLimitTest : public ::testing::TestWithParam<TSocketLimitCase> {};
+
 // Sockets that run out while other exchanges hold theirs fail no line: the plan runs as many
 // exchanges at once as there are sockets, and every device gets exactly its one request. With
 // no socket to be had at all, each line fails as a sockets failure, and the plan still ends.
-TEST(PlanNet, SocketsThatRunOutMeanFewerExchangesAtOnce) {
-    const std::string listening = DeviceListening("127.0.40.30");
+TEST_P(SocketLimitTest, SocketsThatRunOutMeanFewerExchangesAtOnce) {
+    const TSocketLimitCase& testCase = GetParam();
+    const std::string listening = DeviceListening(testCase.Device);
     auto emulator = std::make_unique<TEmulatorThread>(listening);
     const TIPv4Address device = ParseIPAddress(listening);
     std::vector<TPlanLine> lines;
     for (std::uint8_t i = 1; i <= 12; ++i) {
         lines.push_back(Line(i, device, TIPv4Address::FromBytes({10, 40, 2, i})));
     }
-    const struct {
-        int Limit;
-        TLineOutcome Outcome;
-        int Attempts;
-    } cases[] = {{3, TLineOutcome::Acknowledged, 1}, {0, TLineOutcome::SocketsFailed, 0}};
-    int requests = 0;
-    for (const auto& testCase : cases) {
-        TFewSockets sockets(SystemSockets(), testCase.Limit);
-        TNoStop events;
-        const std::vector<TLineResult> results = RunPlan(lines, 12, sockets, events);
-        ASSERT_EQ(results.size(), lines.size());
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            EXPECT_EQ(results[i].Outcome, testCase.Outcome) << testCase.Limit << " line " << i + 1;
-            EXPECT_EQ(results[i].Attempts, testCase.Attempts)
-                << testCase.Limit << " line " << i + 1;
-        }
-        EXPECT_EQ(sockets.Sends.load(), testCase.Attempts * 12) << testCase.Limit;
-        EXPECT_LE(sockets.Peak, testCase.Limit);
-        requests += sockets.Sends.load();
+    TFewSockets sockets(SystemSockets(), testCase.Limit);
+    TNoStop events;
+    const std::vector<TLineResult> results = RunPlan(lines, 12, sockets, events);
+    ASSERT_EQ(results.size(), lines.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].Outcome, testCase.Outcome) << "line " << i + 1;
+        EXPECT_EQ(results[i].Attempts, testCase.Attempts) << "line " << i + 1;
     }
+    EXPECT_EQ(sockets.Sends.load(), testCase.Attempts * 12);
+    EXPECT_LE(sockets.Peak, testCase.Limit);
     emulator->Join();
-    EXPECT_EQ(emulator->RequestsAccepted(), requests);
+    EXPECT_EQ(emulator->RequestsAccepted(), sockets.Sends.load());
     emulator.reset();
     EXPECT_EQ(SystemSockets().StartupsHeld(), 0) << "every link closed";
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, SocketLimitTest, ::testing::ValuesIn(SocketLimitCases),
+                         test::TRowName{});
 
 }  // namespace
 }  // namespace krt40

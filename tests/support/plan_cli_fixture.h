@@ -25,6 +25,12 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+// A path as a message shows it: cut to 40 characters, and marked where it was cut.
+inline std::string ShownPath(const std::filesystem::path& path) {
+    const std::string text = path.string();
+    return text.size() > 40 ? text.substr(0, 40) + "…" : text;
+}
+
 // Times vary; everything else in a report is fixed.
 inline std::string WithoutTimes(const std::string& text) {
     return std::regex_replace(std::regex_replace(text, std::regex(R"("ms":[0-9]+)"), "\"ms\":T"),

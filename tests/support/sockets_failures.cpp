@@ -11,6 +11,12 @@ void TSocketsFailure::MakeFail(TFakeSockets& sockets) const {
     }
 }
 
+void MakeFail(const TSocketsFailure* failure, TFakeSockets& sockets) {
+    if (failure != nullptr) {
+        failure->MakeFail(sockets);
+    }
+}
+
 const std::vector<TSocketsFailure>& SocketsFailures() {
     static const std::vector<TSocketsFailure> failures = {
         {"Startup",

@@ -38,4 +38,8 @@ struct TSocketsFailure {
 
 const std::vector<TSocketsFailure>& SocketsFailures();
 
+// For a table whose rows are failures of the sockets layer and others: the row's failure, where
+// it has one, made in the fake.
+void MakeFail(const TSocketsFailure* failure, TFakeSockets& sockets);
+
 }  // namespace krt40::test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -13,8 +14,10 @@ namespace krt40::test {
 
 inline std::filesystem::path TestFolder(const std::string& prefix) {
     static const std::string run = std::to_string(std::random_device{}());
-    return std::filesystem::path(::testing::TempDir()) /
-           (prefix + run + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A row of a parameterised test is named "Test/Row": one folder, not one inside another.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '-');
+    return std::filesystem::path(::testing::TempDir()) / (prefix + run + "-" + test);
 }
 
 }  // namespace krt40::test

@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 
 #include "plan/new_address_probe.h"
 #include "tests/support/forwarding_sockets.h"
+#include "tests/support/row_name.h"
 #include "tests/support/setip_cli_fixture.h"
 #include "tests/support/sockets_failures.h"
 #include "tests/support/test_folder.h"
@@ -32,17 +34,19 @@ TIPv4Address Dotted(const char* text) {
     return *ParseDottedForm(text);
 }
 
+// Four lines' changes, the last to the device's own address.
+const TAddressChange FourChanges[] = {
+    {Dotted("10.1.2.1"), Dotted("10.1.3.1")},
+    {Dotted("10.1.2.2"), Dotted("10.1.3.2")},
+    {Dotted("10.1.2.3"), Dotted("10.1.3.3")},
+    {Dotted("10.1.2.4"), Dotted("10.1.2.4")},
+};
+
 TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
     std::vector<std::string> log;
     test::TFakeEchoProbe probe(log);
     probe.Answers = {{"10.1.3.1", {Answered}}, {"10.1.3.3", {NoProbe}}, {"10.1.2.4", {Answered}}};
-    const TAddressChange changes[] = {
-        {Dotted("10.1.2.1"), Dotted("10.1.3.1")},
-        {Dotted("10.1.2.2"), Dotted("10.1.3.2")},
-        {Dotted("10.1.2.3"), Dotted("10.1.3.3")},
-        {Dotted("10.1.2.4"), Dotted("10.1.2.4")},
-    };
-    const TBeforeChange check = ProbeBeforeChange(changes, std::vector<TLocalNetwork>{}, probe);
+    const TBeforeChange check = ProbeBeforeChange(FourChanges, std::vector<TLocalNetwork>{}, probe);
     EXPECT_FALSE(check.Closed);
     EXPECT_EQ(check.Lines, (std::vector{TNewAddressBefore::Taken, TNewAddressBefore::Free,
                                         TNewAddressBefore::Unknown, TNewAddressBefore::TheDevice}));
@@ -50,71 +54,107 @@ TEST(NewAddressCheckTest, BeforeTheChangeOnlyAnAnswerFromAnotherHostIsTaken) {
     EXPECT_EQ(log,
               std::vector<std::string>{"echo 12/2000+arp12 10.1.3.1 10.1.3.2 10.1.3.3 10.1.2.4"})
         << "every new address side by side, three tries in a second";
-
-    const std::string places[] = {"Řádek 1: ", "Řádek 2: ", "Řádek 5: ", "Řádek 6: "};
-    const struct {
-        const char* Name;
-        std::vector<TNewAddressBefore> Lines;
-        bool GoOnUnchecked;
-        TBeforeDecision Decision;
-        std::vector<std::string> Told;
-    } cases[] = {
-        {"AllFree",
-         {TNewAddressBefore::Free, TNewAddressBefore::TheDevice},
-         false,
-         TBeforeDecision::GoOn,
-         {}},
-        {"TakenWinsOverUnknownAndGoingOn",
-         {TNewAddressBefore::Unknown, TNewAddressBefore::Taken, TNewAddressBefore::Free,
-          TNewAddressBefore::Taken},
-         true,
-         TBeforeDecision::Taken,
-         {"Řádek 1: nelze ověřit, že je nová IP adresa 10.1.3.1 volná. důvod 1",
-          "Řádek 2: nová IP adresa 10.1.3.2 je obsazená: důvod 2",
-          "Řádek 6: nová IP adresa 10.1.2.4 je obsazená: něco na ní odpovídá na ping."}},
-        {"UnknownStops",
-         {TNewAddressBefore::Free, TNewAddressBefore::Unknown},
-         false,
-         TBeforeDecision::CannotCheck,
-         {"Řádek 2: nelze ověřit, že je nová IP adresa 10.1.3.2 volná. důvod 2",
-          "Bez ověření pokračuje jen volba --check-optional."}},
-        {"UnknownIsToldWhenGoingOn",
-         {TNewAddressBefore::Unknown},
-         true,
-         TBeforeDecision::GoOn,
-         {"Řádek 1: nelze ověřit, že je nová IP adresa 10.1.3.1 volná. důvod 1"}},
-    };
-    for (const auto& testCase : cases) {
-        const std::string echo = "něco na ní odpovídá na ping.";
-        const TBeforeChange given{false, "", testCase.Lines, {"důvod 1", "důvod 2", "", echo}};
-        const TBeforeJudgement judgement =
-            JudgeBeforeChange(given, changes, places, testCase.GoOnUnchecked);
-        EXPECT_EQ(judgement.Decision, testCase.Decision) << testCase.Name;
-        EXPECT_EQ(judgement.Told, testCase.Told) << testCase.Name;
-    }
 }
+
+// What the four lines' findings before the change decide, and what is told of them.
+struct TJudgementCase {
+    const char* Name;
+    std::vector<TNewAddressBefore> Lines;
+    bool GoOnUnchecked;
+    TBeforeDecision Decision;
+    std::vector<std::string> Told;
+};
+
+const TJudgementCase JudgementCases[] = {
+    {"AllFree",
+     {TNewAddressBefore::Free, TNewAddressBefore::TheDevice},
+     false,
+     TBeforeDecision::GoOn,
+     {}},
+    {"TakenWinsOverUnknownAndGoingOn",
+     {TNewAddressBefore::Unknown, TNewAddressBefore::Taken, TNewAddressBefore::Free,
+      TNewAddressBefore::Taken},
+     true,
+     TBeforeDecision::Taken,
+     {"Řádek 1: nelze ověřit, že je nová IP adresa 10.1.3.1 volná. důvod 1",
+      "Řádek 2: nová IP adresa 10.1.3.2 je obsazená: důvod 2",
+      "Řádek 6: nová IP adresa 10.1.2.4 je obsazená: něco na ní odpovídá na ping."}},
+    {"UnknownStops",
+     {TNewAddressBefore::Free, TNewAddressBefore::Unknown},
+     false,
+     TBeforeDecision::CannotCheck,
+     {"Řádek 2: nelze ověřit, že je nová IP adresa 10.1.3.2 volná. důvod 2",
+      "Bez ověření pokračuje jen volba --check-optional."}},
+    {"UnknownIsToldWhenGoingOn",
+     {TNewAddressBefore::Unknown},
+     true,
+     TBeforeDecision::GoOn,
+     {"Řádek 1: nelze ověřit, že je nová IP adresa 10.1.3.1 volná. důvod 1"}},
+};
+
+class JudgeBeforeChangeTest : public ::testing::TestWithParam<TJudgementCase> {};
+
+TEST_P(JudgeBeforeChangeTest, TakenRefusesAndUnknownStopsUnlessGoingOn) {
+    const TJudgementCase& testCase = GetParam();
+    const std::string places[] = {"Řádek 1: ", "Řádek 2: ", "Řádek 5: ", "Řádek 6: "};
+    const std::string echo = "něco na ní odpovídá na ping.";
+    const TBeforeChange given{false, "", testCase.Lines, {"důvod 1", "důvod 2", "", echo}};
+    const TBeforeJudgement judgement =
+        JudgeBeforeChange(given, FourChanges, places, testCase.GoOnUnchecked);
+    EXPECT_EQ(judgement.Decision, testCase.Decision);
+    EXPECT_EQ(judgement.Told, testCase.Told);
+}
+
+INSTANTIATE_TEST_SUITE_P(Findings, JudgeBeforeChangeTest, ::testing::ValuesIn(JudgementCases),
+                         test::TRowName{});
+
+// The probe's findings by name, for the names of the table's rows.
+const std::map<TEchoFound, std::string> FoundNames{
+    {TEchoFound::EchoReply, "EchoReply"},     {TEchoFound::ErrorFromAddress, "ErrorFromAddress"},
+    {TEchoFound::ArpAnswer, "ArpAnswer"},     {TEchoFound::NoEchoReply, "NoEchoReply"},
+    {TEchoFound::NoArpAnswer, "NoArpAnswer"}, {TEchoFound::NotProbed, "NotProbed"},
+    {TEchoFound::RouterError, "RouterError"},
+};
+
+// A row of the finding table, with its finding's name.
+struct TFindingCase {
+    std::string Name;
+    TFindingRow Row;
+};
+
+std::vector<TFindingCase> FindingCases() {
+    std::vector<TFindingCase> cases;
+    for (const TFindingRow& row : FindingTable) {
+        const auto named = FoundNames.find(row.Found);
+        cases.push_back(
+            {named != FoundNames.end() ? named->second : "Row" + std::to_string(cases.size()),
+             row});
+    }
+    return cases;
+}
+
+class FindingTableTest : public ::testing::TestWithParam<TFindingCase> {};
 
 // Every finding of the table, through the probe: what it makes of the new address before the
 // change (the device's own address answering is no fault) and after it.
-TEST(NewAddressCheckTest, EachFindingOfTheTableBeforeAndAfter) {
+TEST_P(FindingTableTest, EachFindingOfTheTableBeforeAndAfter) {
+    const TFindingRow& row = GetParam().Row;
     std::vector<std::string> log;
     test::TFakeEchoProbe probe(log);
-    for (const TFindingRow& row : FindingTable) {
-        probe.Answers = {{"10.1.3.1", {row.Found}}, {"10.1.2.2", {row.Found}}};
-        const TAddressChange changes[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")},
-                                          {Dotted("10.1.2.2"), Dotted("10.1.2.2")}};
-        const TBeforeChange check = ProbeBeforeChange(changes, std::vector<TLocalNetwork>{}, probe);
-        const bool taken = AnswerOf(row.Found) == TEchoAnswer::Answered;
-        EXPECT_EQ(check.Lines[0], row.Before) << static_cast<int>(row.Found);
-        EXPECT_EQ(check.Lines[1], taken ? TNewAddressBefore::TheDevice : row.Before)
-            << static_cast<int>(row.Found);
-        EXPECT_EQ(check.Reasons[0].empty(), row.Before == TNewAddressBefore::Free)
-            << static_cast<int>(row.Found);
-        EXPECT_EQ(taken, row.Before == TNewAddressBefore::Taken) << static_cast<int>(row.Found);
-        EXPECT_EQ(ProbeAfterChange(std::vector{Dotted("10.1.3.1")}, probe), std::vector{row.After})
-            << static_cast<int>(row.Found);
-    }
+    probe.Answers = {{"10.1.3.1", {row.Found}}, {"10.1.2.2", {row.Found}}};
+    const TAddressChange changes[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")},
+                                      {Dotted("10.1.2.2"), Dotted("10.1.2.2")}};
+    const TBeforeChange check = ProbeBeforeChange(changes, std::vector<TLocalNetwork>{}, probe);
+    const bool taken = AnswerOf(row.Found) == TEchoAnswer::Answered;
+    EXPECT_EQ(check.Lines[0], row.Before);
+    EXPECT_EQ(check.Lines[1], taken ? TNewAddressBefore::TheDevice : row.Before);
+    EXPECT_EQ(check.Reasons[0].empty(), row.Before == TNewAddressBefore::Free);
+    EXPECT_EQ(taken, row.Before == TNewAddressBefore::Taken);
+    EXPECT_EQ(ProbeAfterChange(std::vector{Dotted("10.1.3.1")}, probe), std::vector{row.After});
 }
+
+INSTANTIATE_TEST_SUITE_P(Findings, FindingTableTest, ::testing::ValuesIn(FindingCases()),
+                         test::TRowName{});
 
 // A broadcast or a group is answered from other hosts' own addresses, which the probe takes for
 // silence; such an address is never asked about, before or after, and never free.
@@ -185,28 +225,46 @@ TEST(NewAddressCheckTest, AddressesNoSingleHostAnswersForAreNeverProbed) {
     EXPECT_EQ(log, std::vector<std::string>{});
 }
 
-TEST(NewAddressCheckTest, NoMethodIsToldOnceAndNeverCountsAsFree) {
-    std::vector<std::string> log;
-    test::TFakeEchoProbe probe(log);
-    probe.ClosedReason = ClosedReason;
-    const TAddressChange changes[] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")},
-                                      {Dotted("10.1.2.2"), Dotted("10.1.3.2")}};
-    const TBeforeChange check = ProbeBeforeChange(changes, std::vector<TLocalNetwork>{}, probe);
-    EXPECT_TRUE(check.Closed);
-    EXPECT_EQ(check.Lines, std::vector(2, TNewAddressBefore::Unknown));
-    const std::string places[] = {"Řádek 1: ", "Řádek 2: "};
-    for (const bool goOn : {false, true}) {
-        const TBeforeJudgement judgement = JudgeBeforeChange(check, changes, places, goOn);
-        EXPECT_EQ(judgement.Decision, goOn ? TBeforeDecision::GoOn : TBeforeDecision::CannotCheck);
-        ASSERT_EQ(judgement.Told.size(), 2u);
-        EXPECT_EQ(judgement.Told[0], ClosedReason);
-        EXPECT_EQ(judgement.Told[1], goOn ? "Nové IP adresy se neověří (--check-optional)."
-                                          : "Bez ověření nových IP adres pokračuje jen volba "
-                                            "--check-optional.");
+// Two new addresses checked with no probing method open to the process.
+class NoProbeMethodTest : public ::testing::Test {
+protected:
+    std::vector<std::string> Log;
+    test::TFakeEchoProbe Probe{Log};
+    const TAddressChange Changes[2] = {{Dotted("10.1.2.1"), Dotted("10.1.3.1")},
+                                       {Dotted("10.1.2.2"), Dotted("10.1.3.2")}};
+    TBeforeChange Check;
+
+    void SetUp() override {
+        Probe.ClosedReason = ClosedReason;
+        Check = ProbeBeforeChange(Changes, std::vector<TLocalNetwork>{}, Probe);
     }
-    EXPECT_EQ(ProbeAfterChange(std::vector{Dotted("10.1.3.1")}, probe),
+};
+
+TEST_F(NoProbeMethodTest, NoMethodIsToldOnceAndNeverCountsAsFree) {
+    EXPECT_TRUE(Check.Closed);
+    EXPECT_EQ(Check.Lines, std::vector(2, TNewAddressBefore::Unknown));
+    EXPECT_EQ(ProbeAfterChange(std::vector{Dotted("10.1.3.1")}, Probe),
               std::vector{TAtNewAddress::CannotProbe});
 }
+
+// Whether the run goes on unchecked, as --check-optional asks.
+class NoProbeMethodJudgementTest : public NoProbeMethodTest,
+                                   public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NoProbeMethodJudgementTest, TheReasonIsToldOnceThenWhetherTheRunGoesOn) {
+    const bool goOn = GetParam();
+    const std::string places[] = {"Řádek 1: ", "Řádek 2: "};
+    const TBeforeJudgement judgement = JudgeBeforeChange(Check, Changes, places, goOn);
+    EXPECT_EQ(judgement.Decision, goOn ? TBeforeDecision::GoOn : TBeforeDecision::CannotCheck);
+    ASSERT_EQ(judgement.Told.size(), 2u);
+    EXPECT_EQ(judgement.Told[0], ClosedReason);
+    EXPECT_EQ(judgement.Told[1], goOn ? "Nové IP adresy se neověří (--check-optional)."
+                                      : "Bez ověření nových IP adres pokračuje jen volba "
+                                        "--check-optional.");
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckOptional, NoProbeMethodJudgementTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "GoesOnWhenAsked" : "Stops"; });
 
 TEST(NewAddressCheckTest, MostLikelyChangedOnlyWhenFreeBeforeAndAnsweringAfterRequestsWent) {
     using B = TNewAddressBefore;
@@ -245,219 +303,222 @@ protected:
     }
 };
 
-TEST_F(CheckCliTest, SingleDeviceIsProbedBeforeAndAfterAndRefusedWhenTaken) {
-    const std::string before = "echo 12/2000+arp12 10.1.2.100";
-    const std::string after = "echo 10/5000 10.1.2.100";
-    const struct {
-        const char* Name;
-        std::vector<std::string> Args;
-        std::map<std::string, TAnswers> Answers;
-        bool Closed;
-        int Exit;
-        std::vector<std::string> Seen;
-        std::string Out;
-        std::string Err;
-    } cases[] = {
-        {"FreeThenAnswers",
-         {"-y", "--check", "10.1.2.250", "10.1.2.100"},
-         {{"10.1.2.100", {Silent, Answered}}},
-         false,
-         0,
-         {before, "send", after},
-         "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
-         "Zařízení odpovídá na nové IP adrese 10.1.2.100.\n",
-         ""},
-        {"AcknowledgedButSilentAfterwardsStaysAcknowledged",
-         {"-y", "--check", "10.1.2.250", "10.1.2.100"},
-         {},
-         false,
-         0,
-         {before, "send", after},
-         "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
-         "Na nové IP adrese 10.1.2.100 zatím nic neodpovídá na ping; zařízení změnu potvrdilo a "
-         "ne každé na ping odpovídá.\n",
-         ""},
-        {"TakenSendsNothing",
-         {"-y", "--check", "10.1.2.250", "10.1.2.100"},
-         {{"10.1.2.100", {Answered}}},
-         false,
-         2,
-         {before},
-         "",
-         "Nová IP adresa 10.1.2.100 je obsazená: něco na ní odpovídá na ping.\n"
+// The single device's new address, probed before the change and after it.
+const std::string ProbeBefore = "echo 12/2000+arp12 10.1.2.100";
+const std::string ProbeAfter = "echo 10/5000 10.1.2.100";
+
+struct TSingleDeviceCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::map<std::string, TAnswers> Answers;
+    bool Closed;
+    int Exit;
+    std::vector<std::string> Seen;
+    std::string Out;
+    std::string Err;
+};
+
+const TSingleDeviceCase SingleDeviceCases[] = {
+    {"FreeThenAnswers",
+     {"-y", "--check", "10.1.2.250", "10.1.2.100"},
+     {{"10.1.2.100", {Silent, Answered}}},
+     false,
+     0,
+     {ProbeBefore, "send", ProbeAfter},
+     "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
+     "Zařízení odpovídá na nové IP adrese 10.1.2.100.\n",
+     ""},
+    {"AcknowledgedButSilentAfterwardsStaysAcknowledged",
+     {"-y", "--check", "10.1.2.250", "10.1.2.100"},
+     {},
+     false,
+     0,
+     {ProbeBefore, "send", ProbeAfter},
+     "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
+     "Na nové IP adrese 10.1.2.100 zatím nic neodpovídá na ping; zařízení změnu potvrdilo a "
+     "ne každé na ping odpovídá.\n",
+     ""},
+    {"TakenSendsNothing",
+     {"-y", "--check", "10.1.2.250", "10.1.2.100"},
+     {{"10.1.2.100", {Answered}}},
+     false,
+     2,
+     {ProbeBefore},
+     "",
+     "Nová IP adresa 10.1.2.100 je obsazená: něco na ní odpovídá na ping.\n"
+     "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
+    {"TakenByTheDeviceItselfIsNoFault",
+     {"-y", "--check", "10.1.2.100", "10.1.2.100"},
+     {{"10.1.2.100", {Answered}}},
+     false,
+     0,
+     {ProbeBefore, "send", ProbeAfter},
+     "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
+     "Zařízení odpovídá na nové IP adrese 10.1.2.100.\n",
+     ""},
+    {"NotProbedStops",
+     {"-y", "--check", "10.1.2.250", "10.1.2.100"},
+     {{"10.1.2.100", {NoProbe}}},
+     false,
+     4,
+     {ProbeBefore},
+     "",
+     "Nelze ověřit, že je nová IP adresa 10.1.2.100 volná. Odezvu adresy nelze zjistit: do "
+     "sítě adresy nevede žádná cesta.\n"
+     "Bez ověření pokračuje jen volba --check-optional.\n"
+     "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
+    {"NotProbedGoesOnWhenAsked",
+     {"-y", "--check", "--check-optional", "10.1.2.250", "10.1.2.100"},
+     {{"10.1.2.100", {NoProbe}}},
+     false,
+     0,
+     {ProbeBefore, "send", ProbeAfter},
+     "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
+     "Odezvu nové IP adresy 10.1.2.100 nelze zjistit.\n",
+     "Nelze ověřit, že je nová IP adresa 10.1.2.100 volná. Odezvu adresy nelze zjistit: do "
+     "sítě adresy nevede žádná cesta.\n"},
+    {"NoMethodStops",
+     {"-y", "--check", "10.1.2.250", "10.1.2.100"},
+     {},
+     true,
+     4,
+     {"echo closed"},
+     "",
+     std::string(ClosedReason) +
+         "\nBez ověření nových IP adres pokračuje jen volba --check-optional.\n"
          "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
-        {"TakenByTheDeviceItselfIsNoFault",
-         {"-y", "--check", "10.1.2.100", "10.1.2.100"},
-         {{"10.1.2.100", {Answered}}},
-         false,
-         0,
-         {before, "send", after},
-         "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
-         "Zařízení odpovídá na nové IP adrese 10.1.2.100.\n",
-         ""},
-        {"NotProbedStops",
-         {"-y", "--check", "10.1.2.250", "10.1.2.100"},
-         {{"10.1.2.100", {NoProbe}}},
-         false,
-         4,
-         {before},
-         "",
-         "Nelze ověřit, že je nová IP adresa 10.1.2.100 volná. Odezvu adresy nelze zjistit: do "
-         "sítě adresy nevede žádná cesta.\n"
-         "Bez ověření pokračuje jen volba --check-optional.\n"
-         "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
-        {"NotProbedGoesOnWhenAsked",
-         {"-y", "--check", "--check-optional", "10.1.2.250", "10.1.2.100"},
-         {{"10.1.2.100", {NoProbe}}},
-         false,
-         0,
-         {before, "send", after},
-         "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
-         "Odezvu nové IP adresy 10.1.2.100 nelze zjistit.\n",
-         "Nelze ověřit, že je nová IP adresa 10.1.2.100 volná. Odezvu adresy nelze zjistit: do "
-         "sítě adresy nevede žádná cesta.\n"},
-        {"NoMethodStops",
-         {"-y", "--check", "10.1.2.250", "10.1.2.100"},
-         {},
-         true,
-         4,
-         {"echo closed"},
-         "",
-         std::string(ClosedReason) +
-             "\nBez ověření nových IP adres pokračuje jen volba --check-optional.\n"
-             "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
-        {"NoMethodGoesOnWhenAsked",
-         {"-y", "--check-optional", "--check", "10.1.2.250", "10.1.2.100"},
-         {},
-         true,
-         0,
-         {"echo closed", "send", "echo closed"},
-         "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
-         "Odezvu nové IP adresy 10.1.2.100 nelze zjistit.\n",
-         std::string(ClosedReason) + "\nNové IP adresy se neověří (--check-optional).\n"},
-        // Answered from other hosts' own addresses, a group or broadcast would read as free.
-        {"GroupIsNeverProbed",
-         {"-y", "--check", "10.1.2.250", "224.0.0.1"},
-         {{"224.0.0.1", {Answered}}},
-         false,
-         4,
-         {},
-         "",
-         "Nelze ověřit, že je nová IP adresa 224.0.0.1 volná. Ping se na ni neposílá: je adresa "
-         "skupiny (multicast).\n"
-         "Bez ověření pokračuje jen volba --check-optional.\n"
-         "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
-        {"SubnetBroadcastIsNeverProbedBeforeOrAfter",
-         {"-y", "--check", "--check-optional", "127.0.0.2", "127.255.255.255"},
-         {{"127.255.255.255", {Answered}}},
-         false,
-         0,
-         {"send"},
-         "Zařízení potvrdilo novou IP adresu 127.255.255.255.\n"
-         "Odezvu nové IP adresy 127.255.255.255 nelze zjistit.\n",
-         "Nelze ověřit, že je nová IP adresa 127.255.255.255 volná. Ping se na ni neposílá: je "
-         "broadcast podsítě 127.0.0.0/8 tohoto počítače.\n"},
-        {"LimitedBroadcastIsNeverProbed",
-         {"-y", "--check", "10.1.2.250", "255.255.255.255"},
-         {{"255.255.255.255", {Answered}}},
-         false,
-         4,
-         {},
-         "",
-         "Nelze ověřit, že je nová IP adresa 255.255.255.255 volná. Ping se na ni neposílá: je "
-         "broadcast všech zařízení v síti.\n"
-         "Bez ověření pokračuje jen volba --check-optional.\n"
-         "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
-        {"ReservedIsNeverProbed",
-         {"-y", "--check", "10.1.2.250", "240.0.0.1"},
-         {{"240.0.0.1", {Answered}}},
-         false,
-         4,
-         {},
-         "",
-         "Nelze ověřit, že je nová IP adresa 240.0.0.1 volná. Ping se na ni neposílá: je z "
-         "vyhrazeného rozsahu 240.0.0.0/4, kde žádné zařízení není.\n"
-         "Bez ověření pokračuje jen volba --check-optional.\n"
-         "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
-        {"WithoutCheckNothingIsProbed",
-         {"-y", "10.1.2.250", "10.1.2.100"},
-         {{"10.1.2.100", {Answered}}},
-         false,
-         0,
-         {"send"},
-         "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n",
-         ""},
-    };
+    {"NoMethodGoesOnWhenAsked",
+     {"-y", "--check-optional", "--check", "10.1.2.250", "10.1.2.100"},
+     {},
+     true,
+     0,
+     {"echo closed", "send", "echo closed"},
+     "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n"
+     "Odezvu nové IP adresy 10.1.2.100 nelze zjistit.\n",
+     std::string(ClosedReason) + "\nNové IP adresy se neověří (--check-optional).\n"},
+    // Answered from other hosts' own addresses, a group or broadcast would read as free.
+    {"GroupIsNeverProbed",
+     {"-y", "--check", "10.1.2.250", "224.0.0.1"},
+     {{"224.0.0.1", {Answered}}},
+     false,
+     4,
+     {},
+     "",
+     "Nelze ověřit, že je nová IP adresa 224.0.0.1 volná. Ping se na ni neposílá: je adresa "
+     "skupiny (multicast).\n"
+     "Bez ověření pokračuje jen volba --check-optional.\n"
+     "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
+    {"SubnetBroadcastIsNeverProbedBeforeOrAfter",
+     {"-y", "--check", "--check-optional", "127.0.0.2", "127.255.255.255"},
+     {{"127.255.255.255", {Answered}}},
+     false,
+     0,
+     {"send"},
+     "Zařízení potvrdilo novou IP adresu 127.255.255.255.\n"
+     "Odezvu nové IP adresy 127.255.255.255 nelze zjistit.\n",
+     "Nelze ověřit, že je nová IP adresa 127.255.255.255 volná. Ping se na ni neposílá: je "
+     "broadcast podsítě 127.0.0.0/8 tohoto počítače.\n"},
+    {"LimitedBroadcastIsNeverProbed",
+     {"-y", "--check", "10.1.2.250", "255.255.255.255"},
+     {{"255.255.255.255", {Answered}}},
+     false,
+     4,
+     {},
+     "",
+     "Nelze ověřit, že je nová IP adresa 255.255.255.255 volná. Ping se na ni neposílá: je "
+     "broadcast všech zařízení v síti.\n"
+     "Bez ověření pokračuje jen volba --check-optional.\n"
+     "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
+    {"ReservedIsNeverProbed",
+     {"-y", "--check", "10.1.2.250", "240.0.0.1"},
+     {{"240.0.0.1", {Answered}}},
+     false,
+     4,
+     {},
+     "",
+     "Nelze ověřit, že je nová IP adresa 240.0.0.1 volná. Ping se na ni neposílá: je z "
+     "vyhrazeného rozsahu 240.0.0.0/4, kde žádné zařízení není.\n"
+     "Bez ověření pokračuje jen volba --check-optional.\n"
+     "IP adresa nebyla nastavena. Nic nebylo odesláno.\n"},
+    {"WithoutCheckNothingIsProbed",
+     {"-y", "10.1.2.250", "10.1.2.100"},
+     {{"10.1.2.100", {Answered}}},
+     false,
+     0,
+     {"send"},
+     "Zařízení potvrdilo novou IP adresu 10.1.2.100.\n",
+     ""},
+};
+
+class SingleDeviceCheckTest : public CheckCliTest,
+                              public ::testing::WithParamInterface<TSingleDeviceCase> {};
+
+TEST_P(SingleDeviceCheckTest, SingleDeviceIsProbedBeforeAndAfterAndRefusedWhenTaken) {
+    const TSingleDeviceCase& testCase = GetParam();
     Sockets.Networks = std::vector<TLocalNetwork>{{Dotted("127.0.0.1"), 8}};
-    for (const auto& testCase : cases) {
-        Log.clear();
-        Echo.Answers = testCase.Answers;
-        Echo.ClosedReason =
-            testCase.Closed ? std::optional<std::string>(ClosedReason) : std::nullopt;
-        Echo.Runs = 0;
-        EXPECT_EQ(Run(testCase.Args), testCase.Exit) << testCase.Name;
-        EXPECT_EQ(EchoesAndSends(), testCase.Seen) << testCase.Name;
-        EXPECT_EQ(Out.str(), testCase.Out) << testCase.Name;
-        EXPECT_EQ(Err.str(), testCase.Err) << testCase.Name;
-        EXPECT_EQ(Sockets.Startups, 0) << testCase.Name;
-    }
+    Echo.Answers = testCase.Answers;
+    Echo.ClosedReason = testCase.Closed ? std::optional<std::string>(ClosedReason) : std::nullopt;
+    EXPECT_EQ(Run(testCase.Args), testCase.Exit);
+    EXPECT_EQ(EchoesAndSends(), testCase.Seen);
+    EXPECT_EQ(Out.str(), testCase.Out);
+    EXPECT_EQ(Err.str(), testCase.Err);
+    EXPECT_EQ(Sockets.Startups, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, SingleDeviceCheckTest, ::testing::ValuesIn(SingleDeviceCases),
+                         test::TRowName{});
+
+// A device that cannot be used, by its address or by a failure of the sockets layer.
+struct TUnusableCase {
+    std::string Name;
+    std::string Device;
+    bool Probed;
+    const test::TSocketsFailure* Failure;
+};
+
+std::vector<TUnusableCase> UnusableCases() {
+    std::vector<TUnusableCase> cases{{"UnknownHost", "nosuchhost.invalid", false, nullptr},
+                                     {"Zero", "0.0.0.0", false, nullptr}};
+    for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
+        cases.push_back(
+            {failure.Name, "10.1.2.250", failure.Step != TFailureStep::SocketsStartup, &failure});
+    }
+    return cases;
+}
+
+class UnusableDeviceCheckTest : public CheckCliTest,
+                                public ::testing::WithParamInterface<TUnusableCase> {};
 
 // A DEVICE that cannot be used ends the command before the new address is probed, with what
 // the command says without --check; every other failure of the sockets layer comes after the
 // probe, as the command's own, and is told the same way too.
-TEST_F(CheckCliTest, UnusableDeviceEndsAsWithoutTheCheckBeforeAnyProbe) {
-    struct TCase {
-        std::string Name;
-        std::string Device;
-        bool Probed;
-    };
-    std::vector<TCase> cases{{"UnknownHost", "nosuchhost.invalid", false},
-                             {"Zero", "0.0.0.0", false}};
-    for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
-        cases.push_back({failure.Name, "10.1.2.250", failure.Step != TFailureStep::SocketsStartup});
+TEST_P(UnusableDeviceCheckTest, UnusableDeviceEndsAsWithoutTheCheckBeforeAnyProbe) {
+    const TUnusableCase& testCase = GetParam();
+    test::MakeFail(testCase.Failure, Sockets);
+    const int plainExit = Run({"-y", testCase.Device, "127.0.0.77"});
+    const std::string plainErr = Err.str();
+    Log.clear();
+    Echo.Runs = 0;
+    // Where the device cannot be used, a probe would have found the address taken.
+    if (!testCase.Probed) {
+        Echo.Answers["127.0.0.77"] = {Answered};
     }
-    const auto failureNamed = [](const std::string& name) -> const test::TSocketsFailure* {
-        for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
-            if (failure.Name == name) {
-                return &failure;
-            }
-        }
-        return nullptr;
-    };
-    for (const TCase& testCase : cases) {
-        if (const test::TSocketsFailure* failure = failureNamed(testCase.Name)) {
-            failure->MakeFail(Sockets);
-        } else {
-            Sockets.Failing.clear();
-            Sockets.SendResult.reset();
-        }
-        const int plainExit = Run({"-y", testCase.Device, "127.0.0.77"});
-        const std::string plainErr = Err.str();
-        Log.clear();
-        Echo.Runs = 0;
-        // Where the device cannot be used, a probe would have found the address taken.
-        Echo.Answers.clear();
-        if (!testCase.Probed) {
-            Echo.Answers["127.0.0.77"] = {Answered};
-        }
-        EXPECT_EQ(Run({"-y", "--check", testCase.Device, "127.0.0.77"}), plainExit)
-            << testCase.Name;
-        const std::vector<std::string> seen = EchoesAndSends();
-        if (testCase.Probed) {
-            ASSERT_FALSE(seen.empty()) << testCase.Name;
-            EXPECT_EQ(seen.front(), "echo 12/2000+arp12 127.0.0.77") << testCase.Name;
-        } else {
-            EXPECT_EQ(seen, std::vector<std::string>{}) << testCase.Name;
-        }
-        // What the probe after a send finds follows the command's own message.
-        EXPECT_EQ(Err.str().substr(0, plainErr.size()), plainErr) << testCase.Name;
-        EXPECT_EQ(Sockets.Startups, 0) << testCase.Name;
-        EXPECT_EQ(Sockets.OpenSockets, 0) << testCase.Name;
+    EXPECT_EQ(Run({"-y", "--check", testCase.Device, "127.0.0.77"}), plainExit);
+    const std::vector<std::string> seen = EchoesAndSends();
+    if (testCase.Probed) {
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), "echo 12/2000+arp12 127.0.0.77");
+    } else {
+        EXPECT_EQ(seen, std::vector<std::string>{});
     }
-    Sockets.Failing.clear();
-    Sockets.SendResult.reset();
+    // What the probe after a send finds follows the command's own message.
+    EXPECT_EQ(Err.str().substr(0, plainErr.size()), plainErr);
+    EXPECT_EQ(Sockets.Startups, 0);
+    EXPECT_EQ(Sockets.OpenSockets, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, UnusableDeviceCheckTest, ::testing::ValuesIn(UnusableCases()),
+                         test::TRowName{});
 
 // The device's name is looked up once, before the probe, and the request goes where it led.
 TEST_F(CheckCliTest, DeviceNameResolvesOnceAndTheRequestGoesThere) {
@@ -556,48 +617,53 @@ TEST_F(PlanCheckCliTest, EveryTakenLineIsListedAndThePlanIsRefusedWhole) {
     EXPECT_EQ(Sockets.Sends, 0);
 }
 
+struct TCapCase {
+    const char* Name;
+    TEchoFound Answer;
+    int Exit;
+    std::string Line;
+    std::string Ending;
+};
+
+const TCapCase CapCases[] = {
+    {"AllTaken", Answered, 2, "je obsazená: něco na ní odpovídá na ping.", ""},
+    {"NoneProbed", NoProbe, 4,
+     "volná. Odezvu adresy nelze zjistit: do sítě adresy nevede žádná cesta.",
+     "Bez ověření pokračuje jen volba --check-optional.\n"},
+};
+
+class PlanCheckCapTest : public PlanCheckCliTest, public ::testing::WithParamInterface<TCapCase> {};
+
 // Many taken or unprobed addresses cost the same few lines as the plan's own faults: the first
 // twenty in line order, then a count of the rest.
-TEST_F(PlanCheckCliTest, WhatTheCheckFindsIsCappedAsThePlansFaultsAre) {
-    const struct {
-        const char* Name;
-        TEchoFound Answer;
-        int Exit;
-        std::string Line;
-        std::string Ending;
-    } cases[] = {
-        {"AllTaken", Answered, 2, "je obsazená: něco na ní odpovídá na ping.", ""},
-        {"NoneProbed", NoProbe, 4,
-         "volná. Odezvu adresy nelze zjistit: do sítě adresy nevede žádná cesta.",
-         "Bez ověření pokračuje jen volba --check-optional.\n"},
-    };
+TEST_P(PlanCheckCapTest, WhatTheCheckFindsIsCappedAsThePlansFaultsAre) {
+    const TCapCase& testCase = GetParam();
     std::string plan = "ZARIZENI;NOVA\n";
     for (int i = 1; i <= 64; ++i) {
         plan += "10.1.2." + std::to_string(i) + ";10.1.3." + std::to_string(i) + "\n";
     }
     std::ofstream(Plan, std::ios::binary) << plan;
-    for (const auto& testCase : cases) {
-        Echo.Answers.clear();
-        for (int i = 1; i <= 64; ++i) {
-            Echo.Answers["10.1.3." + std::to_string(i)] = {testCase.Answer};
-        }
-        Echo.Runs = 0;
-        std::string expected;
-        for (int i = 1; i <= 20; ++i) {
-            const std::string address = "10.1.3." + std::to_string(i);
-            expected += "Řádek " + std::to_string(i + 1) + ": " +
-                        (testCase.Answer == Answered
-                             ? "nová IP adresa " + address + " "
-                             : "nelze ověřit, že je nová IP adresa " + address + " ") +
-                        testCase.Line + "\n";
-        }
-        expected += "… a ještě 44 další chyby.\n" + testCase.Ending +
-                    "Plán nebyl proveden, nic nebylo odesláno.\n";
-        EXPECT_EQ(Run({"--yes", "--check", "--plan", Plan}), testCase.Exit) << testCase.Name;
-        EXPECT_EQ(Err.str(), expected) << testCase.Name;
+    for (int i = 1; i <= 64; ++i) {
+        Echo.Answers["10.1.3." + std::to_string(i)] = {testCase.Answer};
     }
+    std::string expected;
+    for (int i = 1; i <= 20; ++i) {
+        const std::string address = "10.1.3." + std::to_string(i);
+        expected +=
+            "Řádek " + std::to_string(i + 1) + ": " +
+            (testCase.Answer == Answered ? "nová IP adresa " + address + " "
+                                         : "nelze ověřit, že je nová IP adresa " + address + " ") +
+            testCase.Line + "\n";
+    }
+    expected += "… a ještě 44 další chyby.\n" + testCase.Ending +
+                "Plán nebyl proveden, nic nebylo odesláno.\n";
+    EXPECT_EQ(Run({"--yes", "--check", "--plan", Plan}), testCase.Exit);
+    EXPECT_EQ(Err.str(), expected);
     EXPECT_EQ(Sockets.Sends, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Findings, PlanCheckCapTest, ::testing::ValuesIn(CapCases),
+                         test::TRowName{});
 
 // Free before, then one new address answers and one does not: both stay acknowledged, and
 // every form of the results says what answered where; the undo plan puts both back.
@@ -733,33 +799,50 @@ TEST_F(PlanCheckCliTest, InterruptEndsTheProbeAfterTheExchanges) {
 }
 #endif
 
-// The undo plan's place is checked before the question, as the report's is; a refusal or a
-// "no" leaves a previous undo plan as it was, with nothing beside it.
-TEST_F(PlanCheckCliTest, UndoFileThatCannotBeRefusedBeforeTheQuestion) {
-    std::filesystem::create_directories(Folder / "folder");
-    const std::string report = (Folder / "report.csv").string();
-    const struct {
-        const char* Name;
-        std::vector<std::string> Args;
-        std::string Fault;
-    } cases[] = {
-        {"ThePlan", {"--undo", Plan}, "Plán zpět by přepsal plán: "},
-        {"TheReport", {"--report", report, "--undo", report}, "Plán zpět by přepsal zprávu: "},
-        {"TheReportSpelledOtherwise",
-         {"--report", report, "--undo", (Folder / "." / "report.csv").string()},
-         "Plán zpět by přepsal zprávu: "},
-        {"Folder", {"--undo", (Folder / "folder").string()}, "Plán zpět nemůže být složka: "},
-        {"StandardOutput", {"--undo", "-"}, "Plán zpět potřebuje soubor, „-“ nelze."},
-    };
-    for (const auto& testCase : cases) {
-        std::vector<std::string> args{"--jobs", "1", "--plan", Plan};
-        args.insert(args.end(), testCase.Args.begin(), testCase.Args.end());
-        EXPECT_EQ(Run(args, "ano\n"), 2) << testCase.Name;
-        EXPECT_EQ(Err.str().rfind(testCase.Fault, 0), 0u) << testCase.Name << ": " << Err.str();
-        EXPECT_NE(Err.str().find("\nNic nebylo odesláno.\n"), std::string::npos) << testCase.Name;
-    }
-    EXPECT_EQ(Read(Plan), "10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n10.1.2.5;10.1.3.5\n");
+// An undo plan's place that a plan refuses; each name but "-" is one in the test's folder.
+struct TUndoPlaceCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Fault;
+};
 
+const TUndoPlaceCase UndoPlaceCases[] = {
+    {"ThePlan", {"--undo", "plan.csv"}, "Plán zpět by přepsal plán: "},
+    {"TheReport",
+     {"--report", "report.csv", "--undo", "report.csv"},
+     "Plán zpět by přepsal zprávu: "},
+    {"TheReportSpelledOtherwise",
+     {"--report", "report.csv", "--undo", "./report.csv"},
+     "Plán zpět by přepsal zprávu: "},
+    {"Folder", {"--undo", "folder"}, "Plán zpět nemůže být složka: "},
+    {"StandardOutput", {"--undo", "-"}, "Plán zpět potřebuje soubor, „-“ nelze."},
+};
+
+class PlanCheckUndoPlaceTest : public PlanCheckCliTest,
+                               public ::testing::WithParamInterface<TUndoPlaceCase> {};
+
+// The undo plan's place is checked before the question, as the report's is, and a refusal
+// leaves the plan as it was.
+TEST_P(PlanCheckUndoPlaceTest, UndoFileThatCannotBeRefusedBeforeTheQuestion) {
+    const TUndoPlaceCase& testCase = GetParam();
+    std::filesystem::create_directories(Folder / "folder");
+    std::vector<std::string> args{"--jobs", "1", "--plan", Plan};
+    for (const std::string& arg : testCase.Args) {
+        args.push_back(arg.starts_with("-") ? arg : (Folder / arg).string());
+    }
+    EXPECT_EQ(Run(args, "ano\n"), 2);
+    EXPECT_EQ(Err.str().rfind(testCase.Fault, 0), 0u) << Err.str();
+    EXPECT_NE(Err.str().find("\nNic nebylo odesláno.\n"), std::string::npos);
+    EXPECT_EQ(Read(Plan), "10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n10.1.2.5;10.1.3.5\n");
+    EXPECT_EQ(Sockets.Sends, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PlanCheckUndoPlaceTest, ::testing::ValuesIn(UndoPlaceCases),
+                         test::TRowName{});
+
+// A "no" leaves a previous undo plan as it was, with nothing beside it; one that cannot be
+// written is a failure of the output.
+TEST_F(PlanCheckCliTest, NoLeavesAPreviousUndoPlanAsItWas) {
     std::ofstream(Undo, std::ios::binary) << "previous\n";
     EXPECT_EQ(Run({"--jobs", "1", "--plan", Plan, "--undo", Undo}, "ne\n"), 3);
     EXPECT_EQ(Read(Undo), "previous\n");

@@ -8,6 +8,7 @@
 #include "protocol/messages.h"
 #include "protocol/typed_address.h"
 #include "tests/support/fake_sockets.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scripted_window.h"
 #include "tests/support/sockets_failures.h"
 
@@ -79,10 +80,6 @@ struct TFailureCase {
     const test::TSocketsFailure* SocketsFailure;
 };
 
-void PrintTo(const TFailureCase& testCase, std::ostream* out) {
-    *out << testCase.Name;
-}
-
 class SetAddressCommandFailureTest : public SetAddressCommandTest,
                                      public ::testing::WithParamInterface<TFailureCase> {};
 
@@ -102,9 +99,7 @@ std::vector<TFailureCase> FailureCases() {
 
 TEST_P(SetAddressCommandFailureTest, ShowsTheExactMessageWithTheLinkClosed) {
     const TFailureCase& testCase = GetParam();
-    if (testCase.SocketsFailure != nullptr) {
-        testCase.SocketsFailure->MakeFail(Sockets);
-    }
+    test::MakeFail(testCase.SocketsFailure, Sockets);
     Ui.DeviceText = testCase.DeviceText;
 
     EXPECT_EQ(Run(), testCase.Step);
@@ -120,8 +115,7 @@ TEST_P(SetAddressCommandFailureTest, ShowsTheExactMessageWithTheLinkClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, SetAddressCommandFailureTest,
-                         ::testing::ValuesIn(FailureCases()),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         ::testing::ValuesIn(FailureCases()), test::TRowName{});
 
 TEST_F(SetAddressCommandTest, NewAddressIsConvertedBeforeStartupSoNamesGiveZero) {
     Sockets.Hosts["device.local"] = ParseIPAddress("10.1.2.250");
@@ -138,26 +132,35 @@ TEST_F(SetAddressCommandTest, NewAddressIsConvertedBeforeStartupSoNamesGiveZero)
               (std::vector<std::uint8_t>{0, 0, 0, 0, 0xFF}));
 }
 
-TEST_F(SetAddressCommandTest, QuestionShowsTheAddressAsItWillBeSent) {
-    const struct {
-        const char* NewText;
-        const char* Shown;
-    } cases[] = {
-        {"010.001.002.100", "10.1.2.100"},
-        {"", "0.0.0.0"},
-        {"1.2.3", "0.0.0.0"},
-        {"256.1.2.3", "0.0.0.0"},
-        {"10.1.2.250", "10.1.2.250"},
-    };
+struct TShownCase {
+    const char* Name;
+    const char* NewText;
+    const char* Shown;
+};
+
+const TShownCase ShownCases[] = {
+    {"LeadingZeros", "010.001.002.100", "10.1.2.100"},
+    {"Empty", "", "0.0.0.0"},
+    {"ThreeNumbers", "1.2.3", "0.0.0.0"},
+    {"NumberAbove255", "256.1.2.3", "0.0.0.0"},
+    {"TheDevicesOwn", "10.1.2.250", "10.1.2.250"},
+};
+
+class SetAddressCommandQuestionTest : public SetAddressCommandTest,
+                                      public ::testing::WithParamInterface<TShownCase> {};
+
+TEST_P(SetAddressCommandQuestionTest, QuestionShowsTheAddressAsItWillBeSent) {
+    const TShownCase& testCase = GetParam();
     Ui.Consent = false;
-    for (const auto& testCase : cases) {
-        Ui.NewText = testCase.NewText;
-        Ui.Questions.clear();
-        Run();
-        EXPECT_EQ(Ui.Questions.at(0),
-                  std::string("Opravdu provést změnu IP adresy na ") + testCase.Shown + " ?");
-    }
+    Ui.NewText = testCase.NewText;
+    Run();
+    ASSERT_FALSE(Ui.Questions.empty());
+    EXPECT_EQ(Ui.Questions.at(0),
+              std::string("Opravdu provést změnu IP adresy na ") + testCase.Shown + " ?");
 }
+
+INSTANTIATE_TEST_SUITE_P(NewAddresses, SetAddressCommandQuestionTest,
+                         ::testing::ValuesIn(ShownCases), test::TRowName{});
 
 TEST_F(SetAddressCommandTest, OtherExceptionIsShownWithItsOwnMessage) {
     Ui.AtWait = [] { throw std::runtime_error("vnitřní chyba"); };

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "protocol/messages.h"
 #include "protocol/typed_address.h"
 #include "tests/support/fake_sockets.h"
+#include "tests/support/row_name.h"
+#include "tests/support/sockets_failure_test.h"
 #include "tests/support/sockets_failures.h"
 
 namespace krt40 {
@@ -65,10 +70,6 @@ struct TOpenFailureCase {
     std::vector<std::string> Calls;
 };
 
-void PrintTo(const TOpenFailureCase& testCase, std::ostream* out) {
-    *out << testCase.Name;
-}
-
 class OpenDeviceLinkFailureTest : public ::testing::TestWithParam<TOpenFailureCase> {};
 
 // The sockets layer's failures while opening, then the device addresses that cannot be used.
@@ -111,7 +112,7 @@ TEST_P(OpenDeviceLinkFailureTest, RaisesItsMessageAndReleasesLastTakenFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, OpenDeviceLinkFailureTest, ::testing::ValuesIn(OpenFailureCases()),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::TRowName{});
 
 TEST_F(DeviceExchangeTest, OpenLinkHoldsOneStartupAndASocketUntilClosed) {
     Sockets.Hosts["device.local"] = ParseIPAddress("10.9.8.7");
@@ -149,17 +150,26 @@ TEST_F(DeviceExchangeTest, SilenceGivesThreeSendsOfTwentyPollsEach) {
     EXPECT_EQ(Sockets.SentTo.front(), (TSocketAddress{ParseIPAddress("10.1.2.250"), 8738}));
 }
 
-TEST_F(DeviceExchangeTest, ShortSendRaisesWithTheReportedCountAtOnce) {
-    for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
-        if (!failure.FailsASend()) {
-            continue;
-        }
-        Sockets.Sends = 0;
-        failure.MakeFail(Sockets);
-        EXPECT_EQ(Exchange(), failure.Message) << failure.Name;
-        EXPECT_EQ(Sockets.Sends, 1) << failure.Name;
-    }
+// The sockets layer's failures of a send.
+std::vector<test::TSocketsFailure> SendFailures() {
+    std::vector<test::TSocketsFailure> failures;
+    std::copy_if(test::SocketsFailures().begin(), test::SocketsFailures().end(),
+                 std::back_inserter(failures),
+                 [](const test::TSocketsFailure& failure) { return failure.FailsASend(); });
+    return failures;
 }
+
+using ShortSendTest = test::TSocketsFailureTest<DeviceExchangeTest>;
+
+TEST_P(ShortSendTest, ShortSendRaisesWithTheReportedCountAtOnce) {
+    const test::TSocketsFailure& failure = GetParam();
+    failure.MakeFail(Sockets);
+    EXPECT_EQ(Exchange(), failure.Message);
+    EXPECT_EQ(Sockets.Sends, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sends, ShortSendTest, ::testing::ValuesIn(SendFailures()),
+                         test::TRowName{});
 
 struct TReplyCase {
     const char* Name;
@@ -168,10 +178,6 @@ struct TReplyCase {
     int Sends;
     int Polls;
 };
-
-void PrintTo(const TReplyCase& testCase, std::ostream* out) {
-    *out << testCase.Name;
-}
 
 class SendRequestReplyTest : public DeviceExchangeTest,
                              public ::testing::WithParamInterface<TReplyCase> {};
@@ -209,17 +215,25 @@ TEST_P(SendRequestReplyTest, AcceptsExactlyATaggedDatagramOfFourTo1500Bytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, SendRequestReplyTest, ::testing::ValuesIn(ReplyCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::TRowName{});
 
-TEST_F(DeviceExchangeTest, ReceiveTroubleOnlyEmptiesThePoll) {
-    for (const TSocketsCall call : {TSocketsCall::WaitReadable, TSocketsCall::ReceiveFrom}) {
-        Sockets.Failing = {call};
-        Sockets.Polls = 0;
-        Sockets.Arrivals = {{0, Ack}};
-        EXPECT_EQ(Exchange(), MsgNoReply);
-        EXPECT_EQ(Sockets.Polls, 60);
-    }
+// The call that fails as a poll looks for a datagram.
+class ReceiveTroubleTest : public DeviceExchangeTest,
+                           public ::testing::WithParamInterface<TSocketsCall> {};
+
+TEST_P(ReceiveTroubleTest, ReceiveTroubleOnlyEmptiesThePoll) {
+    Sockets.Failing = {GetParam()};
+    Sockets.Arrivals = {{0, Ack}};
+    EXPECT_EQ(Exchange(), MsgNoReply);
+    EXPECT_EQ(Sockets.Polls, 60);
 }
+
+INSTANTIATE_TEST_SUITE_P(Calls, ReceiveTroubleTest,
+                         ::testing::Values(TSocketsCall::WaitReadable, TSocketsCall::ReceiveFrom),
+                         [](const auto& info) {
+                             return info.param == TSocketsCall::WaitReadable ? "WaitReadable"
+                                                                             : "ReceiveFrom";
+                         });
 
 TEST_F(DeviceExchangeTest, PollReadsFirstFourBytesLittleEndian) {
     TDeviceLink link = OpenDeviceLink("10.1.2.250", Sockets);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "tests/support/row_name.h"
 
 namespace krt40 {
 namespace {
@@ -111,7 +114,7 @@ TEST_P(EchoReplyTest, Refused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, EchoReplyTest, ::testing::ValuesIn(RefusedReplies),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         test::TRowName{});
 
 // An IPv4 packet of the given header length in words, protocol and total length around the
 // bytes of an ICMP message.
@@ -129,15 +132,27 @@ TBytes Packet(std::uint8_t versionAndLength, std::uint8_t protocol, const TBytes
     return packet;
 }
 
-TEST(IcmpMessageOfTest, MessageAfterTheHeaderAndItsOptions) {
+// A header's first byte: version 4 and its length in words, with no options or with some.
+class IcmpMessageHeaderTest : public ::testing::TestWithParam<std::uint8_t> {};
+
+TEST_P(IcmpMessageHeaderTest, MessageAfterTheHeaderAndItsOptions) {
+    const std::uint8_t versionAndLength = GetParam();
     const TBytes message = ReplyTo(BuildEchoRequest(1, 2, Token));
-    for (const std::uint8_t versionAndLength : {0x45, 0x46, 0x4f}) {
-        const TBytes packet = Packet(versionAndLength, 1, message);
-        const auto inner = IcmpMessageOf(packet);
-        ASSERT_TRUE(inner) << int{versionAndLength};
-        EXPECT_EQ(TBytes(inner->begin(), inner->end()), message) << int{versionAndLength};
-    }
-    // Bytes past the total length are not the message's.
+    const TBytes packet = Packet(versionAndLength, 1, message);
+    const auto inner = IcmpMessageOf(packet);
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(TBytes(inner->begin(), inner->end()), message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, IcmpMessageHeaderTest,
+                         ::testing::Values(std::uint8_t{0x45}, std::uint8_t{0x46},
+                                           std::uint8_t{0x4f}),
+                         [](const auto& info) {
+                             return "Of" + std::to_string((info.param & 0x0Fu) * 4) + "Bytes";
+                         });
+
+TEST(IcmpMessageOfTest, BytesPastTheTotalLengthAreNotTheMessages) {
+    const TBytes message = ReplyTo(BuildEchoRequest(1, 2, Token));
     TBytes padded = Packet(0x45, 1, message);
     padded.push_back(0xaa);
     const auto inner = IcmpMessageOf(padded);
@@ -170,18 +185,30 @@ TBytes ErrorAbout(std::uint8_t type, std::uint8_t code, std::uint8_t quotedType 
             0,    0,    10, 6, 0, 1, 10, 7, 5,    1, quotedType, 0,  0, 0, 0x12, 0x34, 0xfe, 0x01};
 }
 
-TEST(EchoErrorTest, TheRequestItQuotes) {
-    for (const std::uint8_t type : {3, 11, 12}) {
-        const auto error = ReadEchoError(ErrorAbout(type, 13));
-        ASSERT_TRUE(error) << int{type};
-        EXPECT_EQ(error->Type, type);
-        EXPECT_EQ(error->Code, 13);
-        EXPECT_EQ(error->Identifier, 0x1234);
-        EXPECT_EQ(error->Sequence, 0xfe01);
-        const TBytes destination = {10, 7, 5, 1};
-        EXPECT_EQ(std::memcmp(&error->Destination, destination.data(), 4), 0);
-    }
+struct TErrorTypeCase {
+    const char* Name;
+    std::uint8_t Type;
+};
+
+class EchoErrorTypeTest : public ::testing::TestWithParam<TErrorTypeCase> {};
+
+TEST_P(EchoErrorTypeTest, TheRequestItQuotes) {
+    const std::uint8_t type = GetParam().Type;
+    const auto error = ReadEchoError(ErrorAbout(type, 13));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Type, type);
+    EXPECT_EQ(error->Code, 13);
+    EXPECT_EQ(error->Identifier, 0x1234);
+    EXPECT_EQ(error->Sequence, 0xfe01);
+    const TBytes destination = {10, 7, 5, 1};
+    EXPECT_EQ(std::memcmp(&error->Destination, destination.data(), 4), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Types, EchoErrorTypeTest,
+                         ::testing::Values(TErrorTypeCase{"DestinationUnreachable", 3},
+                                           TErrorTypeCase{"TimeExceeded", 11},
+                                           TErrorTypeCase{"ParameterProblem", 12}),
+                         test::TRowName{});
 
 TEST(EchoErrorTest, RefusesWhatIsNoErrorAboutAnEchoRequest) {
     TBytes cut = ErrorAbout(3, 1);

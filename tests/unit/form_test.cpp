@@ -13,6 +13,7 @@
 #include "app/core/form_description.h"
 #include "app/core/form_fitting.h"
 #include "app/core/resolved_form.h"
+#include "tests/support/row_name.h"
 
 // The forms below name only what differs from the defaults, as the main form's table does.
 #if defined(__GNUC__)
@@ -81,62 +82,68 @@ struct TMeasure {
     }
 };
 
-TEST(FormFitting, FollowsTheDensityThenTheMeasuredTextHeight) {
-    const struct {
-        const char* Name;
-        int Dpi;
-        int TextHeight;
-        int FontHeight;
-        int ClientWidth;
-        int ClientHeight;
-        TBounds Button;
-        TBounds Label;
-        int OwnFont1;
-        int OwnFont2;
-    } cases[] = {
-        {"design", 120, 16, -14, 578, 320, {460, 252, 105, 53}, {224, 256, 115, 16}, -20, -17},
-        {"96 ppi", 96, 13, -11, 470, 260, {374, 205, 85, 43}, {182, 208, 93, 13}, -16, -14},
-        {"144 ppi", 144, 19, -17, 686, 380, {546, 299, 125, 63}, {266, 304, 137, 19}, -24, -20},
-        // The height of "0" decides alone: a density that leaves it alone moves nothing.
-        {"96 ppi, tall font",
-         96,
-         16,
-         -11,
-         578,
-         320,
-         {460, 252, 105, 53},
-         {224, 256, 115, 16},
-         -20,
-         -17},
-        {"design, short font",
-         120,
-         13,
-         -14,
-         470,
-         260,
-         {374, 205, 85, 43},
-         {182, 208, 93, 13},
-         -16,
-         -14},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TMeasure measure{{{c.FontHeight, c.TextHeight}}, {}};
-        const TFittedForm fitted = FitForm(Form, c.Dpi, std::ref(measure));
-        EXPECT_EQ(measure.Asked, std::vector<int>{c.FontHeight});
-        EXPECT_EQ(fitted.FontHeight, c.FontHeight);
-        EXPECT_EQ(fitted.ClientWidth, c.ClientWidth);
-        EXPECT_EQ(fitted.ClientHeight, c.ClientHeight);
-        ASSERT_EQ(fitted.Controls.size(), Form.Controls.size());
-        EXPECT_EQ(fitted.Controls[IndexOf("ButtonSet")].Bounds, c.Button);
-        EXPECT_EQ(fitted.Controls[IndexOf("Label1")].Bounds, c.Label);
-        EXPECT_EQ(fitted.Controls[IndexOf("StaticText1")].FontHeight, c.OwnFont1);
-        EXPECT_EQ(fitted.Controls[IndexOf("StaticText2")].FontHeight, c.OwnFont2);
-        EXPECT_EQ(fitted.Controls[IndexOf("TxtIP")].FontHeight, c.FontHeight);
-        EXPECT_EQ(fitted.Controls[IndexOf("Image1")].Bounds,
-                  (TBounds{0, 0, c.ClientWidth, c.ClientHeight}));
-    }
+struct TDensityCase {
+    const char* Name;
+    int Dpi;
+    int TextHeight;
+    int FontHeight;
+    int ClientWidth;
+    int ClientHeight;
+    TBounds Button;
+    TBounds Label;
+    int OwnFont1;
+    int OwnFont2;
+};
+
+const TDensityCase DensityCases[] = {
+    {"Design", 120, 16, -14, 578, 320, {460, 252, 105, 53}, {224, 256, 115, 16}, -20, -17},
+    {"At96Ppi", 96, 13, -11, 470, 260, {374, 205, 85, 43}, {182, 208, 93, 13}, -16, -14},
+    {"At144Ppi", 144, 19, -17, 686, 380, {546, 299, 125, 63}, {266, 304, 137, 19}, -24, -20},
+    // The height of "0" decides alone: a density that leaves it alone moves nothing.
+    {"At96PpiWithATallFont",
+     96,
+     16,
+     -11,
+     578,
+     320,
+     {460, 252, 105, 53},
+     {224, 256, 115, 16},
+     -20,
+     -17},
+    {"DesignWithAShortFont",
+     120,
+     13,
+     -14,
+     470,
+     260,
+     {374, 205, 85, 43},
+     {182, 208, 93, 13},
+     -16,
+     -14},
+};
+
+class FormFittingDensityTest : public ::testing::TestWithParam<TDensityCase> {};
+
+TEST_P(FormFittingDensityTest, FollowsTheDensityThenTheMeasuredTextHeight) {
+    const TDensityCase& c = GetParam();
+    TMeasure measure{{{c.FontHeight, c.TextHeight}}, {}};
+    const TFittedForm fitted = FitForm(Form, c.Dpi, std::ref(measure));
+    EXPECT_EQ(measure.Asked, std::vector<int>{c.FontHeight});
+    EXPECT_EQ(fitted.FontHeight, c.FontHeight);
+    EXPECT_EQ(fitted.ClientWidth, c.ClientWidth);
+    EXPECT_EQ(fitted.ClientHeight, c.ClientHeight);
+    ASSERT_EQ(fitted.Controls.size(), Form.Controls.size());
+    EXPECT_EQ(fitted.Controls[IndexOf("ButtonSet")].Bounds, c.Button);
+    EXPECT_EQ(fitted.Controls[IndexOf("Label1")].Bounds, c.Label);
+    EXPECT_EQ(fitted.Controls[IndexOf("StaticText1")].FontHeight, c.OwnFont1);
+    EXPECT_EQ(fitted.Controls[IndexOf("StaticText2")].FontHeight, c.OwnFont2);
+    EXPECT_EQ(fitted.Controls[IndexOf("TxtIP")].FontHeight, c.FontHeight);
+    EXPECT_EQ(fitted.Controls[IndexOf("Image1")].Bounds,
+              (TBounds{0, 0, c.ClientWidth, c.ClientHeight}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Densities, FormFittingDensityTest, ::testing::ValuesIn(DensityCases),
+                         test::TRowName{});
 
 TEST(FormFitting, RoundsHalfAwayFromZero) {
     const struct {

@@ -17,6 +17,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 #include "plan/report_file.h"
 #include "plan/report_format.h"
@@ -24,6 +25,8 @@
 #include "platform/files/file_path.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/plan_cli_fixture.h"
+#include "tests/support/row_name.h"
+#include "tests/support/sockets_failure_test.h"
 #include "tests/support/sockets_failures.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/utf8_path.h"
@@ -34,6 +37,7 @@ namespace {
 class PlanCliTest : public test::TPlanCliFixture {};
 
 using test::ReadFile;
+using test::ShownPath;
 using test::WithoutTimes;
 
 // A stream whose every write fails, or one that takes writes and fails to hand them on, as
@@ -60,58 +64,90 @@ std::string TableWithoutTimes(const std::string& text) {
     return std::regex_replace(text, std::regex("[0-9]+ ms"), "T ms");
 }
 
-TEST_F(PlanCliTest, UsageErrorsSendNothing) {
-    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n");
-    const std::string missing = (Folder / "no-such-plan.csv").string();
-    const struct {
-        std::vector<std::string> Args;
-        std::string Err;
-    } cases[] = {
-        {{"--plan"}, "Volba --plan potřebuje hodnotu.\nNápověda: krt40-setip --help\n"},
-        {{"--plan", plan, "--jobs"},
+struct TUsageCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Err;
+};
+
+// The usage errors of a plan, for the plan and the folder a test has.
+std::vector<TUsageCase> UsageCases(const std::string& plan, const std::filesystem::path& folder) {
+    const std::string missing = (folder / "no-such-plan.csv").string();
+    return {
+        {"PlanWithoutValue",
+         {"--plan"},
+         "Volba --plan potřebuje hodnotu.\nNápověda: krt40-setip --help\n"},
+        {"JobsWithoutValue",
+         {"--plan", plan, "--jobs"},
          "Volba --jobs potřebuje hodnotu.\nNápověda: krt40-setip --help\n"},
-        {{"--plan", plan, "--jobs", "0"},
+        {"NoJobs",
+         {"--plan", plan, "--jobs", "0"},
          "Volba --jobs potřebuje celé číslo 1 až 65536: 0\nNápověda: krt40-setip --help\n"},
-        {{"--plan", plan, "--jobs", "65537"},
+        {"JobsAboveTheLimit",
+         {"--plan", plan, "--jobs", "65537"},
          "Volba --jobs potřebuje celé číslo 1 až 65536: 65537\nNápověda: krt40-setip --help\n"},
-        {{"--plan", plan, "--jobs", "8x"},
+        {"JobsNotANumber",
+         {"--plan", plan, "--jobs", "8x"},
          "Volba --jobs potřebuje celé číslo 1 až 65536: 8x\nNápověda: krt40-setip --help\n"},
-        {{"--jobs", "4", "10.1.2.3", "10.1.3.3"},
+        {"JobsWithoutPlan",
+         {"--jobs", "4", "10.1.2.3", "10.1.3.3"},
          "Volby --jobs, --report a --json patří k volbě --plan.\nNápověda: krt40-setip --help\n"},
-        {{"--json", "10.1.2.3", "10.1.3.3"},
+        {"JsonWithoutPlan",
+         {"--json", "10.1.2.3", "10.1.3.3"},
          "Volby --jobs, --report a --json patří k volbě --plan.\nNápověda: krt40-setip --help\n"},
-        {{"--plan", plan, "10.1.2.3", "10.1.3.3"},
+        {"AddressesBesideThePlan",
+         {"--plan", plan, "10.1.2.3", "10.1.3.3"},
          "S volbou --plan jsou adresy v plánu, ne na příkazovém řádku.\n"
          "Nápověda: krt40-setip --help\n"},
-        {{"--plan", "-"},
+        {"PlanOnStandardInputWithoutYes",
+         {"--plan", "-"},
          "Plán ze standardního vstupu potřebuje --yes: odpověď na otázku by nebylo odkud "
          "přečíst.\n"},
-        {{"--yes", "--plan", missing},
+        {"MissingPlan",
+         {"--yes", "--plan", missing},
          "Plán nelze přečíst: " + missing.substr(0, 40) + (missing.size() > 40 ? "…" : "") + "\n"},
-        {{"--yes", "--plan", Folder.string()},
-         "Plán nelze přečíst: " + Folder.string().substr(0, 40) +
-             (Folder.string().size() > 40 ? "…" : "") + "\n"},
-        {{"--yes", "--plan", plan, "--report", (Folder / "no-folder" / "r.csv").string()},
-         "Zprávu nelze zapsat: " + (Folder / "no-folder" / "r.csv").string().substr(0, 40) +
+        {"FolderAsPlan",
+         {"--yes", "--plan", folder.string()},
+         "Plán nelze přečíst: " + folder.string().substr(0, 40) +
+             (folder.string().size() > 40 ? "…" : "") + "\n"},
+        {"ReportInAMissingFolder",
+         {"--yes", "--plan", plan, "--report", (folder / "no-folder" / "r.csv").string()},
+         "Zprávu nelze zapsat: " + (folder / "no-folder" / "r.csv").string().substr(0, 40) +
              "…\nNic nebylo odesláno.\n"},
-        {{"--yes", "--plan", plan, "--report", ""},
+        {"EmptyReportName",
+         {"--yes", "--plan", plan, "--report", ""},
          "Volba --report potřebuje jméno souboru, ne prázdný text.\n"
          "Nápověda: krt40-setip --help\n"},
-        {{"--yes", "--plan", plan, "--undo", ""},
+        {"EmptyUndoName",
+         {"--yes", "--plan", plan, "--undo", ""},
          "Volba --undo potřebuje jméno souboru, ne prázdný text.\n"
          "Nápověda: krt40-setip --help\n"},
-        {{"--yes", "--plan", plan, "--report", "-", "--json"},
+        {"JsonAndReportBothOnStandardOutput",
+         {"--yes", "--plan", plan, "--report", "-", "--json"},
          "Volby --json a --report - obě píší na standardní výstup.\n"
          "Nápověda: krt40-setip --help\n"},
     };
-    for (const auto& testCase : cases) {
-        EXPECT_EQ(Run(testCase.Args, "10.1.2.3 10.1.3.3\n"), 2) << testCase.Err;
-        EXPECT_EQ(Err.str(), testCase.Err);
-        EXPECT_EQ(Out.str(), "");
-    }
+}
+
+// Each row is named by its name alone: its places are the test's own.
+class PlanCliNamedRowTest : public PlanCliTest,
+                            public ::testing::WithParamInterface<std::string> {};
+
+class PlanCliUsageTest : public PlanCliNamedRowTest {};
+
+TEST_P(PlanCliUsageTest, UsageErrorsSendNothing) {
+    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n");
+    const TUsageCase testCase = test::RowNamed(UsageCases(plan, Folder), GetParam());
+    EXPECT_EQ(Run(testCase.Args, "10.1.2.3 10.1.3.3\n"), 2) << testCase.Err;
+    EXPECT_EQ(Err.str(), testCase.Err);
+    EXPECT_EQ(Out.str(), "");
     EXPECT_EQ(Sockets.Sends, 0);
     ExpectNothingHeld();
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, PlanCliUsageTest,
+                         ::testing::ValuesIn(test::RowNames(UsageCases("", ""))),
+                         test::TNameParam{});
 
 TEST_F(PlanCliTest, FaultyPlanListsEveryFaultAndSendsNothing) {
     const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n10.1.2.4 10.1.3.3\nx\n");
@@ -124,29 +160,43 @@ TEST_F(PlanCliTest, FaultyPlanListsEveryFaultAndSendsNothing) {
     ExpectNothingHeld();
 }
 
-TEST_F(PlanCliTest, OneQuestionForTheWholePlanAfterItsTable) {
+struct TPlanAnswerCase {
+    const char* Name;
+    const char* Input;
+    int Exit;
+};
+
+const TPlanAnswerCase PlanAnswerCases[] = {
+    {"Ano", "ano\n", 0}, {"YWithBlanks", " Y \r\n", 0}, {"Ne", "ne\n", 3},
+    {"NoAnswer", "", 3}, {"AnoAndMore", "anoo\n", 3},
+};
+
+class PlanCliAnswerTest : public PlanCliTest,
+                          public ::testing::WithParamInterface<TPlanAnswerCase> {};
+
+TEST_P(PlanCliAnswerTest, OneQuestionForTheWholePlanAfterItsTable) {
+    const TPlanAnswerCase& testCase = GetParam();
     const std::string plan = WritePlan("zařízení;nová\n10.1.2.3;10.1.3.3\ntiskarna;10.1.3.4\n");
     Sockets.Hosts["tiskarna"] = TIPv4Address::FromBytes({10, 1, 2, 9});
-    const struct {
-        const char* Input;
-        int Exit;
-    } cases[] = {{"ano\n", 0}, {" Y \r\n", 0}, {"ne\n", 3}, {"", 3}, {"anoo\n", 3}};
-    for (const auto& testCase : cases) {
-        Sockets.Sends = 0;
-        EXPECT_EQ(Run({"--jobs", "1", "--plan", plan}, testCase.Input), testCase.Exit)
-            << testCase.Input;
-        const std::string table =
-            "řádek  zařízení             nová IP adresa\n"
-            "2      10.1.2.3             10.1.3.3\n"
-            "3      10.1.2.9 (tiskarna)  10.1.3.4\n"
-            "Opravdu provést změnu IP adresy u 2 zařízení podle plánu ? [ano/ne] \n";
-        EXPECT_EQ(Err.str(), testCase.Exit == 0 ? table : table + "IP adresy nebyly nastaveny.\n");
-        EXPECT_EQ(Sockets.Sends, testCase.Exit == 0 ? 2 : 0) << testCase.Input;
-        ExpectNothingHeld();
+    EXPECT_EQ(Run({"--jobs", "1", "--plan", plan}, testCase.Input), testCase.Exit);
+    const std::string table =
+        "řádek  zařízení             nová IP adresa\n"
+        "2      10.1.2.3             10.1.3.3\n"
+        "3      10.1.2.9 (tiskarna)  10.1.3.4\n"
+        "Opravdu provést změnu IP adresy u 2 zařízení podle plánu ? [ano/ne] \n";
+    EXPECT_EQ(Err.str(), testCase.Exit == 0 ? table : table + "IP adresy nebyly nastaveny.\n");
+    EXPECT_EQ(Sockets.Sends, testCase.Exit == 0 ? 2 : 0);
+    ExpectNothingHeld();
+    if (testCase.Exit == 0) {
+        ASSERT_FALSE(Sockets.SentTo.empty());
+        EXPECT_EQ(Sockets.SentTo.back(),
+                  (TSocketAddress{TIPv4Address::FromBytes({10, 1, 2, 9}), 8738}))
+            << "the name goes to the address the table was checked with";
     }
-    EXPECT_EQ(Sockets.SentTo.back(), (TSocketAddress{TIPv4Address::FromBytes({10, 1, 2, 9}), 8738}))
-        << "the name goes to the address the table was checked with";
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, PlanCliAnswerTest, ::testing::ValuesIn(PlanAnswerCases),
+                         test::TRowName{});
 
 TEST_F(PlanCliTest, ResultsInPlanOrderAsTableJsonAndCsv) {
     const std::string plan = WritePlan("10.1.2.3;10.1.3.3\n10.1.2.4;\"10.1.3.4\"\n");
@@ -195,61 +245,71 @@ TEST_F(PlanCliTest, HostileDeviceNameKeepsEachReportWellFormed) {
     ExpectNothingHeld();
 }
 
+struct TCsvOutCase {
+    const char* Name;
+    bool OutIsTerminal;
+    std::string Device;
+};
+
+const TCsvOutCase CsvOutCases[] = {
+    {"ForAScript", false,
+     "\"a\x1b[2J\xc2\x9b"
+     "b\"\"c\x7f\""},
+    {"OnATerminal", true, "\"a?[2J?b\"\"c?\""},
+};
+
+class PlanCliCsvOutTest : public PlanCliTest, public ::testing::WithParamInterface<TCsvOutCase> {};
+
 // CSV on standard output is data for a script, byte for byte; a person reading it on a terminal
 // gets every field whole but terminal-safe, as the table shows names.
-TEST_F(PlanCliTest, CsvOnStandardOutputIsRawForScriptsAndTerminalSafeOnATerminal) {
+TEST_P(PlanCliCsvOutTest, CsvOnStandardOutputIsRawForScriptsAndTerminalSafeOnATerminal) {
+    const TCsvOutCase& testCase = GetParam();
     const std::string name =
         "a\x1b[2J\xc2\x9b"
         "b\"c\x7f";
     Sockets.Hosts[name] = TIPv4Address::FromBytes({10, 1, 2, 9});
     const std::string plan = WritePlan(name + ";10.1.3.3\n");
-    const struct {
-        bool OutIsTerminal;
-        std::string Device;
-    } cases[] = {
-        {false,
-         "\"a\x1b[2J\xc2\x9b"
-         "b\"\"c\x7f\""},
-        {true, "\"a?[2J?b\"\"c?\""},
-    };
-    for (const auto& testCase : cases) {
-        Console.OutIsTerminal = testCase.OutIsTerminal;
-        EXPECT_EQ(Run({"--yes", "--jobs", "1", "--plan", plan, "--report", "-"}), 0) << Err.str();
-        EXPECT_EQ(WithoutTimes(Out.str()),
-                  "line;device;new;result;message;attempts;ms;sent\n1;" + testCase.Device +
-                      ";10.1.3.3;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.3.;1;T;1\n")
-            << testCase.OutIsTerminal;
-    }
+    Console.OutIsTerminal = testCase.OutIsTerminal;
+    EXPECT_EQ(Run({"--yes", "--jobs", "1", "--plan", plan, "--report", "-"}), 0) << Err.str();
+    EXPECT_EQ(WithoutTimes(Out.str()),
+              "line;device;new;result;message;attempts;ms;sent\n1;" + testCase.Device +
+                  ";10.1.3.3;acknowledged;Zařízení potvrdilo novou IP adresu 10.1.3.3.;1;T;1\n");
     ExpectNothingHeld();
 }
 
-TEST_F(PlanCliTest, FailuresEndTheirLineWithTheExchangesMessage) {
+INSTANTIATE_TEST_SUITE_P(Readers, PlanCliCsvOutTest, ::testing::ValuesIn(CsvOutCases),
+                         test::TRowName{});
+
+using PlanCliFailureTest = test::TSocketsFailureTest<PlanCliTest>;
+
+TEST_P(PlanCliFailureTest, FailuresEndTheirLineWithTheExchangesMessage) {
+    const test::TSocketsFailure& failure = GetParam();
     const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n10.1.2.4 10.1.3.4\n");
-    for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
-        failure.MakeFail(Sockets);
-        EXPECT_EQ(Run({"--yes", "--json", "--jobs", "1", "--plan", plan}), failure.PlanExit)
-            << failure.Name;
-        ExpectNothingHeld();
-        if (failure.PlanResult == nullptr) {
-            // The plan starts the sockets layer to check itself: it stops before any line.
-            EXPECT_EQ(Err.str(), failure.Message + "\n") << failure.Name;
-            EXPECT_EQ(Out.str(), "") << failure.Name;
-            EXPECT_EQ(Sockets.Sends, 0);
-            continue;
-        }
-        // A failed send is attempt 1, and nothing went out.
-        const int attempts = failure.FailsASend() ? 1 : 0;
-        std::string expected;
-        for (const char* line : {"1,\"device\":\"10.1.2.3\",\"new\":\"10.1.3.3\"",
-                                 "2,\"device\":\"10.1.2.4\",\"new\":\"10.1.3.4\""}) {
-            expected += std::string("{\"line\":") + line + ",\"result\":\"" + failure.PlanResult +
-                        "\",\"message\":\"" + failure.Message +
-                        "\",\"attempts\":" + std::to_string(attempts) +
-                        ",\"ms\":" + (attempts > 0 ? "T" : "null") + ",\"sent\":0}\n";
-        }
-        EXPECT_EQ(WithoutTimes(Out.str()), expected) << failure.Name;
+    failure.MakeFail(Sockets);
+    EXPECT_EQ(Run({"--yes", "--json", "--jobs", "1", "--plan", plan}), failure.PlanExit);
+    ExpectNothingHeld();
+    if (failure.PlanResult == nullptr) {
+        // The plan starts the sockets layer to check itself: it stops before any line.
+        EXPECT_EQ(Err.str(), failure.Message + "\n");
+        EXPECT_EQ(Out.str(), "");
+        EXPECT_EQ(Sockets.Sends, 0);
+        return;
     }
+    // A failed send is attempt 1, and nothing went out.
+    const int attempts = failure.FailsASend() ? 1 : 0;
+    std::string expected;
+    for (const char* line : {"1,\"device\":\"10.1.2.3\",\"new\":\"10.1.3.3\"",
+                             "2,\"device\":\"10.1.2.4\",\"new\":\"10.1.3.4\""}) {
+        expected += std::string("{\"line\":") + line + ",\"result\":\"" + failure.PlanResult +
+                    "\",\"message\":\"" + failure.Message +
+                    "\",\"attempts\":" + std::to_string(attempts) +
+                    ",\"ms\":" + (attempts > 0 ? "T" : "null") + ",\"sent\":0}\n";
+    }
+    EXPECT_EQ(WithoutTimes(Out.str()), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sockets, PlanCliFailureTest, ::testing::ValuesIn(test::SocketsFailures()),
+                         test::TRowName{});
 
 TEST_F(PlanCliTest, VerboseShowsEachSendAndDatagramInHexWithItsLine) {
     EXPECT_EQ(Run({"--yes", "-v", "--jobs", "1", "--plan", WritePlan("10.1.2.3 10.1.3.3\n")}), 0);
@@ -287,48 +347,80 @@ TEST_F(PlanCliTest, TerminalShowsLiveProgress) {
               "\rhotovo 2/2, potvrdilo 2, selhalo 0\n");
 }
 
-// The report is checked where it is to go before the question, and never takes the plan's
-// place, whatever name it is given; a refusal leaves a previous report as it was.
-TEST_F(PlanCliTest, ReportThatCannotBeRefusedBeforeTheQuestion) {
-    const std::string planText = "10.1.2.3 10.1.3.3\n";
-    const std::string plan = WritePlan(planText);
-    const std::filesystem::path symbolic = Folder / "link.csv";
-    const std::filesystem::path hard = Folder / "hard.csv";
-    std::filesystem::create_hard_link(plan, hard);
-    std::error_code noLinks;
-    std::filesystem::create_symlink(plan, symbolic, noLinks);
-    std::filesystem::create_directories(Folder / "folder.csv");
-    const auto shown = [](const std::filesystem::path& path) {
-        const std::string text = path.string();
-        return text.size() > 40 ? text.substr(0, 40) + "…" : text;
-    };
-    const struct {
-        const char* Name;
-        std::filesystem::path Report;
-        std::string Err;
-    } cases[] = {
-        {"ThePlan", plan, "Zpráva by přepsala plán: " + shown(plan)},
-        {"HardLinkToThePlan", hard, "Zpráva by přepsala plán: " + shown(hard)},
-        {"SymbolicLinkToThePlan", symbolic, "Zpráva by přepsala plán: " + shown(symbolic)},
-        {"Folder", Folder / "folder.csv",
-         "Zpráva nemůže být složka: " + shown(Folder / "folder.csv")},
-    };
-    for (const auto& testCase : cases) {
-        if (noLinks && testCase.Report == symbolic) {
-            continue;
-        }
-        EXPECT_EQ(Run({"--plan", plan, "--report", testCase.Report.string()}, "ano\n"), 2)
-            << testCase.Name;
-        EXPECT_EQ(Err.str(), testCase.Err + "\nNic nebylo odesláno.\n") << testCase.Name;
-        EXPECT_EQ(ReadFile(plan), planText) << testCase.Name;
-    }
-    EXPECT_EQ(Sockets.Sends, 0);
+// A plan, and the places beside it that a report must not take: a hard and a symbolic link to
+// the plan, and a folder.
+class PlanCliReportPlaceTest : public PlanCliTest {
+protected:
+    const std::string PlanText = "10.1.2.3 10.1.3.3\n";
+    std::string Plan;
+    // Set where the system makes no symbolic link.
+    std::error_code NoLinks;
 
+    void SetUp() override {
+        PlanCliTest::SetUp();
+        Plan = WritePlan(PlanText);
+        std::filesystem::create_hard_link(Plan, Folder / "hard.csv");
+        std::filesystem::create_symlink(Plan, Folder / "link.csv", NoLinks);
+        std::filesystem::create_directories(Folder / "folder.csv");
+    }
+
+    // What the folder holds besides the plan before anything is written.
+    std::vector<std::string> PlacesBeside() const {
+        if (NoLinks) {
+            return {"folder.csv", "hard.csv"};
+        }
+        return {"folder.csv", "hard.csv", "link.csv"};
+    }
+};
+
+struct TReportPlaceCase {
+    const char* Name;
+    std::filesystem::path Report;
+    std::string Err;
+};
+
+std::vector<TReportPlaceCase> ReportPlaceCases(const std::string& plan,
+                                               const std::filesystem::path& folder) {
+    const std::filesystem::path symbolic = folder / "link.csv";
+    const std::filesystem::path hard = folder / "hard.csv";
+    return {
+        {"ThePlan", plan, "Zpráva by přepsala plán: " + ShownPath(plan)},
+        {"HardLinkToThePlan", hard, "Zpráva by přepsala plán: " + ShownPath(hard)},
+        {"SymbolicLinkToThePlan", symbolic, "Zpráva by přepsala plán: " + ShownPath(symbolic)},
+        {"Folder", folder / "folder.csv",
+         "Zpráva nemůže být složka: " + ShownPath(folder / "folder.csv")},
+    };
+}
+
+class PlanCliReportPlaceRowTest : public PlanCliReportPlaceTest,
+                                  public ::testing::WithParamInterface<std::string> {};
+
+// The report is checked where it is to go before the question, and never takes the plan's
+// place, whatever name it is given.
+TEST_P(PlanCliReportPlaceRowTest, ReportThatCannotBeRefusedBeforeTheQuestion) {
+    const TReportPlaceCase testCase = test::RowNamed(ReportPlaceCases(Plan, Folder), GetParam());
+    if (NoLinks && testCase.Report == Folder / "link.csv") {
+        GTEST_SKIP() << "no symbolic link: " << NoLinks.message();
+    }
+    EXPECT_EQ(Run({"--plan", Plan, "--report", testCase.Report.string()}, "ano\n"), 2);
+    EXPECT_EQ(Err.str(), testCase.Err + "\nNic nebylo odesláno.\n");
+    EXPECT_EQ(ReadFile(Plan), PlanText);
+    EXPECT_EQ(FilesBesideThePlan(), PlacesBeside()) << "nothing left beside the report";
+    EXPECT_EQ(Sockets.Sends, 0);
+    ExpectNothingHeld();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PlanCliReportPlaceRowTest,
+                         ::testing::ValuesIn(test::RowNames(ReportPlaceCases("", ""))),
+                         test::TNameParam{});
+
+// A refusal leaves a previous report as it was, and nothing beside it.
+TEST_F(PlanCliReportPlaceTest, RefusalLeavesAPreviousReportAsItWas) {
     std::ofstream(Report, std::ios::binary) << "previous\n";
-    EXPECT_EQ(Run({"--plan", plan, "--report", Report}, "ne\n"), 3);
+    EXPECT_EQ(Run({"--plan", Plan, "--report", Report}, "ne\n"), 3);
     EXPECT_EQ(ReadReport(), "previous\n") << "kept when nothing was sent";
     std::vector<std::string> expected{"folder.csv", "hard.csv", "report.csv"};
-    if (!noLinks) {
+    if (!NoLinks) {
         expected.insert(expected.begin() + 2, "link.csv");
     }
     EXPECT_EQ(FilesBesideThePlan(), expected) << "nothing left beside the report";
@@ -336,10 +428,81 @@ TEST_F(PlanCliTest, ReportThatCannotBeRefusedBeforeTheQuestion) {
     ExpectNothingHeld();
 }
 
+using TKinds = std::map<std::string, std::string>;
+
+struct TBesideCase {
+    const char* Name;
+    std::string PlanName;
+    std::vector<std::string> Args;
+    std::string Answer;
+    int Exit;
+    TKinds After;
+};
+
+const TBesideCase BesideCases[] = {
+    {"PlanBesideTheReportDeclined",
+     "r.csv.tmp",
+     {"--report", "r.csv"},
+     "ne\n",
+     3,
+     {{"r.csv.tmp", "plan"}}},
+    {"PlanBesideTheReport",
+     "r.csv.tmp",
+     {"--report", "r.csv"},
+     "ano\n",
+     0,
+     {{"r.csv.tmp", "plan"}, {"r.csv", "report"}}},
+    {"PlanBesideTheUndoPlanDeclined",
+     "u.csv.tmp",
+     {"--undo", "u.csv"},
+     "ne\n",
+     3,
+     {{"u.csv.tmp", "plan"}}},
+    {"PlanBesideTheUndoPlan",
+     "u.csv.tmp",
+     {"--undo", "u.csv"},
+     "ano\n",
+     0,
+     {{"u.csv.tmp", "plan"}, {"u.csv", "undo"}}},
+    {"UsersFileBesideTheReportDeclined",
+     "plan.csv",
+     {"--report", "mine.csv"},
+     "ne\n",
+     3,
+     {{"plan.csv", "plan"}, {"mine.csv.tmp", "mine"}}},
+    {"UsersFileBesideTheReport",
+     "plan.csv",
+     {"--report", "mine.csv"},
+     "ano\n",
+     0,
+     {{"plan.csv", "plan"}, {"mine.csv.tmp", "mine"}, {"mine.csv", "report"}}},
+    {"UsersFileBesideTheUndoPlan",
+     "plan.csv",
+     {"--undo", "mine.csv"},
+     "ano\n",
+     0,
+     {{"plan.csv", "plan"}, {"mine.csv.tmp", "mine"}, {"mine.csv", "undo"}}},
+    {"ReportBesideTheUndoPlan",
+     "plan.csv",
+     {"--report", "a.csv.tmp", "--undo", "a.csv"},
+     "ano\n",
+     0,
+     {{"plan.csv", "plan"}, {"a.csv.tmp", "report"}, {"a.csv", "undo"}}},
+    {"UndoPlanBesideTheReport",
+     "plan.csv",
+     {"--undo", "a.csv.tmp", "--report", "a.csv"},
+     "ano\n",
+     0,
+     {{"plan.csv", "plan"}, {"a.csv.tmp", "undo"}, {"a.csv", "report"}}},
+};
+
+class PlanCliBesideTest : public PlanCliTest, public ::testing::WithParamInterface<TBesideCase> {};
+
 // The files written beside the report and the undo plan until they take their places are this
 // run's own: a plan, a report or a file of the user's named like one of them is neither
 // overwritten nor removed, whether the question is answered yes or no.
-TEST_F(PlanCliTest, FilesBesideTheOutputsNeverTakeAnotherFile) {
+TEST_P(PlanCliBesideTest, FilesBesideTheOutputsNeverTakeAnotherFile) {
+    const TBesideCase& testCase = GetParam();
     const std::string planText = "10.1.2.3;10.1.3.3\n";
     const std::string mine = "mine\n";
     // What each file holds: the plan, the user's own, a report, an undo plan.
@@ -358,90 +521,24 @@ TEST_F(PlanCliTest, FilesBesideTheOutputsNeverTakeAnotherFile) {
         }
         return "other: " + text;
     };
-    using TKinds = std::map<std::string, std::string>;
-    const struct {
-        const char* Name;
-        std::string PlanName;
-        std::vector<std::string> Args;
-        std::string Answer;
-        int Exit;
-        TKinds After;
-    } cases[] = {
-        {"PlanBesideTheReportDeclined",
-         "r.csv.tmp",
-         {"--report", "r.csv"},
-         "ne\n",
-         3,
-         {{"r.csv.tmp", "plan"}}},
-        {"PlanBesideTheReport",
-         "r.csv.tmp",
-         {"--report", "r.csv"},
-         "ano\n",
-         0,
-         {{"r.csv.tmp", "plan"}, {"r.csv", "report"}}},
-        {"PlanBesideTheUndoPlanDeclined",
-         "u.csv.tmp",
-         {"--undo", "u.csv"},
-         "ne\n",
-         3,
-         {{"u.csv.tmp", "plan"}}},
-        {"PlanBesideTheUndoPlan",
-         "u.csv.tmp",
-         {"--undo", "u.csv"},
-         "ano\n",
-         0,
-         {{"u.csv.tmp", "plan"}, {"u.csv", "undo"}}},
-        {"UsersFileBesideTheReportDeclined",
-         "plan.csv",
-         {"--report", "mine.csv"},
-         "ne\n",
-         3,
-         {{"plan.csv", "plan"}, {"mine.csv.tmp", "mine"}}},
-        {"UsersFileBesideTheReport",
-         "plan.csv",
-         {"--report", "mine.csv"},
-         "ano\n",
-         0,
-         {{"plan.csv", "plan"}, {"mine.csv.tmp", "mine"}, {"mine.csv", "report"}}},
-        {"UsersFileBesideTheUndoPlan",
-         "plan.csv",
-         {"--undo", "mine.csv"},
-         "ano\n",
-         0,
-         {{"plan.csv", "plan"}, {"mine.csv.tmp", "mine"}, {"mine.csv", "undo"}}},
-        {"ReportBesideTheUndoPlan",
-         "plan.csv",
-         {"--report", "a.csv.tmp", "--undo", "a.csv"},
-         "ano\n",
-         0,
-         {{"plan.csv", "plan"}, {"a.csv.tmp", "report"}, {"a.csv", "undo"}}},
-        {"UndoPlanBesideTheReport",
-         "plan.csv",
-         {"--undo", "a.csv.tmp", "--report", "a.csv"},
-         "ano\n",
-         0,
-         {{"plan.csv", "plan"}, {"a.csv.tmp", "undo"}, {"a.csv", "report"}}},
-    };
-    for (const auto& testCase : cases) {
-        std::filesystem::remove_all(Folder);
-        std::filesystem::create_directories(Folder);
-        std::ofstream(Folder / testCase.PlanName, std::ios::binary) << planText;
-        std::ofstream(Folder / "mine.csv.tmp", std::ios::binary) << mine;
-        std::vector<std::string> args{"--jobs", "1", "--plan",
-                                      (Folder / testCase.PlanName).string()};
-        for (std::size_t i = 0; i < testCase.Args.size(); ++i) {
-            args.push_back(i % 2 == 0 ? testCase.Args[i] : (Folder / testCase.Args[i]).string());
-        }
-        EXPECT_EQ(Run(args, testCase.Answer), testCase.Exit) << testCase.Name << ": " << Err.str();
-        TKinds after;
-        for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
-            after[entry.path().filename().string()] = kind(ReadFile(entry.path()));
-        }
-        TKinds expected = testCase.After;
-        expected.emplace("mine.csv.tmp", "mine");
-        EXPECT_EQ(after, expected) << testCase.Name;
+    std::ofstream(Folder / testCase.PlanName, std::ios::binary) << planText;
+    std::ofstream(Folder / "mine.csv.tmp", std::ios::binary) << mine;
+    std::vector<std::string> args{"--jobs", "1", "--plan", (Folder / testCase.PlanName).string()};
+    for (std::size_t i = 0; i < testCase.Args.size(); ++i) {
+        args.push_back(i % 2 == 0 ? testCase.Args[i] : (Folder / testCase.Args[i]).string());
     }
+    EXPECT_EQ(Run(args, testCase.Answer), testCase.Exit) << Err.str();
+    TKinds after;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+        after[entry.path().filename().string()] = kind(ReadFile(entry.path()));
+    }
+    TKinds expected = testCase.After;
+    expected.emplace("mine.csv.tmp", "mine");
+    EXPECT_EQ(after, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, PlanCliBesideTest, ::testing::ValuesIn(BesideCases),
+                         test::TRowName{});
 
 // A run killed at any send leaves the previous report and undo plan whole and nothing beside
 // them: the files beside are made only to be written and moved into place at once.
@@ -464,146 +561,153 @@ TEST_F(PlanCliTest, KilledRunLeavesNothingBesideItsOutputs) {
     EXPECT_EQ(ReadFile(undo).rfind("# Plán zpět", 0), 0U);
 }
 
+struct TAnsiCase {
+    const char* Name;
+    std::string Plan;
+    std::string Report;
+    std::string Undo;
+};
+
+const TAnsiCase AnsiCases[] = {
+    {"Czech", "přesun.csv", "ř_zpráva.csv", "ő_zpět.csv"},
+    {"Cyrillic", "план.csv", "отчёт.csv", "назад.csv"},
+    {"Cjk", "計画.csv", "報告.csv", "元に戻す.csv"},
+};
+
+class PlanCliAnsiTest : public PlanCliTest, public ::testing::WithParamInterface<TAnsiCase> {};
+
 // A name with letters outside the ANSI code page names its own file: the plan read is the one
 // named, and the report and the undo plan go where they are named; the files that a Western
 // code page would take those names for keep what they held.
-TEST_F(PlanCliTest, NamesOutsideTheAnsiCodePageNameTheirOwnFiles) {
-    const struct {
-        const char* Name;
-        std::string Plan;
-        std::string Report;
-        std::string Undo;
-    } cases[] = {
-        {"Czech", "přesun.csv", "ř_zpráva.csv", "ő_zpět.csv"},
-        {"Cyrillic", "план.csv", "отчёт.csv", "назад.csv"},
-        {"Cjk", "計画.csv", "報告.csv", "元に戻す.csv"},
-    };
+TEST_P(PlanCliAnsiTest, NamesOutsideTheAnsiCodePageNameTheirOwnFiles) {
+    const TAnsiCase& testCase = GetParam();
     const std::map<std::string, std::string> lookAlikes{{"presun.csv", "10.1.2.9 10.1.3.9\n"},
                                                         {"r_zpráva.csv", "mine\n"},
                                                         {"o_zpet.csv", "mine\n"}};
     const auto at = [&](const std::string& name) {
         return FilePath(test::Utf8Of(Folder) + "/" + name);
     };
-    for (const auto& testCase : cases) {
-        std::filesystem::remove_all(Folder);
-        std::filesystem::create_directories(Folder);
-        for (const auto& [name, text] : lookAlikes) {
-            std::ofstream(at(name), std::ios::binary) << text;
-        }
-        std::ofstream(at(testCase.Plan), std::ios::binary) << "10.1.2.3 10.1.3.3\n";
-        const std::string folder = test::Utf8Of(Folder) + "/";
-        EXPECT_EQ(Run({"--yes", "--plan", folder + testCase.Plan, "--report",
-                       folder + testCase.Report, "--undo", folder + testCase.Undo}),
-                  0)
-            << testCase.Name << ": " << Err.str();
-        EXPECT_NE(Out.str().find("10.1.3.3"), std::string::npos) << testCase.Name;
-        std::map<std::string, std::string> after;
-        for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
-            const std::string text = ReadFile(entry.path());
-            after[test::Utf8Of(entry.path().filename())] = text.substr(0, text.find('\n') + 1);
-        }
-        std::map<std::string, std::string> expected = lookAlikes;
-        expected[testCase.Plan] = "10.1.2.3 10.1.3.3\n";
-        expected[testCase.Report] = "line,device,new,result,message,attempts,ms,sent\n";
-        expected[testCase.Undo] =
-            "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n";
-        EXPECT_EQ(after, expected) << testCase.Name;
+    for (const auto& [name, text] : lookAlikes) {
+        std::ofstream(at(name), std::ios::binary) << text;
     }
-    EXPECT_EQ(Sockets.Sends, 3);
+    std::ofstream(at(testCase.Plan), std::ios::binary) << "10.1.2.3 10.1.3.3\n";
+    const std::string folder = test::Utf8Of(Folder) + "/";
+    EXPECT_EQ(Run({"--yes", "--plan", folder + testCase.Plan, "--report", folder + testCase.Report,
+                   "--undo", folder + testCase.Undo}),
+              0)
+        << Err.str();
+    EXPECT_NE(Out.str().find("10.1.3.3"), std::string::npos);
+    std::map<std::string, std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+        const std::string text = ReadFile(entry.path());
+        after[test::Utf8Of(entry.path().filename())] = text.substr(0, text.find('\n') + 1);
+    }
+    std::map<std::string, std::string> expected = lookAlikes;
+    expected[testCase.Plan] = "10.1.2.3 10.1.3.3\n";
+    expected[testCase.Report] = "line,device,new,result,message,attempts,ms,sent\n";
+    expected[testCase.Undo] =
+        "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n";
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(Sockets.Sends, 1);
 }
 
+INSTANTIATE_TEST_SUITE_P(Scripts, PlanCliAnsiTest, ::testing::ValuesIn(AnsiCases),
+                         test::TRowName{});
+
 #ifdef _WIN32
+struct THeldPlaceCase {
+    const char* Name;
+    const char* Option;
+    bool Held;
+    std::string Starts;
+};
+
+const THeldPlaceCase HeldPlaceCases[] = {
+    {"ReportHeld", "--report", true, "Zprávu nelze nahradit, soubor drží otevřený jiný program"},
+    {"UndoHeld", "--undo", true, "Plán zpět nelze nahradit, soubor drží otevřený jiný program"},
+    {"ReportReadOnly", "--report", false, "Zprávu nelze nahradit, soubor je jen pro čtení: "},
+    {"UndoReadOnly", "--undo", false, "Plán zpět nelze nahradit, soubor je jen pro čtení: "},
+};
+
+class PlanCliHeldPlaceTest : public PlanCliTest,
+                             public ::testing::WithParamInterface<THeldPlaceCase> {};
+
 // Windows replaces no file that another program holds open without letting it be deleted (a
 // spreadsheet showing the last report), and none that is read-only: either is refused before the
 // question, and once let go the same place takes the output.
-TEST_F(PlanCliTest, PlaceHeldOrReadOnlyIsRefusedBeforeTheQuestion) {
+TEST_P(PlanCliHeldPlaceTest, PlaceHeldOrReadOnlyIsRefusedBeforeTheQuestion) {
+    const THeldPlaceCase& testCase = GetParam();
     const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n");
-    const auto shown = [](const std::string& text) {
-        return text.size() > 40 ? text.substr(0, 40) + "…" : text;
-    };
-    const struct {
-        const char* Name;
-        const char* Option;
-        bool Held;
-        std::string Starts;
-    } cases[] = {
-        {"ReportHeld", "--report", true,
-         "Zprávu nelze nahradit, soubor drží otevřený jiný program"},
-        {"UndoHeld", "--undo", true, "Plán zpět nelze nahradit, soubor drží otevřený jiný program"},
-        {"ReportReadOnly", "--report", false, "Zprávu nelze nahradit, soubor je jen pro čtení: "},
-        {"UndoReadOnly", "--undo", false, "Plán zpět nelze nahradit, soubor je jen pro čtení: "},
-    };
     const std::string place = (Folder / "previous.csv").string();
     const std::wstring wide = (Folder / "previous.csv").wstring();
-    for (const auto& testCase : cases) {
-        std::ofstream(place, std::ios::binary) << "previous\n";
-        HANDLE holder = INVALID_HANDLE_VALUE;
-        if (testCase.Held) {
-            holder = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-            ASSERT_NE(holder, INVALID_HANDLE_VALUE) << testCase.Name;
-        } else {
-            ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
-        }
-        EXPECT_EQ(Run({"--yes", "--plan", plan, testCase.Option, place}), 2) << testCase.Name;
-        const std::string err = Err.str();
-        EXPECT_EQ(err.rfind(testCase.Starts, 0), 0U) << testCase.Name << ": " << err;
-        EXPECT_TRUE(err.ends_with(": " + shown(place) + "\nNic nebylo odesláno.\n"))
-            << testCase.Name << ": " << err;
-        EXPECT_EQ(Sockets.Sends, 0) << testCase.Name;
-        if (testCase.Held) {
-            ::CloseHandle(holder);
-        } else {
-            ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL));
-        }
-        EXPECT_EQ(ReadFile(place), "previous\n") << testCase.Name;
-        EXPECT_EQ(Run({"--yes", "--plan", plan, testCase.Option, place}), 0)
-            << testCase.Name << ": " << Err.str();
-        EXPECT_NE(ReadFile(place), "previous\n") << testCase.Name;
-        Sockets.Sends = 0;
+    std::ofstream(place, std::ios::binary) << "previous\n";
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    if (testCase.Held) {
+        holder = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    } else {
+        ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
     }
+    EXPECT_EQ(Run({"--yes", "--plan", plan, testCase.Option, place}), 2);
+    const std::string err = Err.str();
+    EXPECT_EQ(err.rfind(testCase.Starts, 0), 0U) << err;
+    EXPECT_TRUE(err.ends_with(": " + ShownPath(place) + "\nNic nebylo odesláno.\n")) << err;
+    EXPECT_EQ(Sockets.Sends, 0);
+    if (testCase.Held) {
+        ::CloseHandle(holder);
+    } else {
+        ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL));
+    }
+    EXPECT_EQ(ReadFile(place), "previous\n");
+    EXPECT_EQ(Run({"--yes", "--plan", plan, testCase.Option, place}), 0) << Err.str();
+    EXPECT_NE(ReadFile(place), "previous\n");
     ExpectNothingHeld();
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, PlanCliHeldPlaceTest, ::testing::ValuesIn(HeldPlaceCases),
+                         test::TRowName{});
 #endif
 
 #ifndef _WIN32
+struct TPipeCase {
+    const char* Name;
+    const char* Option;
+    std::string Err;
+    const char* Starts;
+};
+
+const TPipeCase PipeCases[] = {
+    {"Report", "--report", "Zpráva by šla do roury, kterou nikdo nečte: ", "line,device,"},
+    {"Undo", "--undo", "Plán zpět by šel do roury, kterou nikdo nečte: ", "# Plán zpět"},
+};
+
+class PlanCliPipeTest : public PlanCliTest, public ::testing::WithParamInterface<TPipeCase> {};
+
 // A named pipe that no one reads is refused before the question, where opening it would wait for
 // ever; one with a reader gets the whole report, or the undo plan.
-TEST_F(PlanCliTest, PipeThatNoOneReadsIsRefusedBeforeTheQuestion) {
+TEST_P(PlanCliPipeTest, PipeThatNoOneReadsIsRefusedBeforeTheQuestion) {
+    const TPipeCase& testCase = GetParam();
     const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n");
     const std::string pipe = (Folder / "pipe").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const auto shown = [](const std::string& text) {
-        return text.size() > 40 ? text.substr(0, 40) + "…" : text;
-    };
-    const struct {
-        const char* Name;
-        const char* Option;
-        std::string Err;
-        const char* Starts;
-    } cases[] = {
-        {"Report", "--report", "Zpráva by šla do roury, kterou nikdo nečte: ", "line,device,"},
-        {"Undo", "--undo", "Plán zpět by šel do roury, kterou nikdo nečte: ", "# Plán zpět"},
-    };
-    for (const auto& testCase : cases) {
-        EXPECT_EQ(Run({"--plan", plan, testCase.Option, pipe}, "ano\n"), 2) << testCase.Name;
-        EXPECT_EQ(Err.str(), testCase.Err + shown(pipe) + "\nNic nebylo odesláno.\n")
-            << testCase.Name;
-        EXPECT_EQ(Sockets.Sends, 0) << testCase.Name;
+    EXPECT_EQ(Run({"--plan", plan, testCase.Option, pipe}, "ano\n"), 2);
+    EXPECT_EQ(Err.str(), testCase.Err + ShownPath(pipe) + "\nNic nebylo odesláno.\n");
+    EXPECT_EQ(Sockets.Sends, 0);
 
-        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-        ASSERT_GE(reader, 0);
-        EXPECT_EQ(Run({"--yes", "--plan", plan, testCase.Option, pipe}), 0)
-            << testCase.Name << ": " << Err.str();
-        std::string got(4096, '\0');
-        const ssize_t size = ::read(reader, got.data(), got.size());
-        ::close(reader);
-        got.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
-        EXPECT_EQ(got.rfind(testCase.Starts, 0), 0U) << testCase.Name << ": " << got;
-        Sockets.Sends = 0;
-    }
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(Run({"--yes", "--plan", plan, testCase.Option, pipe}), 0) << Err.str();
+    std::string got(4096, '\0');
+    const ssize_t size = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    got.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+    EXPECT_EQ(got.rfind(testCase.Starts, 0), 0U) << got;
     ExpectNothingHeld();
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, PlanCliPipeTest, ::testing::ValuesIn(PipeCases),
+                         test::TRowName{});
 #endif
 
 // What the report and the undo plan hold as each request goes out: nothing of the previous run
@@ -867,41 +971,58 @@ TEST_F(PlanCliTest, JsonEscapesEveryControlCharacter) {
     }
 }
 
-// A result that cannot be written is a failure of its own in both forms, told on standard
-// error, whether the stream refuses each write or only fails to hand the text on.
-TEST_F(PlanCliTest, OutputThatCannotBeWrittenExitsFive) {
-    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n");
-    const struct {
-        const char* Name;
-        std::vector<std::string> Args;
-    } cases[] = {
+struct TOutputCase {
+    const char* Name;
+    std::vector<std::string> Args;
+};
+
+std::vector<TOutputCase> OutputCases(const std::string& plan) {
+    return {
         {"Single", {"--yes", "10.1.2.3", "10.1.3.3"}},
         {"PlanTable", {"--yes", "--plan", plan}},
         {"PlanJson", {"--yes", "--json", "--plan", plan}},
         {"PlanCsv", {"--yes", "--report", "-", "--plan", plan}},
         {"Help", {"--help"}},
     };
-    for (const auto& testCase : cases) {
-        for (const bool failsEachWrite : {true, false}) {
-            TFailingBuffer buffer(failsEachWrite);
-            std::ostream out(&buffer);
-            Err.str("");
-            TConsole console{In, out, Err, false, false};
-            EXPECT_EQ(RunSetIpCli(testCase.Args, console, Sockets), 5) << testCase.Name;
-            EXPECT_EQ(Err.str(), "Výsledek nelze zapsat na standardní výstup.\n")
-                << testCase.Name << failsEachWrite;
-        }
-    }
+}
+
+// A row by its name, and whether the stream refuses each write or only fails to hand the text
+// on.
+class PlanCliOutputTest : public PlanCliTest,
+                          public ::testing::WithParamInterface<std::tuple<std::string, bool>> {};
+
+// A result that cannot be written is a failure of its own in both forms, told on standard
+// error, whether the stream refuses each write or only fails to hand the text on.
+TEST_P(PlanCliOutputTest, OutputThatCannotBeWrittenExitsFive) {
+    const auto& [name, failsEachWrite] = GetParam();
+    const TOutputCase testCase =
+        test::RowNamed(OutputCases(WritePlan("10.1.2.3 10.1.3.3\n")), name);
+    TFailingBuffer buffer(failsEachWrite);
+    std::ostream out(&buffer);
+    TConsole console{In, out, Err, false, false};
+    EXPECT_EQ(RunSetIpCli(testCase.Args, console, Sockets), 5);
+    EXPECT_EQ(Err.str(), "Výsledek nelze zapsat na standardní výstup.\n");
     ExpectNothingHeld();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, PlanCliOutputTest,
+                         ::testing::Combine(::testing::ValuesIn(test::RowNames(OutputCases(""))),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) +
+                                    (std::get<1>(info.param) ? "EachWriteFails" : "HandingOnFails");
+                         });
+
 #ifndef _WIN32
-    // A report that cannot be kept is no record: nothing is sent.
-    Sockets.Sends = 0;
+// A report that cannot be kept is no record: nothing is sent.
+TEST_F(PlanCliTest, ReportThatCannotBeKeptSendsNothing) {
+    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n");
     EXPECT_EQ(Run({"--yes", "--plan", plan, "--report", "/dev/full"}), 5);
     EXPECT_EQ(Err.str(), "Zprávu nelze zapsat: /dev/full\nNic nebylo odesláno.\n");
     EXPECT_EQ(Out.str(), "");
     EXPECT_EQ(Sockets.Sends, 0);
-#endif
 }
+#endif
 
 }  // namespace
 }  // namespace krt40

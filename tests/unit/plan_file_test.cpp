@@ -13,6 +13,7 @@
 #include "plan/plan_names.h"
 #include "tests/support/fake_lookup_clock.h"
 #include "tests/support/fake_sockets.h"
+#include "tests/support/row_name.h"
 #include "tests/support/setip_cli_fixture.h"
 
 namespace krt40 {
@@ -593,31 +594,33 @@ std::string ProgressShown(const TLookupProgress& progress) {
            std::to_string(progress.Seconds) + 's' + (progress.SecondPassed ? "+" : "");
 }
 
-TEST(ResolveNames, SideBySideWithProgressForEachName) {
+// Names looked up by the given number of jobs side by side.
+class ResolveNamesJobsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ResolveNamesJobsTest, SideBySideWithProgressForEachName) {
+    const int jobs = GetParam();
     std::vector<std::string> log;
     TFakeSockets sockets(log);
     sockets.Hosts = {{"a", Address(10, 0, 0, 1)}, {"c", Address(10, 0, 0, 3)}};
     ASSERT_EQ(sockets.Startup(), 0);
     const std::vector<std::string> names{"a", "b", "c", "d", "e"};
     test::TFakeLookupClock clock;
-    for (const int jobs : {1, 3, 16}) {
-        sockets.LookedUp.clear();
-        std::vector<std::string> progress;
-        const TNamesFound found = ResolveNames(
-            names, jobs, [&sockets](const std::string& name) { return sockets.LookupHost(name); },
-            clock, [&](const TLookupProgress& told) { progress.push_back(ProgressShown(told)); });
-        EXPECT_EQ(found.Addresses, (std::map<std::string, TIPv4Address>{
-                                       {"a", Address(10, 0, 0, 1)}, {"c", Address(10, 0, 0, 3)}}))
-            << jobs;
-        EXPECT_TRUE(found.Unanswered.empty()) << jobs;
-        EXPECT_EQ(progress, (std::vector<std::string>{"0/5 0s", "1/5 0s", "2/5 0s", "3/5 0s",
-                                                      "4/5 0s", "5/5 0s"}))
-            << jobs;
-        std::sort(sockets.LookedUp.begin(), sockets.LookedUp.end());
-        EXPECT_EQ(sockets.LookedUp, names) << "each name looked up once, with " << jobs;
-    }
+    std::vector<std::string> progress;
+    const TNamesFound found = ResolveNames(
+        names, jobs, [&sockets](const std::string& name) { return sockets.LookupHost(name); },
+        clock, [&](const TLookupProgress& told) { progress.push_back(ProgressShown(told)); });
+    EXPECT_EQ(found.Addresses, (std::map<std::string, TIPv4Address>{{"a", Address(10, 0, 0, 1)},
+                                                                    {"c", Address(10, 0, 0, 3)}}));
+    EXPECT_TRUE(found.Unanswered.empty());
+    EXPECT_EQ(progress, (std::vector<std::string>{"0/5 0s", "1/5 0s", "2/5 0s", "3/5 0s", "4/5 0s",
+                                                  "5/5 0s"}));
+    std::sort(sockets.LookedUp.begin(), sockets.LookedUp.end());
+    EXPECT_EQ(sockets.LookedUp, names) << "each name looked up once, with " << jobs;
     sockets.Cleanup();
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, ResolveNamesJobsTest, ::testing::Values(1, 3, 16),
+                         [](const auto& info) { return "Jobs" + std::to_string(info.param); });
 
 // Lookups a test holds, as a resolver that never answers would, until it lets them end; any
 // lookup still holding it keeps it.
@@ -760,56 +763,59 @@ TEST(ResolveNames, LimitEndsTheWaitForNamesWithoutAnswer) {
 // The reading half of the plan command: what is refused before anything is sent, and how.
 class PlanReadingCliTest : public test::TSetIpCliFixture {};
 
-TEST_F(PlanReadingCliTest, RefusedBeforeAnythingIsSent) {
-    const std::string tooLarge(MaxPlanBytes + 1, '#');
-    const struct {
-        const char* Name;
-        std::string Plan;
-        std::optional<std::vector<TLocalNetwork>> Networks;
-        int Exit;
-        std::string Err;
-    } cases[] = {
-        {"TooLarge", tooLarge, std::vector<TLocalNetwork>{}, 2,
-         "Plán je větší než 4 MiB; dál se nečte. Plán nebyl proveden, nic nebylo odesláno.\n"},
-        {"SubnetBroadcastOfThisMachine", "10.1.2.3 10.1.3.3\n10.98.0.255 10.1.3.4\n",
-         std::vector<TLocalNetwork>{{Address(10, 98, 0, 17), 24}}, 2,
-         "Řádek 2: ZAŘÍZENÍ 10.98.0.255 je broadcast podsítě 10.98.0.0/24 tohoto počítače a "
-         "oslovilo by všechna zařízení v ní.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
-        {"NewAddressIsAGroup", "127.0.0.2,224.0.0.1\n",
-         std::vector<TLocalNetwork>{{Address(127, 0, 0, 1), 8}}, 2,
-         "Řádek 1: NOVÁ 224.0.0.1 je adresa skupiny (multicast); zařízení by na ní nebylo k "
-         "zastižení.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
-        {"NewAddressIsTheLimitedBroadcast", "127.0.0.2,255.255.255.255\n",
-         std::vector<TLocalNetwork>{{Address(127, 0, 0, 1), 8}}, 2,
-         "Řádek 1: NOVÁ 255.255.255.255 je broadcast všech zařízení v síti; zařízení by na ní "
-         "nebylo k zastižení.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
-        {"NewAddressIsTheSubnetsBroadcast", "127.0.0.2,127.255.255.255\n",
-         std::vector<TLocalNetwork>{{Address(127, 0, 0, 1), 8}}, 2,
-         "Řádek 1: NOVÁ 127.255.255.255 je broadcast podsítě 127.0.0.0/8 tohoto počítače; "
-         "zařízení by na ní nebylo k zastižení.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
-        {"DeviceThatMayBeARemoteBroadcast", "10.81.0.255;10.81.0.200\n",
-         std::vector<TLocalNetwork>{{Address(10, 98, 0, 17), 24}}, 2,
-         "Řádek 1: ZAŘÍZENÍ 10.81.0.255" + RemoteDevice255 +
-             "\nPlán nebyl proveden, nic nebylo odesláno.\n"},
-        {"NewAddressOfThisMachine", "10.1.2.3 10.98.0.17\n",
-         std::vector<TLocalNetwork>{{Address(10, 98, 0, 17), 24}}, 2,
-         "Řádek 1: NOVÁ 10.98.0.17 je IP adresa tohoto počítače; zařízení by na ní nebylo k "
-         "zastižení, odpovídal by tento počítač.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
-        {"SubnetsUnknown", "10.1.2.3 10.1.3.3\n", std::nullopt, 4,
-         "Podsítě tohoto počítače nelze zjistit, plán nelze zkontrolovat. Nic nebylo "
-         "odesláno.\n"},
-        {"Utf16", Utf16("10.1.2.3;10.1.3.3\r\n", false), std::vector<TLocalNetwork>{}, 2,
-         Utf16Fault + "\nPlán nebyl proveden, nic nebylo odesláno.\n"},
-    };
-    for (const auto& testCase : cases) {
-        Sockets.Networks = testCase.Networks;
-        // The check comes after the reading: a refused plan is not probed either.
-        for (const char* check : {"--yes", "--check"}) {
-            EXPECT_EQ(Run({"--yes", check, "--plan", "-"}, testCase.Plan), testCase.Exit)
-                << testCase.Name << ' ' << check;
-            EXPECT_EQ(Err.str(), testCase.Err) << testCase.Name << ' ' << check;
-            EXPECT_EQ(Out.str(), "") << testCase.Name << ' ' << check;
-        }
+struct TRefusedPlanCase {
+    const char* Name;
+    std::string Plan;
+    std::optional<std::vector<TLocalNetwork>> Networks;
+    int Exit;
+    std::string Err;
+};
+
+const TRefusedPlanCase RefusedPlanCases[] = {
+    {"TooLarge", std::string(MaxPlanBytes + 1, '#'), std::vector<TLocalNetwork>{}, 2,
+     "Plán je větší než 4 MiB; dál se nečte. Plán nebyl proveden, nic nebylo odesláno.\n"},
+    {"SubnetBroadcastOfThisMachine", "10.1.2.3 10.1.3.3\n10.98.0.255 10.1.3.4\n",
+     std::vector<TLocalNetwork>{{Address(10, 98, 0, 17), 24}}, 2,
+     "Řádek 2: ZAŘÍZENÍ 10.98.0.255 je broadcast podsítě 10.98.0.0/24 tohoto počítače a "
+     "oslovilo by všechna zařízení v ní.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
+    {"NewAddressIsAGroup", "127.0.0.2,224.0.0.1\n",
+     std::vector<TLocalNetwork>{{Address(127, 0, 0, 1), 8}}, 2,
+     "Řádek 1: NOVÁ 224.0.0.1 je adresa skupiny (multicast); zařízení by na ní nebylo k "
+     "zastižení.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
+    {"NewAddressIsTheLimitedBroadcast", "127.0.0.2,255.255.255.255\n",
+     std::vector<TLocalNetwork>{{Address(127, 0, 0, 1), 8}}, 2,
+     "Řádek 1: NOVÁ 255.255.255.255 je broadcast všech zařízení v síti; zařízení by na ní "
+     "nebylo k zastižení.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
+    {"NewAddressIsTheSubnetsBroadcast", "127.0.0.2,127.255.255.255\n",
+     std::vector<TLocalNetwork>{{Address(127, 0, 0, 1), 8}}, 2,
+     "Řádek 1: NOVÁ 127.255.255.255 je broadcast podsítě 127.0.0.0/8 tohoto počítače; "
+     "zařízení by na ní nebylo k zastižení.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
+    {"DeviceThatMayBeARemoteBroadcast", "10.81.0.255;10.81.0.200\n",
+     std::vector<TLocalNetwork>{{Address(10, 98, 0, 17), 24}}, 2,
+     "Řádek 1: ZAŘÍZENÍ 10.81.0.255" + RemoteDevice255 +
+         "\nPlán nebyl proveden, nic nebylo odesláno.\n"},
+    {"NewAddressOfThisMachine", "10.1.2.3 10.98.0.17\n",
+     std::vector<TLocalNetwork>{{Address(10, 98, 0, 17), 24}}, 2,
+     "Řádek 1: NOVÁ 10.98.0.17 je IP adresa tohoto počítače; zařízení by na ní nebylo k "
+     "zastižení, odpovídal by tento počítač.\nPlán nebyl proveden, nic nebylo odesláno.\n"},
+    {"SubnetsUnknown", "10.1.2.3 10.1.3.3\n", std::nullopt, 4,
+     "Podsítě tohoto počítače nelze zjistit, plán nelze zkontrolovat. Nic nebylo "
+     "odesláno.\n"},
+    {"Utf16", Utf16("10.1.2.3;10.1.3.3\r\n", false), std::vector<TLocalNetwork>{}, 2,
+     Utf16Fault + "\nPlán nebyl proveden, nic nebylo odesláno.\n"},
+};
+
+class PlanReadingRefusedTest : public PlanReadingCliTest,
+                               public ::testing::WithParamInterface<TRefusedPlanCase> {};
+
+TEST_P(PlanReadingRefusedTest, RefusedBeforeAnythingIsSent) {
+    const TRefusedPlanCase& testCase = GetParam();
+    Sockets.Networks = testCase.Networks;
+    // The check comes after the reading: a refused plan is not probed either.
+    for (const char* check : {"--yes", "--check"}) {
+        EXPECT_EQ(Run({"--yes", check, "--plan", "-"}, testCase.Plan), testCase.Exit) << check;
+        EXPECT_EQ(Err.str(), testCase.Err) << check;
+        EXPECT_EQ(Out.str(), "") << check;
     }
     EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
                             [](const std::string& call) { return call.starts_with("echo"); }),
@@ -819,6 +825,9 @@ TEST_F(PlanReadingCliTest, RefusedBeforeAnythingIsSent) {
     EXPECT_EQ(Sockets.Startups, 0);
     EXPECT_EQ(Sockets.OpenSockets, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Plans, PlanReadingRefusedTest, ::testing::ValuesIn(RefusedPlanCases),
+                         test::TRowName{});
 
 TEST_F(PlanReadingCliTest, NamesResolveWithProgressOnATerminal) {
     Sockets.Hosts = {{"tiskarna", Address(10, 1, 2, 9)}, {"vaha", Address(10, 1, 2, 10)}};

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,17 +26,13 @@
 #include "platform/process/interrupt_catch.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/plan_cli_fixture.h"
+#include "tests/support/row_name.h"
 
 namespace krt40 {
 namespace {
 
 class PlanRecordTest : public test::TPlanCliFixture {
 protected:
-    static std::string ShownPath(const std::filesystem::path& path) {
-        const std::string text = path.string();
-        return text.size() > 40 ? text.substr(0, 40) + "…" : text;
-    }
-
     const std::string Header = "line,device,new,result,message,attempts,ms,sent\n";
 
     // The row saying that a line is being sent, as this fixture's plans number them.
@@ -52,6 +49,7 @@ protected:
 };
 
 using test::ReadFile;
+using test::ShownPath;
 using test::WithoutTimes;
 
 TLineResult ResultOf(TLineOutcome outcome, std::string message = {}) {
@@ -60,6 +58,10 @@ TLineResult ResultOf(TLineOutcome outcome, std::string message = {}) {
     result.Message = std::move(message);
     return result;
 }
+
+// Each row is named by its name alone: its places are the test's own.
+class PlanRecordNamedRowTest : public PlanRecordTest,
+                               public ::testing::WithParamInterface<std::string> {};
 
 #ifndef _WIN32
 // Points one of this process's descriptors elsewhere while it lives, as a shell's redirection
@@ -87,19 +89,17 @@ private:
     int Saved;
 };
 
-// A plan read from standard input is never overwritten by its own report or undo plan, by
-// whatever name: the same file is found by what it is, not by its path. Standard input is no
-// output even when the plan comes from elsewhere.
-TEST_F(PlanRecordTest, StandardInputIsNeverAnOutput) {
-    const std::string planText = "10.1.2.3 10.1.3.3\n";
-    const std::string plan = WritePlan(planText);
-    const std::string other = (Folder / "other.csv").string();
-    std::ofstream(other, std::ios::binary) << planText;
-    const struct {
-        const char* Name;
-        std::vector<std::string> Args;
-        std::string Err;
-    } cases[] = {
+struct TStandardInputCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Err;
+};
+
+// Where a plan from standard input or from another file would send its outputs, for the plan
+// on standard input and the other file.
+std::vector<TStandardInputCase> StandardInputCases(const std::string& plan,
+                                                   const std::string& other) {
+    return {
         {"ReportIsThePlansFile",
          {"--plan", "-", "--report", plan},
          "Zpráva by přepsala plán: " + ShownPath(plan)},
@@ -122,34 +122,47 @@ TEST_F(PlanRecordTest, StandardInputIsNeverAnOutput) {
          {"--plan", other, "--undo", plan},
          "Plán zpět nemůže jít na standardní vstup: " + ShownPath(plan)},
     };
-    for (const auto& testCase : cases) {
-        std::vector<std::string> args{"--yes"};
-        args.insert(args.end(), testCase.Args.begin(), testCase.Args.end());
-        int exit = 0;
-        {
-            const TRedirected input(0, plan, O_RDONLY);
-            exit = Run(args, planText);
-        }
-        EXPECT_EQ(exit, 2) << testCase.Name;
-        EXPECT_EQ(Err.str(), testCase.Err + "\nNic nebylo odesláno.\n") << testCase.Name;
-        EXPECT_EQ(ReadFile(plan), planText) << testCase.Name;
+}
+
+class StandardInputTest : public PlanRecordNamedRowTest {};
+
+// A plan read from standard input is never overwritten by its own report or undo plan, by
+// whatever name: the same file is found by what it is, not by its path. Standard input is no
+// output even when the plan comes from elsewhere.
+TEST_P(StandardInputTest, StandardInputIsNeverAnOutput) {
+    const std::string planText = "10.1.2.3 10.1.3.3\n";
+    const std::string plan = WritePlan(planText);
+    const std::string other = (Folder / "other.csv").string();
+    std::ofstream(other, std::ios::binary) << planText;
+    const TStandardInputCase testCase = test::RowNamed(StandardInputCases(plan, other), GetParam());
+    std::vector<std::string> args{"--yes"};
+    args.insert(args.end(), testCase.Args.begin(), testCase.Args.end());
+    int exit = 0;
+    {
+        const TRedirected input(0, plan, O_RDONLY);
+        exit = Run(args, planText);
     }
+    EXPECT_EQ(exit, 2);
+    EXPECT_EQ(Err.str(), testCase.Err + "\nNic nebylo odesláno.\n");
+    EXPECT_EQ(ReadFile(plan), planText);
     EXPECT_EQ(Sockets.Sends, 0);
     ExpectNothingHeld();
 }
 
-// Standard output and error, by any of their names or by the path of the file the shell
-// appends them to, get the report or the undo plan after what they hold, in order: the file is
-// never replaced.
-TEST_F(PlanRecordTest, StandardOutputAndErrorAreWrittenAfterWhatTheyHold) {
-    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n");
-    const std::filesystem::path log = Folder / "log";
-    const struct {
-        const char* Name;
-        int Descriptor;
-        const char* Option;
-        std::string Path;
-    } cases[] = {
+INSTANTIATE_TEST_SUITE_P(Places, StandardInputTest,
+                         ::testing::ValuesIn(test::RowNames(StandardInputCases("", ""))),
+                         test::TNameParam{});
+
+struct TStandardOutputCase {
+    const char* Name;
+    int Descriptor;
+    const char* Option;
+    std::string Path;
+};
+
+// The names of standard output and error, and the file they go to.
+std::vector<TStandardOutputCase> StandardOutputCases(const std::filesystem::path& log) {
+    return {
         {"DevStderr", 2, "--report", "/dev/stderr"},
         {"DevFdTwo", 2, "--report", "/dev/fd/2"},
         {"ProcSelfFdTwo", 2, "--report", "/proc/self/fd/2"},
@@ -157,31 +170,42 @@ TEST_F(PlanRecordTest, StandardOutputAndErrorAreWrittenAfterWhatTheyHold) {
         {"UndoOnDevStdout", 1, "--undo", "/dev/stdout"},
         {"UndoOnTheFileOutputGoesTo", 1, "--undo", log.string()},
     };
-    for (const auto& testCase : cases) {
-        std::ofstream(log, std::ios::binary | std::ios::trunc) << "earlier\n";
-        int exit = 0;
-        {
-            const TRedirected output(testCase.Descriptor, log, O_WRONLY | O_APPEND);
-            exit = Run({"--yes", "--plan", plan, testCase.Option, testCase.Path});
-        }
-        EXPECT_EQ(exit, 0) << testCase.Name << ": " << Err.str();
-        const std::string written = WithoutTimes(ReadFile(log));
-        if (std::string(testCase.Option) == "--report") {
-            EXPECT_EQ(written, "earlier\n" + Header + SendingRow(1, "10.1.2.3") +
-                                   AcknowledgedRow(1, "10.1.2.3"))
-                << testCase.Name;
-        } else {
-            EXPECT_EQ(written,
-                      "earlier\n" + BuildUndoPlan({{1, "10.1.2.3", "10.1.3.3",
-                                                    TIPv4Address::FromBytes({10, 1, 2, 3}),
-                                                    TIPv4Address::FromBytes({10, 1, 3, 3})}},
-                                                  {ResultOf(TLineOutcome::Acknowledged)}, ',', {}))
-                << testCase.Name;
-        }
-        EXPECT_EQ(FilesBesideThePlan(), std::vector<std::string>{"log"}) << testCase.Name;
+}
+
+class StandardOutputTest : public PlanRecordNamedRowTest {};
+
+// Standard output and error, by any of their names or by the path of the file the shell
+// appends them to, get the report or the undo plan after what they hold, in order: the file is
+// never replaced.
+TEST_P(StandardOutputTest, StandardOutputAndErrorAreWrittenAfterWhatTheyHold) {
+    const std::string plan = WritePlan("10.1.2.3 10.1.3.3\n");
+    const std::filesystem::path log = Folder / "log";
+    const TStandardOutputCase testCase = test::RowNamed(StandardOutputCases(log), GetParam());
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << "earlier\n";
+    int exit = 0;
+    {
+        const TRedirected output(testCase.Descriptor, log, O_WRONLY | O_APPEND);
+        exit = Run({"--yes", "--plan", plan, testCase.Option, testCase.Path});
     }
+    EXPECT_EQ(exit, 0) << Err.str();
+    const std::string written = WithoutTimes(ReadFile(log));
+    if (std::string(testCase.Option) == "--report") {
+        EXPECT_EQ(written, "earlier\n" + Header + SendingRow(1, "10.1.2.3") +
+                               AcknowledgedRow(1, "10.1.2.3"));
+    } else {
+        EXPECT_EQ(written,
+                  "earlier\n" + BuildUndoPlan({{1, "10.1.2.3", "10.1.3.3",
+                                                TIPv4Address::FromBytes({10, 1, 2, 3}),
+                                                TIPv4Address::FromBytes({10, 1, 3, 3})}},
+                                              {ResultOf(TLineOutcome::Acknowledged)}, ',', {}));
+    }
+    EXPECT_EQ(FilesBesideThePlan(), std::vector<std::string>{"log"});
     ExpectNothingHeld();
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, StandardOutputTest,
+                         ::testing::ValuesIn(test::RowNames(StandardOutputCases(""))),
+                         test::TNameParam{});
 
 // A report whose reader goes away: the line whose record cannot be written is not sent, no
 // further line starts, and what the report lacks is named.
@@ -215,63 +239,74 @@ TEST_F(PlanRecordTest, LineWhoseRecordCannotBeWrittenIsNotSent) {
     ExpectNothingHeld();
 }
 
+// Who reads the stream the report goes to: no one, though the end stays open; no one any more;
+// or a reader that takes everything.
+enum class TReader { Idle, Gone, Drains };
+
+// A request to end the program that comes once the write has begun: the count is asked first
+// as it begins, then only while it waits.
+std::function<unsigned()> RequestWhileWaiting() {
+    return [asked = 0U]() mutable { return asked++ == 0 ? 0U : 1U; };
+}
+
+struct TStreamCase {
+    const char* Name;
+    TReader Reader;
+    std::function<unsigned()> Requests;
+    std::chrono::milliseconds Stall;
+    TStreamWrite Expected;
+};
+
+const TStreamCase StreamCases[] = {
+    {"RequestToEnd", TReader::Idle, RequestWhileWaiting(), std::chrono::hours(1),
+     TStreamWrite::Stopped},
+    {"Stall", TReader::Idle, nullptr, std::chrono::milliseconds(0), TStreamWrite::Stalled},
+    {"ReaderGone", TReader::Gone, nullptr, std::chrono::hours(1), TStreamWrite::Failed},
+    {"ReaderDrains", TReader::Drains, nullptr, std::chrono::hours(1), TStreamWrite::Whole},
+};
+
+class StreamPatienceTest : public ::testing::TestWithParam<TStreamCase> {};
+
 // A write to a stream that takes nothing waits only as long as allowed: until a request to end
 // the program comes while it waits, or the stall limit; a reader that went away fails it, and
 // one that reads gets all of it.
-TEST_F(PlanRecordTest, StreamThatTakesNothingIsWaitedForOnlyAsAllowed) {
+TEST_P(StreamPatienceTest, StreamThatTakesNothingIsWaitedForOnlyAsAllowed) {
+    const TStreamCase& testCase = GetParam();
     const TBrokenPipeIgnore brokenPipe;
     const std::string text(std::size_t{1} << 20, 'x');
-    // A request comes once the write has begun: the count is asked first as it begins, then
-    // only while it waits.
-    const auto requestWhileWaiting = [] {
-        return [asked = 0U]() mutable { return asked++ == 0 ? 0U : 1U; };
-    };
-    enum class TReader { Idle, Gone, Drains };
-    const struct {
-        const char* Name;
-        TReader Reader;
-        std::function<unsigned()> Requests;
-        std::chrono::milliseconds Stall;
-        TStreamWrite Expected;
-    } cases[] = {
-        {"RequestToEnd", TReader::Idle, requestWhileWaiting(), std::chrono::hours(1),
-         TStreamWrite::Stopped},
-        {"Stall", TReader::Idle, nullptr, std::chrono::milliseconds(0), TStreamWrite::Stalled},
-        {"ReaderGone", TReader::Gone, nullptr, std::chrono::hours(1), TStreamWrite::Failed},
-        {"ReaderDrains", TReader::Drains, nullptr, std::chrono::hours(1), TStreamWrite::Whole},
-    };
-    for (const auto& testCase : cases) {
-        int ends[2];
-        ASSERT_EQ(::pipe(ends), 0);
-        std::optional<TStreamOut> out = TStreamOut::OfDescriptor(ends[1]);
-        ::close(ends[1]);
-        ASSERT_TRUE(out) << testCase.Name;
-        std::size_t drained = 0;
-        std::jthread drainer;
-        if (testCase.Reader == TReader::Gone) {
-            ::close(std::exchange(ends[0], -1));
-        } else if (testCase.Reader == TReader::Drains) {
-            drainer = std::jthread([&drained, reader = ends[0]] {
-                std::vector<char> buffer(65536);
-                for (ssize_t got; (got = ::read(reader, buffer.data(), buffer.size())) > 0;) {
-                    drained += static_cast<std::size_t>(got);
-                }
-            });
-        }
-        TStreamPatience patience;
-        patience.Requests = testCase.Requests;
-        patience.Stall = testCase.Stall;
-        EXPECT_EQ(out->Write(text, patience), testCase.Expected) << testCase.Name;
-        out.reset();
-        if (drainer.joinable()) {
-            drainer.join();
-            EXPECT_EQ(drained, text.size()) << testCase.Name;
-        }
-        if (ends[0] >= 0) {
-            ::close(ends[0]);
-        }
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::optional<TStreamOut> out = TStreamOut::OfDescriptor(ends[1]);
+    ::close(ends[1]);
+    ASSERT_TRUE(out);
+    std::size_t drained = 0;
+    std::jthread drainer;
+    if (testCase.Reader == TReader::Gone) {
+        ::close(std::exchange(ends[0], -1));
+    } else if (testCase.Reader == TReader::Drains) {
+        drainer = std::jthread([&drained, reader = ends[0]] {
+            std::vector<char> buffer(65536);
+            for (ssize_t got; (got = ::read(reader, buffer.data(), buffer.size())) > 0;) {
+                drained += static_cast<std::size_t>(got);
+            }
+        });
+    }
+    TStreamPatience patience;
+    patience.Requests = testCase.Requests;
+    patience.Stall = testCase.Stall;
+    EXPECT_EQ(out->Write(text, patience), testCase.Expected);
+    out.reset();
+    if (drainer.joinable()) {
+        drainer.join();
+        EXPECT_EQ(drained, text.size());
+    }
+    if (ends[0] >= 0) {
+        ::close(ends[0]);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Readers, StreamPatienceTest, ::testing::ValuesIn(StreamCases),
+                         test::TRowName{});
 
 // A terminal named as the report gets every row terminal-safe, so that a device name cannot
 // steer it.
@@ -407,8 +442,7 @@ TEST(ReportReadTest, LastRowOfEachLineStands) {
 }
 
 // --undo-from on the report of a whole run gives the undo plan --undo gave; on a report cut
-// short, the lines still being sent get their ways back as comments; the undo plan never takes
-// the report's place.
+// short, the lines still being sent get their ways back as comments.
 TEST_F(PlanRecordTest, UndoFromReport) {
     const std::string plan = WritePlan("10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n");
     const std::string undo = (Folder / "undo.csv").string();
@@ -436,30 +470,55 @@ TEST_F(PlanRecordTest, UndoFromReport) {
     EXPECT_EQ(Err.str(),
               "Plán zpět je zapsán: vrací se 1 z 2 řádků zprávy; u řádků, které se odesílaly bez "
               "výsledku (1), je cesta zpět poznámkou.\n");
+}
 
-    const std::string report = ReadReport();
-    const std::string missing = (Folder / "missing.csv").string();
-    const struct {
-        const char* Name;
-        std::vector<std::string> Args;
-        std::string Err;
-    } refused[] = {
+// The report of a whole run, for --undo-from to be refused on.
+class UndoFromRefusedTest : public PlanRecordNamedRowTest {
+protected:
+    void SetUp() override {
+        PlanRecordNamedRowTest::SetUp();
+        const std::string plan = WritePlan("10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n");
+        const std::string undo = (Folder / "undo.csv").string();
+        ASSERT_EQ(Run({"--yes", "--jobs", "1", "--plan", plan, "--report", Report, "--undo", undo}),
+                  0);
+    }
+};
+
+struct TUndoFromCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Err;
+};
+
+std::vector<TUndoFromCase> UndoFromRefusedCases(const std::string& report,
+                                                const std::filesystem::path& folder) {
+    const std::string fromReport = (folder / "from-report.csv").string();
+    const std::string missing = (folder / "missing.csv").string();
+    return {
         {"OntoTheReport",
-         {"--undo-from", Report, Report},
-         "Plán zpět by přepsal zprávu: " + ShownPath(Report) + "\nPlán zpět nebyl zapsán.\n"},
+         {"--undo-from", report, report},
+         "Plán zpět by přepsal zprávu: " + ShownPath(report) + "\nPlán zpět nebyl zapsán.\n"},
         {"NoReport",
          {"--undo-from", missing, fromReport},
          "Zprávu nelze přečíst: " + ShownPath(missing) + "\n"},
         {"FolderAsReport",
-         {"--undo-from", Folder.string(), fromReport},
-         "Zprávu nelze přečíst: " + ShownPath(Folder) + "\n"},
+         {"--undo-from", folder.string(), fromReport},
+         "Zprávu nelze přečíst: " + ShownPath(folder) + "\n"},
     };
-    for (const auto& testCase : refused) {
-        EXPECT_EQ(Run(testCase.Args), 2) << testCase.Name;
-        EXPECT_EQ(Err.str(), testCase.Err) << testCase.Name;
-    }
+}
+
+// The undo plan never takes the report's place, and a report that cannot be read gives none.
+TEST_P(UndoFromRefusedTest, UndoFromReportRefused) {
+    const TUndoFromCase testCase = test::RowNamed(UndoFromRefusedCases(Report, Folder), GetParam());
+    const std::string report = ReadReport();
+    EXPECT_EQ(Run(testCase.Args), 2);
+    EXPECT_EQ(Err.str(), testCase.Err);
     EXPECT_EQ(ReadReport(), report) << "the report stays as it was";
 }
+
+INSTANTIATE_TEST_SUITE_P(Reports, UndoFromRefusedTest,
+                         ::testing::ValuesIn(test::RowNames(UndoFromRefusedCases("", ""))),
+                         test::TNameParam{});
 
 }  // namespace
 }  // namespace krt40

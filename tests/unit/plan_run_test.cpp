@@ -11,6 +11,8 @@
 
 #include "tests/support/fake_sockets.h"
 #include "tests/support/forwarding_sockets.h"
+#include "tests/support/row_name.h"
+#include "tests/support/sockets_failure_test.h"
 #include "tests/support/sockets_failures.h"
 
 namespace krt40 {
@@ -198,67 +200,84 @@ TEST_F(PlanRunTest, SlowTickDelaysPollsAndLinesStartedInItShareTheNextWakeUp) {
     ExpectNothingHeld();
 }
 
+struct TSocketLimitCase {
+    const char* Name;
+    int Limit;
+    TLineOutcome Outcome;
+    int Sends;
+};
+
+const TSocketLimitCase SocketLimitCases[] = {
+    {"FewerThanJobs", 3, TLineOutcome::Acknowledged, 10},
+    {"None", 0, TLineOutcome::SocketsFailed, 0},
+};
+
+class PlanRunSocketLimitTest : public PlanRunTest,
+                               public ::testing::WithParamInterface<TSocketLimitCase> {};
+
 // Fewer sockets to be had than jobs: the lines refused wait for a socket with nothing sent,
 // none is lost, each device gets its one request; with no socket at all, each line fails as a
 // sockets failure and the plan still ends.
-TEST_F(PlanRunTest, SocketsThatRunOutLeaveLinesQueued) {
+TEST_P(PlanRunSocketLimitTest, SocketsThatRunOutLeaveLinesQueued) {
+    const TSocketLimitCase& testCase = GetParam();
     Sockets.ReplyToEachSend = Ack;
-    const struct {
-        int Limit;
-        TLineOutcome Outcome;
-        int Sends;
-    } cases[] = {{3, TLineOutcome::Acknowledged, 10}, {0, TLineOutcome::SocketsFailed, 0}};
-    for (const auto& testCase : cases) {
-        Sockets.MaxOpenSockets = testCase.Limit;
-        Sockets.Sends = 0;
-        Sockets.PeakSockets = 0;
-        const std::vector<TLineResult> results = Run(10, 10);
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            EXPECT_EQ(results[i].Outcome, testCase.Outcome) << testCase.Limit << " line " << i;
-        }
-        EXPECT_EQ(Sockets.Sends, testCase.Sends) << testCase.Limit;
-        EXPECT_LE(Sockets.PeakSockets, testCase.Limit);
-        ExpectNothingHeld();
+    Sockets.MaxOpenSockets = testCase.Limit;
+    const std::vector<TLineResult> results = Run(10, 10);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].Outcome, testCase.Outcome) << "line " << i;
     }
-    EXPECT_EQ(Events.Ended.size(), 20u) << "every line told once";
+    EXPECT_EQ(Sockets.Sends, testCase.Sends);
+    EXPECT_LE(Sockets.PeakSockets, testCase.Limit);
+    ExpectNothingHeld();
+    EXPECT_EQ(Events.Ended.size(), 10u) << "every line told once";
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, PlanRunSocketLimitTest, ::testing::ValuesIn(SocketLimitCases),
+                         test::TRowName{});
+
+using PlanRunFailureTest = test::TSocketsFailureTest<PlanRunTest>;
 
 // Every failure of the sockets layer ends its line with the exchange's message and releases all
 // the line took; the lines after it still run.
-TEST_F(PlanRunTest, EveryFailureReleasesWhatItsLineTook) {
+TEST_P(PlanRunFailureTest, EveryFailureReleasesWhatItsLineTook) {
+    const test::TSocketsFailure& failure = GetParam();
     Sockets.ReplyToEachSend = Ack;
-    for (const test::TSocketsFailure& failure : test::SocketsFailures()) {
-        failure.MakeFail(Sockets);
-        Log.clear();
-        const std::vector<TLineResult> results = Run(3, 2);
-        for (const TLineResult& result : results) {
-            EXPECT_EQ(OutcomeOfLine(result.Outcome).Word,
-                      failure.PlanResult ? failure.PlanResult : "sockets-failed")
-                << failure.Name;
-            EXPECT_EQ(result.Message, failure.Message) << failure.Name;
-            EXPECT_EQ(result.Sent, 0) << failure.Name;
-            EXPECT_EQ(result.Attempts, failure.FailsASend() ? 1 : 0) << failure.Name;
-        }
-        EXPECT_EQ(Logged("Startup").size(), 3u) << failure.Name;
-        ExpectNothingHeld();
+    failure.MakeFail(Sockets);
+    const std::vector<TLineResult> results = Run(3, 2);
+    for (const TLineResult& result : results) {
+        EXPECT_EQ(OutcomeOfLine(result.Outcome).Word,
+                  failure.PlanResult ? failure.PlanResult : "sockets-failed");
+        EXPECT_EQ(result.Message, failure.Message);
+        EXPECT_EQ(result.Sent, 0);
+        EXPECT_EQ(result.Attempts, failure.FailsASend() ? 1 : 0);
     }
+    EXPECT_EQ(Logged("Startup").size(), 3u);
+    ExpectNothingHeld();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sockets, PlanRunFailureTest, ::testing::ValuesIn(test::SocketsFailures()),
+                         test::TRowName{});
+
+// Whether the wait is refused as a whole, or only for one more socket.
+class PlanRunReadinessTest : public PlanRunTest, public ::testing::WithParamInterface<bool> {};
 
 // The readiness wait refused as a whole, or for one more socket: nothing is sent, each line is
 // a sockets failure, nothing is held.
-TEST_F(PlanRunTest, ReadinessWaitRefusedSendsNothing) {
-    for (const bool whole : {true, false}) {
-        Sockets.RefuseReadinessWait = whole;
-        Sockets.RefuseWatch = !whole;
-        const std::vector<TLineResult> results = Run(2, 2);
-        for (const TLineResult& result : results) {
-            EXPECT_EQ(result.Outcome, TLineOutcome::SocketsFailed) << whole;
-            EXPECT_EQ(result.Message, "Nelze pridelit socket.") << whole;
-        }
-        EXPECT_EQ(Sockets.Sends, 0) << whole;
-        ExpectNothingHeld();
+TEST_P(PlanRunReadinessTest, ReadinessWaitRefusedSendsNothing) {
+    const bool whole = GetParam();
+    Sockets.RefuseReadinessWait = whole;
+    Sockets.RefuseWatch = !whole;
+    const std::vector<TLineResult> results = Run(2, 2);
+    for (const TLineResult& result : results) {
+        EXPECT_EQ(result.Outcome, TLineOutcome::SocketsFailed);
+        EXPECT_EQ(result.Message, "Nelze pridelit socket.");
     }
+    EXPECT_EQ(Sockets.Sends, 0);
+    ExpectNothingHeld();
 }
+
+INSTANTIATE_TEST_SUITE_P(Refusals, PlanRunReadinessTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Whole" : "OneMoreSocket"; });
 
 // A stop once the first line has ended: the exchanges running finish, nothing starts after it,
 // the rest are not attempted, and the stop is told with the count still running.

@@ -55,6 +55,7 @@ TEST(RequestReachTest, OnlyAFailedResolutionOfADeviceNotKnownBeforeReachedNone) 
 // A resolution that does not end in time, or a stop while it runs, tells nothing.
 TEST(RequestReachTest, AResolutionStillUnderWayTellsNothing) {
     for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "timed out");
         test::TFakeNeighbours table;
         table.Looks = {{}, {{"10.1.2.9", Resolving}}};
         table.OnLink = {"10.1.2.9"};

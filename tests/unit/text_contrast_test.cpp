@@ -7,6 +7,7 @@
 #include "app/core/form_fitting.h"
 #include "app/core/resolved_form.h"
 #include "app/core/text_contrast.h"
+#include "tests/support/row_name.h"
 
 namespace krt40 {
 namespace {
@@ -54,45 +55,73 @@ TResolvedForm MainFormOn(const TDesktopColors& desktop) {
         form, FitForm(form, form.PixelsPerInch, [&form](int) { return form.TextHeight; }), desktop);
 }
 
+// A dark theme's text colour, which the desktop gives the form's labels.
+struct TDarkThemeCase {
+    const char* Name;
+    TColor Ink;
+};
+
+const TDarkThemeCase DarkThemeCases[] = {
+    {"GnomeDark", {238, 238, 236}},
+    {"BreezeDark", {252, 252, 252}},
+    {"HighContrastYellow", {255, 255, 0}},
+};
+
+class DarkThemeTest : public ::testing::TestWithParam<TDarkThemeCase> {};
+
 // Under a dark theme the desktop's text colour would vanish on the form's fixed colour; every
 // text on the form keeps at least AA contrast against its background, and the fields and the
 // button keep the theme's own colours.
-TEST(TextContrast, EveryTextOnTheFormReadsUnderADarkTheme) {
-    for (const TColor ink : {TColor{238, 238, 236}, TColor{252, 252, 252}, TColor{255, 255, 0}}) {
-        const TResolvedForm resolved = MainFormOn({.WindowText = ink, .HighContrast = {}});
-        EXPECT_EQ(resolved.Color, WindowColor);
-        for (const TResolvedControl& control : resolved.Controls) {
-            SCOPED_TRACE(control.Name);
-            if (control.Kind == TControlKind::Label || control.Kind == TControlKind::StaticText) {
-                ASSERT_TRUE(control.TextColor && control.Background);
-                EXPECT_GE(ContrastRatio(*control.TextColor, *control.Background),
-                          MinimumTextContrast);
-            } else {
-                EXPECT_EQ(control.TextColor, std::nullopt);
-            }
+TEST_P(DarkThemeTest, EveryTextOnTheFormReadsUnderADarkTheme) {
+    const TColor ink = GetParam().Ink;
+    const TResolvedForm resolved = MainFormOn({.WindowText = ink, .HighContrast = {}});
+    EXPECT_EQ(resolved.Color, WindowColor);
+    for (const TResolvedControl& control : resolved.Controls) {
+        SCOPED_TRACE(control.Name);
+        if (control.Kind == TControlKind::Label || control.Kind == TControlKind::StaticText) {
+            ASSERT_TRUE(control.TextColor && control.Background);
+            EXPECT_GE(ContrastRatio(*control.TextColor, *control.Background), MinimumTextContrast);
+        } else {
+            EXPECT_EQ(control.TextColor, std::nullopt);
         }
-        EXPECT_EQ(resolved.Control(TControlRole::ModelName).TextColor, DarkBlue);
     }
+    EXPECT_EQ(resolved.Control(TControlRole::ModelName).TextColor, DarkBlue);
 }
+
+INSTANTIATE_TEST_SUITE_P(Themes, DarkThemeTest, ::testing::ValuesIn(DarkThemeCases),
+                         test::TRowName{});
+
+struct THighContrastCase {
+    const char* Name;
+    TColorScheme Scheme;
+};
+
+const THighContrastCase HighContrastCases[] = {
+    {"WhiteOnBlack", {Black, White}},
+    {"YellowOnBlack", {Black, {255, 255, 0}}},
+    {"BlackOnWhite", {White, Black}},
+};
+
+class HighContrastTest : public ::testing::TestWithParam<THighContrastCase> {};
 
 // A high-contrast scheme replaces the form's colours throughout: the form, the labels' and the
 // static texts' backgrounds and texts, the fixed dark blue included.
-TEST(TextContrast, AHighContrastSchemeColoursTheWholeForm) {
-    const TColorScheme schemes[] = {{Black, White}, {Black, {255, 255, 0}}, {White, Black}};
-    for (const TColorScheme& scheme : schemes) {
-        const TResolvedForm resolved =
-            MainFormOn({.WindowText = scheme.WindowText, .HighContrast = scheme});
-        EXPECT_EQ(resolved.Color, scheme.Window);
-        for (const TControlRole role :
-             {TControlRole::DeviceAddressLabel, TControlRole::NewAddressLabel,
-              TControlRole::ModelName, TControlRole::Subtitle}) {
-            const TResolvedControl& control = resolved.Control(role);
-            SCOPED_TRACE(control.Name);
-            EXPECT_EQ(control.Background, scheme.Window);
-            EXPECT_EQ(control.TextColor, scheme.WindowText);
-        }
+TEST_P(HighContrastTest, AHighContrastSchemeColoursTheWholeForm) {
+    const TColorScheme& scheme = GetParam().Scheme;
+    const TResolvedForm resolved =
+        MainFormOn({.WindowText = scheme.WindowText, .HighContrast = scheme});
+    EXPECT_EQ(resolved.Color, scheme.Window);
+    for (const TControlRole role : {TControlRole::DeviceAddressLabel, TControlRole::NewAddressLabel,
+                                    TControlRole::ModelName, TControlRole::Subtitle}) {
+        const TResolvedControl& control = resolved.Control(role);
+        SCOPED_TRACE(control.Name);
+        EXPECT_EQ(control.Background, scheme.Window);
+        EXPECT_EQ(control.TextColor, scheme.WindowText);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, HighContrastTest, ::testing::ValuesIn(HighContrastCases),
+                         test::TRowName{});
 
 }  // namespace
 }  // namespace krt40
