@@ -60,7 +60,6 @@ bool TExchangeLoop::Start(std::size_t key, TDeviceLink link, TIPv4Address newAdd
         FreeSlots.push_back(slot);
         return false;
     }
-    ++Count;
     Advance(slot, ended);
     return true;
 }
@@ -143,7 +142,6 @@ void TExchangeLoop::Read(std::size_t slot) {
 void TExchangeLoop::End(std::size_t slot, std::vector<TEndedExchange>& ended) {
     std::unique_ptr<TRunning> running = std::exchange(Slots[slot], nullptr);
     FreeSlots.push_back(slot);
-    --Count;
     const TExchange& exchange = running->Exchange;
     TEndedExchange& end = ended.emplace_back();
     end.Key = running->Key;

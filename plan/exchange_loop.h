@@ -62,7 +62,7 @@ public:
     bool Start(std::size_t key, TDeviceLink link, TIPv4Address newAddress,
                std::vector<TEndedExchange>& ended);
 
-    std::size_t Running() const { return Count; }
+    std::size_t Running() const { return Slots.size() - FreeSlots.size(); }
 
     // Waits for the next exchanges due and steps each of them; adds those that ended to ended,
     // in the order they ended. Returns at once when nothing runs.
@@ -95,7 +95,6 @@ private:
     // before the next poll.
     std::vector<std::pair<std::size_t, std::chrono::milliseconds>> Waiting;
     std::vector<std::size_t> Ready;
-    std::size_t Count = 0;
     std::array<std::uint8_t, ReplyBufferSize> Buffer{};
 };
 

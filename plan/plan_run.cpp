@@ -72,7 +72,7 @@ public:
     void DatagramReceived(std::size_t key, std::span<const std::uint8_t> datagram,
                           const TSocketAddress& sender) override {
         const TPlanLine& line = Lines[key];
-        const bool own = sender.Address == line.Device || sender.Address == line.NewAddress;
+        const bool own = TOwnAddresses{line.Device, line.NewAddress}.Holds(sender.Address);
         Note(key, DatagramNote(Shown, datagram, own ? std::nullopt : std::optional(sender)));
     }
 

@@ -80,4 +80,12 @@ std::span<const TReportColumnRow> ReportColumns(TReportForm form) {
                                                                    : Columns.size() - 1);
 }
 
+std::vector<std::string> ColumnNames(TReportForm form) {
+    std::vector<std::string> names;
+    for (const TReportColumnRow& column : ReportColumns(form)) {
+        names.emplace_back(column.Name);
+    }
+    return names;
+}
+
 }  // namespace krt40

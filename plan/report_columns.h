@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plan/plan_file.h"
 #include "plan/plan_run.h"
@@ -36,6 +37,9 @@ struct TReportColumnRow {
 
 // The columns of this form of report, in order.
 std::span<const TReportColumnRow> ReportColumns(TReportForm form);
+
+// The names of this form's columns, in order: the CSV header's fields.
+std::vector<std::string> ColumnNames(TReportForm form);
 
 // A line's value in the column, nothing where it is not known.
 std::optional<std::string> ColumnValue(TReportColumn column, const TPlanLine& line,

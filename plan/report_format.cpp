@@ -160,11 +160,7 @@ void WriteResultTable(std::ostream& out, const std::vector<TPlanLine>& lines,
 }
 
 std::string CsvHeader(char separator, TReportForm columns) {
-    std::vector<std::string> names;
-    for (const TReportColumnRow& column : ReportColumns(columns)) {
-        names.emplace_back(column.Name);
-    }
-    return CsvRecord(separator, names);
+    return CsvRecord(separator, ColumnNames(columns));
 }
 
 std::string CsvRow(char separator, const TPlanLine& line, const TLineResult& result,

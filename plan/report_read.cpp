@@ -2,7 +2,6 @@
 // The report's CSV read back, row by row, into the lines and the last result of each.
 #include "plan/report_read.h"
 
-#include <algorithm>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -65,18 +64,10 @@ std::vector<TRecord> SplitRecords(std::string_view text, char separator, bool& c
     return records;
 }
 
-std::vector<std::string> HeaderFields(TReportForm form) {
-    std::vector<std::string> names;
-    for (const TReportColumnRow& column : ReportColumns(form)) {
-        names.emplace_back(column.Name);
-    }
-    return names;
-}
-
 // The plain report's column names, as the fault of another header lists them.
 std::string ColumnList() {
     std::string list;
-    for (const std::string& name : HeaderFields(TReportForm::Plain)) {
+    for (const std::string& name : ColumnNames(TReportForm::Plain)) {
         list += (list.empty() ? "" : ", ") + name;
     }
     return list;
@@ -183,10 +174,10 @@ TReportRead ReadReport(std::string_view text) {
         read.Faults.emplace_back("Zpráva je prázdná nebo nemá ani celý řádek záhlaví.");
         return read;
     }
-    const TReportForm form = records.front().Fields == HeaderFields(TReportForm::WithCheck)
+    const TReportForm form = records.front().Fields == ColumnNames(TReportForm::WithCheck)
                                  ? TReportForm::WithCheck
                                  : TReportForm::Plain;
-    if (records.front().Fields != HeaderFields(form)) {
+    if (form == TReportForm::Plain && records.front().Fields != ColumnNames(form)) {
         read.Faults.push_back("Řádek 1 zprávy: čekám záhlaví, jak ho píše krt40-setip (" +
                               ColumnList() + "): " + Shown(first));
         return read;

@@ -63,7 +63,7 @@ void TExchange::Received(std::span<const std::uint8_t> datagram, TIPv4Address se
     // Nothing after the first four bytes is looked at, nor the sender's port.
     const bool acknowledgement = datagram.size() >= 4 && datagram.size() <= ReplyBufferSize &&
                                  ReadLittleEndian32(datagram.first<4>()) == Expected;
-    if (acknowledgement && (!Only || sender == Only->Device || sender == Only->New)) {
+    if (acknowledgement && (!Only || Only->Holds(sender))) {
         Finish(TExchangeEnd::Acknowledged);
         return;
     }

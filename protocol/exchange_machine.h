@@ -52,6 +52,8 @@ struct TExchangeAction {
 struct TOwnAddresses {
     TIPv4Address Device;
     TIPv4Address New;
+
+    bool Holds(TIPv4Address address) const { return address == Device || address == New; }
 };
 
 // The exchange: SendAttempts sends, each followed by PollsPerAttempt polls, each poll after a

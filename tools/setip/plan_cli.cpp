@@ -2,11 +2,9 @@
 #include "tools/setip/plan_cli.h"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "command/set_address_command.h"
@@ -119,7 +117,7 @@ public:
         }
     }
 
-    bool StopRequested() override { return Interrupt.Requested() || RecordFailed.load(); }
+    bool StopRequested() override { return Interrupt.Requested() || RecordFailed; }
 
     void Stopping(std::size_t running) override {
         Console.Err << (Live ? "\n" : "");
@@ -138,7 +136,7 @@ public:
         if (Report == nullptr || Report->Sending(Lines[index])) {
             return true;
         }
-        RecordFailed.store(true);
+        RecordFailed = true;
         Unsent.push_back(index);
         return false;
     }
@@ -181,8 +179,7 @@ private:
     bool Live;
     const TInterruptCatch& Interrupt;
     TReportFile* Report;
-    // Asked from any thread.
-    std::atomic<bool> RecordFailed{false};
+    bool RecordFailed = false;
     std::vector<std::size_t> Unsent;
 };
 
