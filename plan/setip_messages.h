@@ -2,6 +2,7 @@
 // Czech texts of krt40-setip that the single device and the plan share.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,15 +86,15 @@ inline constexpr std::string_view MsgOutputFailed = "Výsledek nelze zapsat na s
 inline constexpr std::string_view MsgReportFailed = "Zprávu nelze zapsat: ";
 inline constexpr std::string_view MsgUndoFailed = "Plán zpět nelze zapsat: ";
 
-// Why an output that is a stream was given up, after the line that says it could not be
-// written; nothing for a write that failed outright.
-inline std::string GivenUpMessage(TStreamWrite end) {
+// Why an output that is a stream was given up, as the line after the one that says it could
+// not be written; nothing where it was not given up, or its write failed outright.
+inline std::string GivenUpLine(const std::optional<TStreamWrite>& end) {
     if (end == TStreamWrite::Stopped) {
-        return "Zápis byl přerušen (Ctrl+C, SIGTERM nebo SIGHUP).";
+        return "Zápis byl přerušen (Ctrl+C, SIGTERM nebo SIGHUP).\n";
     }
     if (end == TStreamWrite::Stalled) {
         return "Za " + std::to_string(StreamStallLimit.count()) +
-               " s se nic nezapsalo; zápis byl vzdán.";
+               " s se nic nezapsalo; zápis byl vzdán.\n";
     }
     return {};
 }

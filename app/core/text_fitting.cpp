@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 
 namespace krt40 {
@@ -38,8 +37,11 @@ void FitTextsToTheirRooms(TResolvedForm& form, const TTextWidthOf& widthOf) {
     for (TResolvedControl& control : form.Controls) {
         const bool text =
             control.Kind == TControlKind::Label || control.Kind == TControlKind::StaticText;
+        if (!text || !control.AutoSize) {
+            continue;
+        }
         const std::optional<int> neighbour = RightNeighbour(form, control);
-        if (!text || !control.AutoSize || !neighbour) {
+        if (!neighbour) {
             continue;
         }
         const int room = *neighbour - control.Bounds.Left - TextClearance;

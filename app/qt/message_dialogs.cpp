@@ -83,10 +83,6 @@ void FitIconAndText(QMessageBox& box, TDialogIcon icon) {
     grid->getItemPosition(grid->indexOf(text), &row, &column, &rows, &columns);
     grid->setColumnStretch(column, 1);
     for (int i = grid->count() - 1; i >= 0; --i) {
-        int row = 0;
-        int column = 0;
-        int rows = 0;
-        int columns = 0;
         grid->getItemPosition(i, &row, &column, &rows, &columns);
         if (column < 2 && grid->itemAt(i)->spacerItem() != nullptr) {
             delete grid->takeAt(i);

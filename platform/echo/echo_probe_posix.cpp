@@ -296,10 +296,10 @@ private:
     // address, ARP's answer and every request the kernel made since the last reading; for one
     // behind a gateway, whether the gateway has answered.
     void ReadNeighbours(TClock::time_point now) {
-        const bool wanted = std::any_of(Targets.begin(), Targets.end(), [this](const TTarget& t) {
-            return !t.Done && WaitsOnNeighbours(t);
-        });
-        if (now < NextNeighbourRead || !wanted) {
+        // The time first: the look over every target is not for each wake-up.
+        if (now < NextNeighbourRead ||
+            std::none_of(Targets.begin(), Targets.end(),
+                         [this](const TTarget& t) { return !t.Done && WaitsOnNeighbours(t); })) {
             return;
         }
         NextNeighbourRead = now + NeighbourReadInterval;

@@ -2,14 +2,11 @@
 // The readiness wait on Linux: one epoll set, each socket in it armed for one readiness at a
 // time.
 #include <sys/epoll.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <climits>
-#include <ctime>
 
 #include "platform/sockets/readiness_wait.h"
 
@@ -58,26 +55,6 @@ public:
     }
 
 private:
-    // To the nanosecond where the kernel can (Linux 5.11 on), else rounded up to the
-    // millisecond, so that the wait never ends before its time and spins; a tick late by up to
-    // a millisecond would make every exchange longer by the polls it waits.
-    int WaitFor(std::array<epoll_event, EventsPerWait>& events, std::chrono::nanoseconds left) {
-#ifdef SYS_epoll_pwait2
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-        const timespec limit{static_cast<std::time_t>(seconds.count()),
-                             static_cast<long>((left - seconds).count())};
-        const long count =
-            ::syscall(SYS_epoll_pwait2, Epoll, events.data(), EventsPerWait, &limit, nullptr, 0);
-        if (count >= 0 || errno != ENOSYS) {
-            return static_cast<int>(count);
-        }
-#endif
-        const auto rounded = std::chrono::ceil<std::chrono::milliseconds>(left);
-        return ::epoll_wait(
-            Epoll, events.data(), EventsPerWait,
-            static_cast<int>(std::min<std::chrono::milliseconds::rep>(rounded.count(), INT_MAX)));
-    }
-
     int Control(int operation, TSocketHandle socket, std::size_t key) {
         epoll_event event{};
         event.events = EPOLLIN | EPOLLONESHOT;

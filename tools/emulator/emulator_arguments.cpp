@@ -6,8 +6,6 @@
 #include <limits>
 #include <optional>
 
-#include "text/shown_text.h"
-
 namespace krt40 {
 namespace {
 
@@ -32,7 +30,8 @@ const TOptionTable<TEmulatorArguments>& EmulatorOptionTable() {
                        const std::string& text) -> std::optional<std::string> {
                         const std::optional<TIPv4Address> address = ParseDottedForm(text);
                         if (!address) {
-                            return "Adresa pro --bind musí být ve tvaru a.b.c.d: " + Shown(text);
+                            return ValueFault("Adresa pro --bind musí být ve tvaru a.b.c.d: ",
+                                              text);
                         }
                         s.Options.Listen.Address = *address;
                         return std::nullopt;

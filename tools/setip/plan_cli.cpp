@@ -290,12 +290,6 @@ TStreamPatience OutputPatience(const TInterruptCatch& interrupt, TConsole& conso
 }
 
 // Why a stream was given up, after the line that says it could not be written.
-void TellGivenUp(TConsole& console, const std::optional<TStreamWrite>& end) {
-    if (end && !GivenUpMessage(*end).empty()) {
-        console.Err << GivenUpMessage(*end) << '\n';
-    }
-}
-
 // The lines whose results the report lacks, the first of them by number.
 void TellLinesMissing(TConsole& console, const std::vector<std::size_t>& missing) {
     if (missing.empty()) {
@@ -428,7 +422,7 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     if (report &&
         !report->Begin(OutputPatience(interrupt, console, "zprávy", *options.ReportFile))) {
         console.Err << MsgReportFailed << Shown(*options.ReportFile) << '\n';
-        TellGivenUp(console, report->GivenUp());
+        console.Err << GivenUpLine(report->GivenUp());
         console.Err << MsgNothingSent << '\n';
         return ExitOutputFailed;
     }
@@ -463,12 +457,12 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
     }
     if (!reportWritten) {
         console.Err << MsgReportFailed << Shown(*options.ReportFile) << '\n';
-        TellGivenUp(console, report->GivenUp());
+        console.Err << GivenUpLine(report->GivenUp());
         TellLinesMissing(console, report->LinesMissing(plan.Lines, results));
     }
     if (!undoWritten) {
         console.Err << MsgUndoFailed << Shown(*options.UndoFile) << '\n';
-        TellGivenUp(console, undo->GivenUp());
+        console.Err << GivenUpLine(undo->GivenUp());
     }
     if (!reportWritten || !undoWritten) {
         return ExitOutputFailed;

@@ -76,10 +76,7 @@ int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, T
     patience.Requests = [&interrupt] { return interrupt.Requests(); };
     if (!undo.Write(BuildUndoPlan(report.Lines, report.Results, report.Separator, *networks),
                     patience)) {
-        console.Err << MsgUndoFailed << Shown(undoFile) << '\n';
-        if (undo.GivenUp()) {
-            console.Err << GivenUpMessage(*undo.GivenUp()) << '\n';
-        }
+        console.Err << MsgUndoFailed << Shown(undoFile) << '\n' << GivenUpLine(undo.GivenUp());
         return ExitOutputFailed;
     }
     console.Err << "Plán zpět je zapsán: vrací se "
