@@ -17,6 +17,9 @@
 
 namespace krt40::test {
 
+// A device's acknowledgement, as it arrives.
+inline const std::vector<std::uint8_t> Ack = {0x00, 0x00, 0x07, 0x00};
+
 enum class TSocketsCall {
     Startup,
     CreateUdpSocket,

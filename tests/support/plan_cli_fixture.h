@@ -18,13 +18,6 @@
 
 namespace krt40::test {
 
-inline std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A path as a message shows it: cut to 40 characters, and marked where it was cut.
 inline std::string ShownPath(const std::filesystem::path& path) {
     const std::string text = path.string();

@@ -31,7 +31,7 @@ protected:
     std::ostringstream Err;
     TConsole Console{In, Out, Err, false, false};
 
-    void SetUp() override { Sockets.ReplyToEachSend = std::vector<std::uint8_t>{0, 0, 7, 0}; }
+    void SetUp() override { Sockets.ReplyToEachSend = Ack; }
 
     // One run with the given standard input; what it writes replaces what earlier runs wrote.
     int Run(const std::vector<std::string>& args, const std::string& input = "") {

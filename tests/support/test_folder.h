@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace krt40::test {
@@ -18,6 +20,14 @@ inline std::filesystem::path TestFolder(const std::string& prefix) {
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(test.begin(), test.end(), '/', '-');
     return std::filesystem::path(::testing::TempDir()) / (prefix + run + "-" + test);
+}
+
+// What a file holds, byte for byte; empty where it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace krt40::test

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "plan/new_address_probe.h"
+#include "tests/support/dotted.h"
 #include "tests/support/forwarding_sockets.h"
 #include "tests/support/row_name.h"
 #include "tests/support/setip_cli_fixture.h"
@@ -30,9 +31,7 @@ constexpr TEchoFound NoProbe = TEchoFound::NotProbed;
 constexpr char ClosedReason[] =
     "Odezvu adres nelze zjistit: systém tomuto programu nedovolí soket ICMP. Povolte skupinu.";
 
-TIPv4Address Dotted(const char* text) {
-    return *ParseDottedForm(text);
-}
+using test::Dotted;
 
 // Four lines' changes, the last to the device's own address.
 const TAddressChange FourChanges[] = {
@@ -566,13 +565,6 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(Folder); }
 
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     // Times vary; everything else is fixed.
     static std::string WithoutTimes(const std::string& text) {
         return std::regex_replace(
@@ -683,7 +675,7 @@ TEST_F(PlanCheckCliTest, ResultsTellWhatAnswersAtEachNewAddress) {
               "3      10.1.2.5  10.1.3.5        nelze zjistit   potvrdilo (pokus 1, T ms)\n"
               "Potvrdilo 3 z 3 zařízení.\n");
     const std::string message = "Zařízení potvrdilo novou IP adresu ";
-    EXPECT_EQ(WithoutTimes(Read(report)),
+    EXPECT_EQ(WithoutTimes(test::ReadFile(report)),
               "line;device;new;result;message;attempts;ms;sent;at_new\n"
               "1;10.1.2.3;10.1.3.3;acknowledged;" +
                   message +
@@ -693,7 +685,7 @@ TEST_F(PlanCheckCliTest, ResultsTellWhatAnswersAtEachNewAddress) {
                   "10.1.3.4.;1;T;1;silent\n"
                   "3;10.1.2.5;10.1.3.5;acknowledged;" +
                   message + "10.1.3.5.;1;T;1;cannot-probe\n");
-    EXPECT_EQ(Read(Undo),
+    EXPECT_EQ(test::ReadFile(Undo),
               "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
               "# Vrací se 3 z 3 řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
               "zařízení;nová adresa\n10.1.3.3;10.1.2.3\n10.1.3.4;10.1.2.4\n10.1.3.5;10.1.2.5\n");
@@ -748,7 +740,7 @@ TEST_F(PlanCheckCliTest, ASilentDeviceThatNeverAnsweredArpGotNoRequest) {
                   said + "\",\"attempts\":3,\"ms\":T,\"sent\":0,\"at_new\":null}\n");
     EXPECT_EQ(EchoesAndSends(),
               (std::vector<std::string>{"echo 12/2000+arp12 10.1.3.4", "send", "send", "send"}));
-    EXPECT_EQ(Read(Undo),
+    EXPECT_EQ(test::ReadFile(Undo),
               "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
               "# Vrací se 0 z 1 řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
               "zařízení;nová adresa\n# řádek 1, 10.1.2.4 → 10.1.3.4: nepotvrzeno (Zařízení se "
@@ -833,7 +825,7 @@ TEST_P(PlanCheckUndoPlaceTest, UndoFileThatCannotBeRefusedBeforeTheQuestion) {
     EXPECT_EQ(Run(args, "ano\n"), 2);
     EXPECT_EQ(Err.str().rfind(testCase.Fault, 0), 0u) << Err.str();
     EXPECT_NE(Err.str().find("\nNic nebylo odesláno.\n"), std::string::npos);
-    EXPECT_EQ(Read(Plan), "10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n10.1.2.5;10.1.3.5\n");
+    EXPECT_EQ(test::ReadFile(Plan), "10.1.2.3;10.1.3.3\n10.1.2.4;10.1.3.4\n10.1.2.5;10.1.3.5\n");
     EXPECT_EQ(Sockets.Sends, 0);
 }
 
@@ -845,7 +837,7 @@ INSTANTIATE_TEST_SUITE_P(Places, PlanCheckUndoPlaceTest, ::testing::ValuesIn(Und
 TEST_F(PlanCheckCliTest, NoLeavesAPreviousUndoPlanAsItWas) {
     std::ofstream(Undo, std::ios::binary) << "previous\n";
     EXPECT_EQ(Run({"--jobs", "1", "--plan", Plan, "--undo", Undo}, "ne\n"), 3);
-    EXPECT_EQ(Read(Undo), "previous\n");
+    EXPECT_EQ(test::ReadFile(Undo), "previous\n");
     EXPECT_FALSE(std::filesystem::exists(Undo + ".tmp"));
     EXPECT_EQ(Sockets.Sends, 0);
 

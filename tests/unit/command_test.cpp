@@ -19,7 +19,7 @@ using test::TFakeSockets;
 using test::TScriptedWindow;
 using test::TSocketsCall;
 
-const std::vector<std::uint8_t> Ack = {0x00, 0x00, 0x07, 0x00};
+using test::Ack;
 const std::vector<std::string> OpenCalls = {"Startup", "CreateUdpSocket", "EnableBroadcast",
                                             "Bind 0:0"};
 

@@ -20,7 +20,7 @@ using test::TArrival;
 using test::TFakeSockets;
 using test::TSocketsCall;
 
-const std::vector<std::uint8_t> Ack = {0x00, 0x00, 0x07, 0x00};
+using test::Ack;
 
 // Counts the waits and writes them to the shared log, so the order of sends and polls shows.
 class TRecordingWait final : public TExchangeEvents {

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "protocol/ipv4_address.h"
+#include "tests/support/dotted.h"
 
 namespace krt40 {
 namespace {
 
-TIPv4Address Dotted(const char* text) {
-    return *ParseDottedForm(text);
-}
+using test::Dotted;
 
 TEchoSeen Seen(TEchoPath path, int tries = 12) {
     TEchoSeen seen;

@@ -9,13 +9,14 @@
 
 #include "protocol/device_exchange.h"
 #include "protocol/typed_address.h"
+#include "tests/support/fake_sockets.h"
 
 namespace krt40 {
 namespace {
 
 using namespace std::chrono_literals;
 
-const std::vector<std::uint8_t> Ack = {0x00, 0x00, 0x07, 0x00};
+using test::Ack;
 
 std::vector<std::uint8_t> Bytes(std::size_t size, std::vector<std::uint8_t> head = Ack) {
     head.resize(size, 0xAB);

@@ -105,11 +105,10 @@ std::vector<TUsageCase> UsageCases(const std::string& plan, const std::filesyste
          "přečíst.\n"},
         {"MissingPlan",
          {"--yes", "--plan", missing},
-         "Plán nelze přečíst: " + missing.substr(0, 40) + (missing.size() > 40 ? "…" : "") + "\n"},
+         "Plán nelze přečíst: " + ShownPath(missing) + "\n"},
         {"FolderAsPlan",
          {"--yes", "--plan", folder.string()},
-         "Plán nelze přečíst: " + folder.string().substr(0, 40) +
-             (folder.string().size() > 40 ? "…" : "") + "\n"},
+         "Plán nelze přečíst: " + ShownPath(folder) + "\n"},
         {"ReportInAMissingFolder",
          {"--yes", "--plan", plan, "--report", (folder / "no-folder" / "r.csv").string()},
          "Zprávu nelze zapsat: " + (folder / "no-folder" / "r.csv").string().substr(0, 40) +

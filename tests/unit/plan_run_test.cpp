@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::TArrival;
 
-const std::vector<std::uint8_t> Ack = {0x00, 0x00, 0x07, 0x00};
+using test::Ack;
 
 // The fake hands out socket handles from 7 up, one a line in the order the lines start.
 constexpr TSocketHandle FirstSocket = 7;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/dotted.h"
 #include "tests/support/fake_neighbours.h"
 
 namespace krt40 {
@@ -45,7 +46,7 @@ TEST(RequestReachTest, OnlyAFailedResolutionOfADeviceNotKnownBeforeReachedNone) 
             table.OnLink = {"10.1.2.9"};
         }
         TRequestReach reach(table);
-        const TIPv4Address devices[] = {*ParseDottedForm("10.1.2.9")};
+        const TIPv4Address devices[] = {test::Dotted("10.1.2.9")};
         EXPECT_EQ(reach.Unreached(devices, [] { return false; }), std::vector{testCase.Unreached})
             << testCase.Name;
         EXPECT_EQ(table.LooksTaken, testCase.LooksTaken) << testCase.Name;
@@ -60,7 +61,7 @@ TEST(RequestReachTest, AResolutionStillUnderWayTellsNothing) {
         table.Looks = {{}, {{"10.1.2.9", Resolving}}};
         table.OnLink = {"10.1.2.9"};
         TRequestReach reach(table, std::chrono::milliseconds(250));
-        const TIPv4Address devices[] = {*ParseDottedForm("10.1.2.9")};
+        const TIPv4Address devices[] = {test::Dotted("10.1.2.9")};
         EXPECT_EQ(reach.Unreached(devices, [stopped] { return stopped; }), std::vector{false});
         if (stopped) {
             EXPECT_EQ(table.LooksTaken, 2);
@@ -78,8 +79,8 @@ TEST(RequestReachTest, ManyDevicesAreAskedAboutAtOnce) {
                    {{"10.1.2.1", Failed}, {"10.1.2.2", Failed}, {"10.1.9.3", Failed}}};
     table.OnLink = {"10.1.2.1", "10.1.2.2"};
     TRequestReach reach(table);
-    const TIPv4Address devices[] = {*ParseDottedForm("10.1.2.1"), *ParseDottedForm("10.1.2.2"),
-                                    *ParseDottedForm("10.1.9.3"), *ParseDottedForm("10.1.2.4")};
+    const TIPv4Address devices[] = {test::Dotted("10.1.2.1"), test::Dotted("10.1.2.2"),
+                                    test::Dotted("10.1.9.3"), test::Dotted("10.1.2.4")};
     EXPECT_EQ(reach.Unreached(devices, [] { return false; }),
               (std::vector{false, true, false, false}));
     EXPECT_EQ(table.ReachLooks, 1);
