@@ -17,7 +17,6 @@
 namespace krt40 {
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view Utf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view Utf16BigEndianMark = "\xFE\xFF";
 constexpr std::string_view FieldSeparators = " \t,;";
@@ -101,10 +100,6 @@ bool IsComment(std::string_view line) {
 
 bool HasDigit(std::string_view line) {
     return std::any_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-char ReportSeparatorOf(std::string_view line) {
-    return line.find(';') != std::string_view::npos ? ';' : ',';
 }
 
 std::string PlanLimitFault() {

@@ -38,6 +38,15 @@ struct TPlanLine {
     TIPv4Address NewAddress;
 };
 
+// The UTF-8 byte order mark an editor may put before a plan or a report; it is skipped.
+inline constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// The separator a report takes from its plan's first line of content, and a report read back
+// from its header: a semicolon where the line has one, else a comma.
+inline char ReportSeparatorOf(std::string_view line) {
+    return line.find(';') != std::string_view::npos ? ';' : ',';
+}
+
 // A plan as read: its devices in file order, the separator its report is to use, and the faults
 // found, one Czech line each, in line order, the last perhaps a count of those not listed. A
 // plan with faults is never carried out.

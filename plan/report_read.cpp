@@ -16,8 +16,6 @@
 namespace krt40 {
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
 struct TRecord {
     // Where the record begins in the text, counted in lines from 1.
     std::size_t LineNumber = 0;
@@ -168,7 +166,7 @@ TReportRead ReadReport(std::string_view text) {
         text.remove_prefix(ByteOrderMark.size());
     }
     const std::string_view first = text.substr(0, text.find('\n'));
-    read.Separator = first.find(';') != std::string_view::npos ? ';' : ',';
+    read.Separator = ReportSeparatorOf(first);
     std::vector<TRecord> records = SplitRecords(text, read.Separator, read.CutShort);
     if (records.empty()) {
         read.Faults.emplace_back("Zpráva je prázdná nebo nemá ani celý řádek záhlaví.");
