@@ -22,6 +22,7 @@ fi
 [ -x "$setip" ] && [ -x "$emulator" ] && [ -x "$reference" ] || { echo "build $build first" >&2; exit 2; }
 . tests/support/netns_test.sh
 . tests/support/netns_router.sh
+. tests/support/device_group.sh
 at_exit remove_netns_router
 at_exit stop_emulators
 
@@ -45,12 +46,7 @@ NFT
 
 # Answering device I (0 to 4,095) is 10.7.I/254.I%254+1, 17 blocks of 254, one emulator each.
 for block in $(seq 0 16); do
-    ip netns exec "$device_ns" bash -c \
-        "for i in \$(seq 1 254); do echo \"addr add 10.7.$block.\$i/32 dev lo\"; done | ip -batch -" ||
-        fail "device addresses of block $block"
-    start_emulator "$work/block$block.log" \
-        ip netns exec "$device_ns" "$emulator" --bind "10.7.$block.1" --count 254 ||
-        fail "emulators of block $block did not start"
+    serve_routed_devices "$work/block$block.log" "10.7.$block.1" 254
 done
 
 # plan KIND COUNT: COUNT lines of silent or answering devices, each to a new address of its own;
