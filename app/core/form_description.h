@@ -38,6 +38,11 @@ struct TFontDescription {
 
 enum class TControlKind { Image, Label, Button, Edit, StaticText };
 
+// The kinds that show a text of the form's own, on the form's colour.
+constexpr bool IsFormText(TControlKind kind) {
+    return kind == TControlKind::Label || kind == TControlKind::StaticText;
+}
+
 struct TControlDescription {
     std::string_view Name;
     TControlRole Role = TControlRole::Banner;

@@ -46,7 +46,7 @@ TResolvedForm ResolveForm(const TFormDescription& form, const TFittedForm& fitte
                              : control.ParentColor ? form.Color
                                                    : control.OwnColor;
         }
-        if (control.Kind == TControlKind::Label || control.Kind == TControlKind::StaticText) {
+        if (IsFormText(control.Kind)) {
             const TColor ink =
                 scheme ? scheme->WindowText : font.Color.value_or(desktop.WindowText);
             out.TextColor = ReadableOn(out.Background.value_or(resolved.Color), ink);

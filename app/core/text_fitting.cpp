@@ -35,9 +35,7 @@ int DesignTextHeight(int fontHeight) {
 
 void FitTextsToTheirRooms(TResolvedForm& form, const TTextWidthOf& widthOf) {
     for (TResolvedControl& control : form.Controls) {
-        const bool text =
-            control.Kind == TControlKind::Label || control.Kind == TControlKind::StaticText;
-        if (!text || !control.AutoSize) {
+        if (!IsFormText(control.Kind) || !control.AutoSize) {
             continue;
         }
         const std::optional<int> neighbour = RightNeighbour(form, control);

@@ -65,13 +65,12 @@ void SizeToText(HWND control, std::string_view text, HFONT font) {
 
 std::optional<LRESULT> TFormControls::ColorStatic(HDC dc, HWND window) const {
     const std::optional<std::size_t> index = IndexOf(window);
-    if (!index || (Resolved().Controls[*index].Kind != TControlKind::Label &&
-                   Resolved().Controls[*index].Kind != TControlKind::StaticText)) {
+    // Only the form's own texts have a colour resolved; read-only fields keep the system's.
+    if (!index || !Resolved().Controls[*index].TextColor) {
         return std::nullopt;
     }
     const TResolvedControl& control = Resolved().Controls[*index];
-    // Labels and static texts always have a resolved colour.
-    ::SetTextColor(dc, ToColorRef(control.TextColor.value_or(TColor{})));
+    ::SetTextColor(dc, ToColorRef(*control.TextColor));
     if (!control.Background) {
         ::SetBkMode(dc, TRANSPARENT);
         return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
