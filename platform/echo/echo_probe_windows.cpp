@@ -170,7 +170,7 @@ public:
           Arp(addresses.size()) {
         for (std::size_t i = 0; i < addresses.size(); ++i) {
             Targets[i].Address = addresses[i];
-            const TWindowsRoute route = WindowsRouteTo(addresses[i]);
+            const TWindowsRoute route = Routes.RouteTo(addresses[i]);
             switch (route.Kind) {
                 case TWindowsRoute::TKind::Local:
                     Targets[i].Seen.Path = TEchoPath::Local;
@@ -454,7 +454,7 @@ private:
         }
         if (error->From == target.Address) {
             target.Seen.FromAddress = error;
-        } else if (WindowsRouteTo(error->From).Kind != TWindowsRoute::TKind::Local &&
+        } else if (Routes.RouteTo(error->From).Kind != TWindowsRoute::TKind::Local &&
                    !target.Seen.FromRouter) {
             target.Seen.FromRouter = error;
         }
@@ -463,6 +463,7 @@ private:
     static constexpr std::size_t NoTarget = static_cast<std::size_t>(-1);
 
     const TEchoSchedule& Schedule;
+    const TWindowsRoutes Routes;
     const int Tries;
     const std::chrono::milliseconds Timeout;
     const std::chrono::milliseconds ArpTimeout;

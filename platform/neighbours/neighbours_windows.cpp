@@ -11,9 +11,10 @@ public:
     std::optional<TNeighbourStates> States() override { return WindowsNeighbourStates(); }
 
     std::vector<bool> ReachedByArp(std::span<const TIPv4Address> addresses) override {
+        const TWindowsRoutes routes;
         std::vector<bool> reached(addresses.size(), false);
         for (std::size_t i = 0; i < addresses.size(); ++i) {
-            reached[i] = WindowsRouteTo(addresses[i]).Kind == TWindowsRoute::TKind::OnLink;
+            reached[i] = routes.RouteTo(addresses[i]).Kind == TWindowsRoute::TKind::OnLink;
         }
         return reached;
     }

@@ -7,6 +7,7 @@
 #include <netioapi.h>
 // clang-format on
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/neighbours/routes_windows.h"
@@ -15,22 +16,6 @@
 
 namespace krt40 {
 namespace {
-
-bool Own(TIPv4Address address) {
-    if (address.Bytes()[0] == 127) {
-        return true;
-    }
-    const std::optional<std::vector<TLocalNetwork>> networks = AdapterNetworks();
-    if (!networks) {
-        return false;
-    }
-    for (const TLocalNetwork& network : *networks) {
-        if (network.Address == address) {
-            return true;
-        }
-    }
-    return false;
-}
 
 std::optional<TNeighbourState> StateOf(NL_NEIGHBOR_STATE state) {
     switch (state) {
@@ -56,7 +41,20 @@ struct TFreeMibTable {
 
 }  // namespace
 
-TWindowsRoute WindowsRouteTo(TIPv4Address address) {
+TWindowsRoutes::TWindowsRoutes() {
+    if (const std::optional<std::vector<TLocalNetwork>> networks = AdapterNetworks()) {
+        for (const TLocalNetwork& network : *networks) {
+            OwnAddresses.push_back(network.Address);
+        }
+    }
+}
+
+bool TWindowsRoutes::Own(TIPv4Address address) const {
+    return address.Bytes()[0] == 127 ||
+           std::find(OwnAddresses.begin(), OwnAddresses.end(), address) != OwnAddresses.end();
+}
+
+TWindowsRoute TWindowsRoutes::RouteTo(TIPv4Address address) const {
     if (Own(address)) {
         return {TWindowsRoute::TKind::Local, {}};
     }
