@@ -58,15 +58,27 @@ wait_for_exit "$setip_pid" 60 || fail "the 4,096-line plan still runs after 60 s
 setip_pid=
 [ "$exit_code" = 1 ] || fail "4,096 lines: exit $exit_code, expected 1 for the silent devices"
 [ "$most" -ge 1 ] && [ "$most" -le 4 ] || fail "4,096 lines ran on $most threads, at most 4 expected"
-[ "$(grep -c '"result":"acknowledged","message":"Zařízení potvrdilo novou IP adresu 10\.20\.[0-9.]*\.","attempts":1,' "$work/all.json")" = 2048 ] ||
-    fail "4,096 lines: 2,048 acknowledged at the first attempt expected"
+# Every answering line acknowledged after exactly the requests its device saw: at once where the
+# device answered the first in time, which a loaded machine cannot promise for 2,048 devices
+# served by one emulator, so the count is checked against the device's own log.
+[ "$(grep -c '"result":"acknowledged","message":"Zařízení potvrdilo novou IP adresu 10\.20\.[0-9.]*\.","attempts":[123],' "$work/all.json")" = 2048 ] ||
+    fail "4,096 lines: 2,048 acknowledged expected"
+awk 'FNR == NR { if (match($0, /10\.20\.[0-9]+\.[0-9]+/)) seen[substr($0, RSTART, RLENGTH)]++; next }
+    /"result":"acknowledged"/ {
+        match($0, /"new":"[0-9.]+"/); new = substr($0, RSTART + 7, RLENGTH - 8)
+        match($0, /"attempts":[0-9]+/); attempts = substr($0, RSTART + 11, RLENGTH - 11)
+        if (seen[new] != attempts) { print new ": " attempts " attempts, " seen[new] " requests seen"; bad = 1 }
+    }
+    END { exit bad }' "$work/answering.log" "$work/all.json" ||
+    fail "4,096 lines: an acknowledged line whose attempts are not the requests its device saw"
 [ "$(grep -c '"result":"no-reply","message":"Zařízení se nehlásí.","attempts":3,"ms":[0-9]*,"sent":3}' "$work/all.json")" = 2048 ] ||
     fail "4,096 lines: 2,048 silent after 3 sends expected"
 # Line by line, the verdict is what its device is: the even lines the silent ones.
 awk -F'"result":"' '{ split($2, word, "\""); silent = (NR % 2 == 1) }
     silent && word[1] != "no-reply" || !silent && word[1] != "acknowledged" { print; exit 1 }' \
     "$work/all.json" || fail "4,096 lines: a verdict that is not its device's"
-[ "$(requests "$work/answering.log" 20)" = 2048 ] || fail "answering devices: $(requests "$work/answering.log" 20) requests, expected 2,048"
+sent=$(grep -o '"result":"acknowledged",[^}]*' "$work/all.json" | grep -o '"sent":[0-9]*' | awk -F: '{ n += $2 } END { print n }')
+[ "$(requests "$work/answering.log" 20)" = "$sent" ] || fail "answering devices: $(requests "$work/answering.log" 20) requests, the tool sent $sent"
 [ "$(requests "$work/silent.log" 20)" = 6144 ] || fail "silent devices: $(requests "$work/silent.log" 20) requests, expected 3 x 2,048"
 
 # A stop once the first 1,024 silent exchanges are under way: they run to their end, nothing
