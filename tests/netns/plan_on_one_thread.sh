@@ -58,6 +58,8 @@ wait_for_exit "$setip_pid" 60 || fail "the 4,096-line plan still runs after 60 s
 setip_pid=
 [ "$exit_code" = 1 ] || fail "4,096 lines: exit $exit_code, expected 1 for the silent devices"
 [ "$most" -ge 1 ] && [ "$most" -le 4 ] || fail "4,096 lines ran on $most threads, at most 4 expected"
+# A late device may log a request after the tool has ended: every one sent is in the log first.
+drain_devices "$work/answering.log" "$(device 0)" 2048
 # Every answering line acknowledged after exactly the requests its device saw: at once where the
 # device answered the first in time, which a loaded machine cannot promise for 2,048 devices
 # served by one emulator, so the count is checked against the device's own log.
