@@ -157,6 +157,8 @@ struct TTarget {
     std::uint32_t ProbesBase = 0;
     TAsking LastAsking = TAsking::None;
     bool LastFailed = false;
+    // Whether the last reading held the address's entry (the gateway's, behind one).
+    bool Listed = false;
     // A request sent to start a new resolution once the last one failed.
     bool Restarted = false;
     // Behind a gateway that has not answered ARP yet: the schedule waits for it, with a request
@@ -318,20 +320,32 @@ private:
             const TIPv4Address neighbour =
                 target.Seen.Path == TEchoPath::Gateway ? target.Seen.Gateway : target.Address;
             const auto found = entries.find({target.Interface, neighbour});
-            if (target.Seen.Path == TEchoPath::Gateway) {
-                Gateway(target, found == entries.end() ? nullptr : &found->second, now);
-                continue;
-            }
-            if (found != entries.end()) {
+            if (found == entries.end()) {
+                Vanished(target);
+            } else if (target.Seen.Path == TEchoPath::Gateway) {
+                Gateway(target, found->second, now);
+            } else {
                 Count(target, found->second, now);
             }
+            target.Listed = found != entries.end();
+        }
+    }
+
+    // The kernel drops a failed entry whenever its neighbour tables, those of every namespace
+    // together, hold more than gc_thresh1 entries, and it may do so between two readings: an
+    // entry gone once it was there is a resolution that ended unanswered, and the next one is
+    // started as after a failure seen.
+    static void Vanished(TTarget& target) {
+        if (target.Listed) {
+            target.LastFailed = true;
+            target.LastAsking = TAsking::None;
         }
     }
 
     // Once the gateway has answered, the address's schedule begins: requests sent before waited
     // for it, and not all of them may have been kept that long.
-    void Gateway(TTarget& target, const TNetlinkNeighbour* entry, TClock::time_point now) {
-        const bool alive = entry != nullptr && NeighbourAlive(entry->State);
+    void Gateway(TTarget& target, const TNetlinkNeighbour& entry, TClock::time_point now) {
+        const bool alive = NeighbourAlive(entry.State);
         if (alive && target.AwaitingGateway) {
             target.AwaitingGateway = false;
             target.Began = now;
@@ -339,7 +353,7 @@ private:
             target.Slots = 0;
         }
         target.Seen.GatewayAnswered = target.Seen.GatewayAnswered || alive;
-        target.LastFailed = entry != nullptr && NeighbourFailed(entry->State);
+        target.LastFailed = NeighbourFailed(entry.State);
         if (!target.LastFailed) {
             target.Restarted = false;
         }
