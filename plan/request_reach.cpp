@@ -51,7 +51,19 @@ std::vector<bool> TRequestReach::Unreached(std::span<const TIPv4Address> devices
                return StateIn(*after, devices[i]) == TNeighbourState::Resolving;
            })) {
         std::this_thread::sleep_for(ArpSettleStep);
-        after = Table.States();
+        std::optional<TNeighbourStates> next = Table.States();
+        // The kernel drops a failed entry whenever its tables, those of every namespace
+        // together, hold more than gc_thresh1 entries, maybe before it is read; it never drops
+        // one that is resolving. An entry seen resolving and gone at the next look has failed.
+        if (next) {
+            for (const std::size_t i : watched) {
+                if (StateIn(*after, devices[i]) == TNeighbourState::Resolving &&
+                    !next->contains(devices[i])) {
+                    (*next)[devices[i]] = TNeighbourState::Failed;
+                }
+            }
+        }
+        after = std::move(next);
     }
     if (!after) {
         return unreached;

@@ -32,6 +32,8 @@ TEST(RequestReachTest, OnlyAFailedResolutionOfADeviceNotKnownBeforeReachedNone) 
          true,
          true,
          3},
+        // Dropped by the kernel once failed, before the look could see it so.
+        {"ResolvingThenGone", {{}, {{"10.1.2.9", Resolving}}, {}}, true, true, 3},
         // A live entry sends without asking: the requests left.
         {"KnownBefore", {{{"10.1.2.9", Alive}}, {{"10.1.2.9", Failed}}}, true, false, 1},
         {"AnsweredSince", {{}, {{"10.1.2.9", Alive}}}, true, false, 2},
