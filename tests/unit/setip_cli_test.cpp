@@ -22,6 +22,22 @@ TEST_F(SetIpCliTest, YesSendsAndPrintsOneLine) {
     EXPECT_EQ(Sockets.Sends, 1);
 }
 
+// A device given by name is looked up once: a second lookup may give another address, and the
+// look at the neighbours after a silent exchange would then judge a device that got nothing.
+TEST_F(SetIpCliTest, ADeviceNameIsLookedUpOnceForTheRequestsAndTheLookAfterThem) {
+    Sockets.Hosts = {{"zarizeni.hala2", TIPv4Address::FromBytes({10, 1, 2, 4})}};
+    Sockets.ReplyToEachSend.reset();
+    Neighbours.Looks = {{}, {{"10.1.2.4", TNeighbourState::Failed}}};
+    Neighbours.OnLink = {"10.1.2.4"};
+    EXPECT_EQ(Run({"--yes", "zarizeni.hala2", "10.1.3.4"}), 1);
+    EXPECT_EQ(Err.str(),
+              "Zařízení se nehlásí.\nNa adrese 10.1.2.4 nic neodpovídá na ARP: žádný požadavek "
+              "nedošel k žádnému zařízení.\n");
+    EXPECT_EQ(Sockets.LookedUp, std::vector<std::string>{"zarizeni.hala2"});
+    ASSERT_EQ(Sockets.SentTo.size(), 3U);
+    EXPECT_EQ(Sockets.SentTo.back().Address, TIPv4Address::FromBytes({10, 1, 2, 4}));
+}
+
 struct TConsentCase {
     const char* Name;
     const char* Input;

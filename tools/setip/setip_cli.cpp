@@ -75,15 +75,15 @@ std::string Usage() {
 // message on standard error.
 class TTerminalUi final : public TExchangeReportUi {
 public:
-    // device, when given, is where the request goes: DEVICE as converted once already. The
-    // neighbour table is looked at once the answer is yes, just before the first send.
+    // device is where the request goes: DEVICE as converted once already. The neighbour table
+    // is looked at once the answer is yes, just before the first send.
     TTerminalUi(TConsole& console, const TSetIpArguments& read, TNeighbourTable& neighbours,
-                std::optional<TIPv4Address> device = std::nullopt)
+                TIPv4Address device)
         : TExchangeReportUi({.Sends = console.ErrIsTerminal, .Dumps = read.Verbose},
                             [&console](const std::string& lines) { console.Err << lines; }),
           Console(console),
           Neighbours(neighbours),
-          Device(device ? FormatIPAddress(*device) : read.Device),
+          Device(FormatIPAddress(device)),
           NewAddress(read.NewAddress),
           AssumeYes(read.AssumeYes) {}
 
@@ -118,7 +118,7 @@ int UsageError(TConsole& console, const std::string& message) {
 }
 
 // DEVICE converted once, with the sockets layer started so that a name resolves; else the
-// step the command would have failed at, so that --check ends as the command does without it.
+// step the command would have failed at, ended as the command ends there.
 struct TDeviceConverted {
     TIPv4Address Address;
     std::optional<TFailureStep> Failure;
@@ -183,26 +183,17 @@ int CheckDeviceAfterChange(TIPv4Address newAddress, TNewAddressBefore before,
 }
 
 // The requests that left for the device: none where it is on a link of ours and never answered
-// ARP, which is told after the exchange's own message. DEVICE is converted again where --check
-// did not convert it before.
-int SentToDevice(TLineOutcome outcome, int sent, std::optional<TIPv4Address> device,
-                 const std::string& deviceText, std::optional<TRequestReach>& reach,
-                 TSocketsLayer& sockets, TConsole& console) {
+// ARP, which is told after the exchange's own message.
+int SentToDevice(TLineOutcome outcome, int sent, TIPv4Address device,
+                 std::optional<TRequestReach>& reach, TConsole& console) {
     if (!MayHaveArrived(outcome, sent) || !reach) {
         return sent;
     }
-    if (!device) {
-        const TDeviceConverted converted = ConvertDevice(deviceText, sockets);
-        if (converted.Failure) {
-            return sent;
-        }
-        device = converted.Address;
-    }
-    const TIPv4Address devices[] = {*device};
+    const TIPv4Address devices[] = {device};
     if (!reach->Unreached(devices, [] { return false; }).front()) {
         return sent;
     }
-    console.Err << NoRequestReachedMessage(*device) << '\n';
+    console.Err << NoRequestReachedMessage(device) << '\n';
     return 0;
 }
 
@@ -234,27 +225,27 @@ int RunCommandLine(const std::vector<std::string>& args, TConsole& console, TSoc
     // A broadcast or group at the new address is not pinged, and these tell a subnet's.
     const std::optional<std::vector<TLocalNetwork>> networks =
         check ? sockets.LocalNetworks() : std::nullopt;
-    std::optional<TIPv4Address> device;
+    // A device that cannot be used ends the command before anything is probed. A name is
+    // looked up this once: the requests and the look at the neighbours after them are for the
+    // same address.
+    const TDeviceConverted device = ConvertDevice(read.Device, sockets);
+    if (device.Failure) {
+        console.Err << (*device.Failure == TFailureStep::SocketsStartup ? MsgSocketsStartup
+                                                                        : MsgDeviceAddress)
+                    << '\n';
+        return OutcomeOfRun(device.Failure).SingleDeviceExit;
+    }
     if (check) {
-        // A device that cannot be used ends the command before anything is probed.
-        const TDeviceConverted converted = ConvertDevice(read.Device, sockets);
-        if (converted.Failure) {
-            console.Err << (*converted.Failure == TFailureStep::SocketsStartup ? MsgSocketsStartup
-                                                                               : MsgDeviceAddress)
-                        << '\n';
-            return OutcomeOfRun(converted.Failure).SingleDeviceExit;
-        }
-        device = converted.Address;
         if (const std::optional<int> refused = CheckDeviceBeforeChange(
-                read, {converted.Address, *newAddress.Address}, networks, console, echo, before)) {
+                read, {device.Address, *newAddress.Address}, networks, console, echo, before)) {
             return *refused;
         }
     }
-    TTerminalUi ui(console, read, neighbours, device);
+    TTerminalUi ui(console, read, neighbours, device.Address);
     const std::optional<TFailureStep> failure = RunSetAddressCommand(ui, sockets);
     const TRunEndRow& outcome = OutcomeOfRun(failure);
-    const int sent = SentToDevice(outcome.Line, ui.Sent(failure), device, read.Device,
-                                  ui.ReachSinceYes(), sockets, console);
+    const int sent =
+        SentToDevice(outcome.Line, ui.Sent(failure), device.Address, ui.ReachSinceYes(), console);
     if (MayHaveArrived(outcome.Line, sent)) {
         console.Err << MayHaveArrivedMessage(sent, *newAddress.Address) << '\n';
     }
