@@ -100,9 +100,9 @@ private:
                 continue;
             }
             // The line's record comes before its first request; a line that cannot be put on
-            // record is not sent (the link closes with it).
+            // record is not sent (the link closes with it) and stays not attempted.
             if (!Events.LineSending(Next)) {
-                Record(Next++, OutcomeOfRun(TFailureStep::Refused), std::string(MsgRefused));
+                ++Next;
                 continue;
             }
             if (!loop.Start(Next, std::move(*link), line.NewAddress, ended)) {

@@ -44,7 +44,7 @@ public:
     // Once, when a stop has been seen; the exchanges already running go on to their end.
     virtual void Stopping(std::size_t /*running*/) {}
     // Before the line's first request leaves, its socket open: false keeps the line from being
-    // sent at all, and it ends as refused (its record could not be written).
+    // sent at all (its record could not be written), and it is not attempted, nor told done.
     virtual bool LineSending(std::size_t /*index*/) { return true; }
     virtual void LineDone(std::size_t /*index*/, const TLineResult& /*result*/,
                           const TPlanTally& /*tally*/) {}

@@ -39,6 +39,7 @@ class TRecordingEvents final : public TPlanRunEvents {
 public:
     bool StopRequested() override { return StopNow && StopNow(); }
     void Stopping(std::size_t running) override { RunningAtStop = running; }
+    bool LineSending(std::size_t index) override { return !Sending || Sending(index); }
     void LineDone(std::size_t index, const TLineResult&, const TPlanTally& tally) override {
         Ended.push_back(index);
         LastTally = tally;
@@ -56,6 +57,7 @@ public:
     }
 
     std::function<bool()> StopNow;
+    std::function<bool(std::size_t)> Sending;
     std::function<void(std::size_t)> AtLineDone;
     TExchangeShown Shown;
     std::map<std::size_t, std::string> Notes;
@@ -295,6 +297,26 @@ TEST_F(PlanRunTest, StopLetsTheRunningFinishAndStartsNothing) {
         EXPECT_EQ(results[i].Attempts, 0) << i;
     }
     EXPECT_EQ(Events.LastTally.Done, 3u);
+    ExpectNothingHeld();
+}
+
+// A line whose record cannot be written is not sent and stays not attempted, as do those after
+// it once that stops the plan; the lines running finish.
+TEST_F(PlanRunTest, ALineKeptFromSendingIsNotAttemptedNorToldDone) {
+    Sockets.ReplyToEachSend = Ack;
+    bool refused = false;
+    Events.Sending = [&refused](std::size_t index) { return !(refused = refused || index == 1); };
+    Events.StopNow = [&refused] { return refused; };
+    const std::vector<TLineResult> results = Run(4, 4);
+    EXPECT_EQ(Sockets.Sends, 1) << "the first line's request, no more";
+    EXPECT_EQ(results[0].Outcome, TLineOutcome::Acknowledged);
+    for (std::size_t i = 1; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].Outcome, TLineOutcome::NotAttempted) << i;
+        EXPECT_EQ(results[i].Attempts, 0) << i;
+        EXPECT_EQ(results[i].Sent, 0) << i;
+    }
+    EXPECT_EQ(Events.Ended, std::vector<std::size_t>{0});
+    EXPECT_EQ(Events.RunningAtStop, 1u);
     ExpectNothingHeld();
 }
 

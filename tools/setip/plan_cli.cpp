@@ -137,12 +137,8 @@ public:
             return true;
         }
         RecordFailed = true;
-        Unsent.push_back(index);
         return false;
     }
-
-    // The lines kept from being sent since their record could not be written.
-    const std::vector<std::size_t>& LinesUnsent() const { return Unsent; }
 
     void LineDone(std::size_t index, const TLineResult& result, const TPlanTally& tally) override {
         if (Report != nullptr) {
@@ -180,7 +176,6 @@ private:
     const TInterruptCatch& Interrupt;
     TReportFile* Report;
     bool RecordFailed = false;
-    std::vector<std::size_t> Unsent;
 };
 
 // The code of the highest-ranked line, as the table of outcomes ranks them.
@@ -432,10 +427,6 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
         TPlanTerminal terminal(console, plan.Lines, options.Verbose, interrupt,
                                report ? &*report : nullptr);
         results = RunPlan(plan.Lines, options.Jobs, sockets, terminal);
-        // Refused only for want of a record: nothing of them was sent.
-        for (const std::size_t index : terminal.LinesUnsent()) {
-            results[index] = TLineResult{};
-        }
     }
     MarkUnreached(plan.Lines, results, reach, interrupt);
     if (check) {
