@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "platform/echo/echo_evidence.h"
@@ -350,6 +351,7 @@ private:
     }
 
     void EndExpired(TClock::time_point now) {
+        std::vector<std::size_t> behindGateway;
         for (const std::size_t index : Active) {
             TTarget& target = Targets[index];
             const bool over = now >= target.Began + Timeout && target.Outstanding == 0;
@@ -359,20 +361,29 @@ private:
             if (!target.Done && over && Settled(index, now)) {
                 target.Done = true;
                 if (target.Seen.Path == TEchoPath::Gateway) {
-                    target.Seen.GatewayAnswered = GatewayAnswered(target.Seen.Gateway);
+                    behindGateway.push_back(index);
                 }
             }
         }
+        AnswerGateways(behindGateway);
         std::erase_if(Active, [this](std::size_t index) { return Targets[index].Done; });
     }
 
-    static bool GatewayAnswered(TIPv4Address gateway) {
+    // Whether the gateway of each target just ended has answered ARP, from one reading of the
+    // neighbour table for them all: a long list ends hundreds of targets at a time.
+    void AnswerGateways(std::span<const std::size_t> ended) {
+        if (ended.empty()) {
+            return;
+        }
         const std::optional<TNeighbourStates> states = WindowsNeighbourStates();
         if (!states) {
-            return false;
+            return;
         }
-        const auto found = states->find(gateway);
-        return found != states->end() && found->second == TNeighbourState::Alive;
+        for (const std::size_t index : ended) {
+            const auto found = states->find(Targets[index].Seen.Gateway);
+            Targets[index].Seen.GatewayAnswered =
+                found != states->end() && found->second == TNeighbourState::Alive;
+        }
     }
 
     // Sleeps until the next send or end is due, or an answer comes; the first requests on their
