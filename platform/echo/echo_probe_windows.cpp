@@ -40,10 +40,12 @@ constexpr std::size_t ArpThreads = 16;
 // second apart unless told otherwise.
 constexpr int ArpRequestsPerResolution = 3;
 
-// Sole owner of an ICMP handle.
+// Sole owner of an ICMP handle, and why it did not open.
 class TIcmpHandle {
 public:
-    TIcmpHandle() : Handle(::IcmpCreateFile()) {}
+    TIcmpHandle()
+        : Handle(::IcmpCreateFile()),
+          OpenError(Handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS) {}
     TIcmpHandle(const TIcmpHandle&) = delete;
     TIcmpHandle& operator=(const TIcmpHandle&) = delete;
     ~TIcmpHandle() {
@@ -54,9 +56,11 @@ public:
 
     explicit operator bool() const { return Handle != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return Handle; }
+    DWORD Error() const { return OpenError; }
 
 private:
     HANDLE Handle;
+    DWORD OpenError;
 };
 
 // Sole owner of a manual-reset event.
@@ -127,13 +131,14 @@ std::optional<TIcmpError> ErrorOf(DWORD status, TIPv4Address from) {
     }
 }
 
-// One echo request on its way: its event, the room for its answer (one reply with its data,
-// an ICMP error's 8 bytes, and the status block that IcmpSendEcho2 also keeps there), and the
-// address it is for.
+// The room for an answer: one reply with its data, an ICMP error's 8 bytes, and the status block
+// that IcmpSendEcho2 also keeps there.
+using TReplyRoom = std::array<std::uint8_t, sizeof(ICMP_ECHO_REPLY) + EchoData.size() + 8 + 32>;
+
+// One echo request on its way: its event, the room for its answer, and the address it is for.
 struct TRequest {
     TEvent Done;
-    alignas(ICMP_ECHO_REPLY)
-        std::array<std::uint8_t, sizeof(ICMP_ECHO_REPLY) + EchoData.size() + 8 + 32> Reply{};
+    alignas(ICMP_ECHO_REPLY) TReplyRoom Reply{};
     std::array<char, EchoData.size()> Data = EchoData;
     std::size_t Target = 0;
 };
@@ -490,20 +495,17 @@ private:
     std::optional<TWorkerPool> ArpWorkers;
 };
 
-// Whether ICMP is open to this process at all: the handle opens anywhere, but where the system
-// refuses to send (Wine without a ping socket or a raw socket to use), a request to this host's
-// own loopback is refused at once.
-std::string ReasonIfClosed() {
-    const TIcmpHandle icmp;
+// Whether ICMP is open to this process at all, asked through the handle the run then probes
+// with: the handle opens anywhere, but where the system refuses to send (Wine without a ping
+// socket or a raw socket to use), a request to this host's own loopback is refused at once.
+std::string ReasonIfClosed(const TIcmpHandle& icmp) {
     if (!icmp) {
         return "Odezvu adres nelze zjistit: systém nedovolí otevřít ICMP (" +
-               ReasonFor(::GetLastError()) + ").";
+               ReasonFor(icmp.Error()) + ").";
     }
     constexpr TIPv4Address OwnLoopback = TIPv4Address::FromBytes({127, 0, 0, 1});
     std::array<char, EchoData.size()> data = EchoData;
-    alignas(ICMP_ECHO_REPLY)
-        std::array<std::uint8_t, sizeof(ICMP_ECHO_REPLY) + EchoData.size() + 8 + 32>
-            reply{};
+    alignas(ICMP_ECHO_REPLY) TReplyRoom reply{};
     const DWORD replies =
         ::IcmpSendEcho2(icmp.Get(), nullptr, nullptr, nullptr, OwnLoopback.WireOrder(), data.data(),
                         static_cast<WORD>(data.size()), nullptr, reply.data(),
@@ -520,14 +522,9 @@ public:
         if (addresses.empty()) {
             return run;
         }
-        if (const std::string reason = ReasonIfClosed(); !reason.empty()) {
-            return ClosedEchoRun(reason, addresses.size());
-        }
         const TIcmpHandle icmp;
-        if (!icmp) {
-            return ClosedEchoRun("Odezvu adres nelze zjistit: systém nedovolí otevřít ICMP (" +
-                                     ReasonFor(::GetLastError()) + ").",
-                                 addresses.size());
+        if (const std::string reason = ReasonIfClosed(icmp); !reason.empty()) {
+            return ClosedEchoRun(reason, addresses.size());
         }
         TEchoRun echo(addresses, schedule);
         run.Results = echo.Run(icmp);
