@@ -1,45 +1,38 @@
 // SPDX-License-Identifier: MIT
-// Whether two paths name one file on Windows: by the identity the file system gives a file, and
-// for a name not there yet, by its folder's identity and the name as Windows compares names.
-#include <windows.h>
+// The identity the file system gives a file on Windows, and by it whether two paths name one
+// file; for a name not there yet, by its folder's identity and the name as Windows compares names.
+#include "platform/files/file_identity_windows.h"
 
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "platform/files/file_identity.h"
 
 namespace krt40 {
-namespace {
 
 namespace fs = std::filesystem;
 
-struct TFileIdentity {
-    DWORD Volume = 0;
-    DWORD IndexHigh = 0;
-    DWORD IndexLow = 0;
-
-    bool operator==(const TFileIdentity&) const = default;
-};
-
-// Opened for its attributes only, which no share mode refuses, so that a file another program
-// holds has an identity too; a folder opens only with backup semantics.
-std::optional<TFileIdentity> IdentityOf(const std::wstring& path) {
-    const HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
+std::optional<TFileIdentity> FileIdentityOf(HANDLE file) {
     BY_HANDLE_FILE_INFORMATION information{};
-    const bool known = ::GetFileInformationByHandle(file, &information) != FALSE;
-    ::CloseHandle(file);
-    if (!known) {
+    if (file == nullptr || file == INVALID_HANDLE_VALUE ||
+        ::GetFileInformationByHandle(file, &information) == FALSE) {
         return std::nullopt;
     }
     return TFileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
                          information.nFileIndexLow};
 }
+
+std::optional<TFileIdentity> FileIdentityOf(const std::wstring& path, DWORD access) {
+    const HANDLE file =
+        ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const std::optional<TFileIdentity> identity = FileIdentityOf(file);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+    }
+    return identity;
+}
+
+namespace {
 
 // The path as Windows opens it: made absolute, "/" taken for "\", "." and ".." resolved, and the
 // trailing dots and spaces of the last name dropped; a path that begins with \\?\ stays as it
@@ -76,7 +69,8 @@ struct TPlace {
 TPlace PlaceOf(const fs::path& path) {
     TPlace place;
     place.Top = FullPath(path.native());
-    while (!(place.Found = IdentityOf(place.Top))) {
+    // Opened for its attributes only, which no share mode refuses.
+    while (!(place.Found = FileIdentityOf(place.Top, FILE_READ_ATTRIBUTES))) {
         const std::size_t separator = place.Top.find_last_of(L'\\');
         if (separator == std::wstring::npos || separator == 0 ||
             separator + 1 == place.Top.size()) {
