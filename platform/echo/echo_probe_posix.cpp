@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/echo/echo_evidence.h"
+#include "platform/echo/echo_pace.h"
 #include "platform/echo/echo_packet.h"
 #include "platform/echo/echo_probe.h"
 #include "platform/files/descriptor.h"
@@ -238,10 +239,7 @@ public:
              const TEchoSchedule& schedule)
         : Sockets(sockets),
           Schedule(schedule),
-          Tries(std::max(schedule.Tries, 1)),
-          Timeout(std::max(schedule.Timeout, std::chrono::milliseconds(1))),
-          ArpTimeout(std::max(schedule.ArpTimeout, Timeout)),
-          Interval(Timeout / Tries),
+          Pace(schedule),
           Targets(addresses.size()),
           Blocked(sockets.Descriptors.size(), false) {
         std::random_device entropy;
@@ -411,7 +409,7 @@ private:
     // How long an address may wait on ARP in all: with a count of ARP requests wanted, the
     // time for them; without, its schedule's.
     std::chrono::milliseconds ArpWait() const {
-        return Schedule.ArpTries > 0 ? ArpTimeout : Timeout;
+        return Schedule.ArpTries > 0 ? Pace.ArpTimeout : Pace.Timeout;
     }
 
     // An on-link address whose schedule of echo requests is over and whose last resolution
@@ -441,8 +439,8 @@ private:
         std::fill(Blocked.begin(), Blocked.end(), false);
         for (const std::size_t index : Active) {
             TTarget& target = Targets[index];
-            const bool scheduled = !target.AwaitingGateway && target.Slots < Tries &&
-                                   target.NextSend <= now && now < target.Began + Timeout;
+            const bool scheduled = !target.AwaitingGateway && target.Slots < Pace.Tries &&
+                                   target.NextSend <= now && now < target.Began + Pace.Timeout;
             const bool restart = !scheduled && WantsResolution(target, now);
             if (target.Done || !(scheduled || restart) || Blocked[target.Socket]) {
                 continue;
@@ -463,7 +461,7 @@ private:
                 if (target.Slots == 0) {
                     target.FirstSlot = now;
                 }
-                target.NextSend = target.FirstSlot + Interval * ++target.Slots;
+                target.NextSend = target.FirstSlot + Pace.Interval * ++target.Slots;
             }
             // A route that refuses the request is told; a neighbour that never answered is
             // unreachable, and the tries go on, but a target none of whose requests was taken
@@ -501,7 +499,7 @@ private:
             return now >= target.Turn + ArpWait();
         }
         if (target.Seen.Path != TEchoPath::OnLink || target.Seen.ArpAnswered ||
-            Schedule.ArpTries <= 0 || now >= target.Turn + ArpTimeout) {
+            Schedule.ArpTries <= 0 || now >= target.Turn + Pace.ArpTimeout) {
             return true;
         }
         return target.Seen.ArpRequests >= Schedule.ArpTries && target.LastFailed &&
@@ -511,9 +509,9 @@ private:
     void EndExpired(TClock::time_point now) {
         for (const std::size_t index : Active) {
             TTarget& target = Targets[index];
-            const bool refusedAll = target.Slots >= Tries && target.Seen.Tries == 0;
+            const bool refusedAll = target.Slots >= Pace.Tries && target.Seen.Tries == 0;
             if (!target.Done &&
-                ((now >= target.Began + Timeout && Settled(target, now)) || refusedAll)) {
+                ((now >= target.Began + Pace.Timeout && Settled(target, now)) || refusedAll)) {
                 target.Done = true;
             }
         }
@@ -527,11 +525,11 @@ private:
             const TTarget& target = Targets[index];
             // Past its echo requests, an address waits on ARP: on the neighbour table's reading,
             // and for its time to run out.
-            wake = std::min(wake, now < target.Began + Timeout ? target.Began + Timeout
-                                                               : target.Turn + ArpWait());
+            wake = std::min(wake, now < target.Began + Pace.Timeout ? target.Began + Pace.Timeout
+                                                                    : target.Turn + ArpWait());
             // A blocked send waits for room in its socket, not for its time; one waiting for its
             // gateway, for the neighbour table.
-            if (!Blocked[target.Socket] && !target.AwaitingGateway && target.Slots < Tries) {
+            if (!Blocked[target.Socket] && !target.AwaitingGateway && target.Slots < Pace.Tries) {
                 wake = std::min(wake, target.NextSend);
             }
             neighbours = neighbours || WaitsOnNeighbours(target);
@@ -671,10 +669,7 @@ private:
 
     const TEchoSockets& Sockets;
     const TEchoSchedule& Schedule;
-    const int Tries;
-    const std::chrono::milliseconds Timeout;
-    const std::chrono::milliseconds ArpTimeout;
-    const TClock::duration Interval;
+    const TEchoPace Pace;
     TPaths Paths;
     std::vector<TTarget> Targets;
     // Whether each socket refused a send in this turn.

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "platform/echo/echo_evidence.h"
+#include "platform/echo/echo_pace.h"
 #include "platform/echo/echo_probe.h"
 #include "platform/neighbours/routes_windows.h"
 #include "platform/threads/worker_pool.h"
@@ -167,13 +168,7 @@ struct TTarget {
 class TEchoRun {
 public:
     TEchoRun(std::span<const TIPv4Address> addresses, const TEchoSchedule& schedule)
-        : Schedule(schedule),
-          Tries(std::max(schedule.Tries, 1)),
-          Timeout(std::max(schedule.Timeout, std::chrono::milliseconds(1))),
-          ArpTimeout(std::max(schedule.ArpTimeout, Timeout)),
-          Interval(Timeout / Tries),
-          Targets(addresses.size()),
-          Arp(addresses.size()) {
+        : Schedule(schedule), Pace(schedule), Targets(addresses.size()), Arp(addresses.size()) {
         for (std::size_t i = 0; i < addresses.size(); ++i) {
             Targets[i].Address = addresses[i];
             const TWindowsRoute route = Routes.RouteTo(addresses[i]);
@@ -262,7 +257,7 @@ private:
             TArpFinding& finding = Arp[OnLink[k]];
             const TIPv4Address address = Targets[OnLink[k]].Address;
             const auto began = TClock::now();
-            for (int call = 0; call < calls && !Stop && TClock::now() < began + ArpTimeout;
+            for (int call = 0; call < calls && !Stop && TClock::now() < began + Pace.ArpTimeout;
                  ++call) {
                 ULONG mac[2] = {};
                 ULONG size = 6;
@@ -316,8 +311,8 @@ private:
     void SendDue(const TIcmpHandle& icmp, TClock::time_point now) {
         for (const std::size_t index : Active) {
             TTarget& target = Targets[index];
-            if (target.Done || target.Slots >= Tries || target.NextSend > now ||
-                now >= target.Began + Timeout) {
+            if (target.Done || target.Slots >= Pace.Tries || target.NextSend > now ||
+                now >= target.Began + Pace.Timeout) {
                 continue;
             }
             TRequest* request = FreeRequest();
@@ -328,10 +323,10 @@ private:
             if (target.Slots == 0) {
                 target.FirstSent = now;
             }
-            target.NextSend = target.FirstSent + Interval * ++target.Slots;
+            target.NextSend = target.FirstSent + Pace.Interval * ++target.Slots;
             // Answers count until the address's time is over.
             const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(target.Began + Timeout - now);
+                std::chrono::ceil<std::chrono::milliseconds>(target.Began + Pace.Timeout - now);
             ::ResetEvent(request->Done.Get());
             const DWORD replies = ::IcmpSendEcho2(
                 icmp.Get(), request->Done.Get(), nullptr, nullptr, target.Address.WireOrder(),
@@ -352,14 +347,14 @@ private:
     // Whether an on-link address has what ARP can tell, as the POSIX probe asks.
     bool Settled(std::size_t index, TClock::time_point now) const {
         return Targets[index].Seen.Path != TEchoPath::OnLink || Arp[index].Over ||
-               Arp[index].Answered || now >= Targets[index].Began + ArpTimeout;
+               Arp[index].Answered || now >= Targets[index].Began + Pace.ArpTimeout;
     }
 
     void EndExpired(TClock::time_point now) {
         std::vector<std::size_t> behindGateway;
         for (const std::size_t index : Active) {
             TTarget& target = Targets[index];
-            const bool over = now >= target.Began + Timeout && target.Outstanding == 0;
+            const bool over = now >= target.Began + Pace.Timeout && target.Outstanding == 0;
             if (target.Seen.FromAddress) {
                 target.Done = true;
             }
@@ -397,9 +392,9 @@ private:
         TClock::time_point wake = now + std::chrono::seconds(1);
         for (const std::size_t index : Active) {
             const TTarget& target = Targets[index];
-            wake = std::min(wake, now < target.Began + Timeout ? target.Began + Timeout
-                                                               : now + SweepInterval * 10);
-            if (target.Slots < Tries) {
+            wake = std::min(wake, now < target.Began + Pace.Timeout ? target.Began + Pace.Timeout
+                                                                    : now + SweepInterval * 10);
+            if (target.Slots < Pace.Tries) {
                 wake = std::min(wake, target.NextSend);
             }
         }
@@ -480,10 +475,7 @@ private:
 
     const TEchoSchedule& Schedule;
     const TWindowsRoutes Routes;
-    const int Tries;
-    const std::chrono::milliseconds Timeout;
-    const std::chrono::milliseconds ArpTimeout;
-    const TClock::duration Interval;
+    const TEchoPace Pace;
     std::vector<TTarget> Targets;
     std::vector<TArpFinding> Arp;
     std::vector<std::size_t> OnLink;
