@@ -138,9 +138,8 @@ TUndoLines UndoLines(const TPlanLine& line, const TLineResult& result, char sepa
 
 }  // namespace
 
-std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
-                          const std::vector<TLineResult>& results, char separator,
-                          std::span<const TLocalNetwork> networks) {
+TUndoPlan UndoPlanOf(const std::vector<TPlanLine>& lines, const std::vector<TLineResult>& results,
+                     char separator, std::span<const TLocalNetwork> networks) {
     const TLineResult notAttempted;
     std::string body;
     std::size_t putBack = 0;
@@ -151,23 +150,20 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
         body += undo.Text;
         putBack += undo.PutsBack ? 1 : 0;
     }
-    return "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
-           "# Vrací se " +
-           std::to_string(putBack) + " z " + std::to_string(lines.size()) +
-           " řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
-           "zařízení" +
-           separator + "nová adresa\n" + body;
+    const std::string header =
+        "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
+        "# Vrací se " +
+        std::to_string(putBack) + " z " + std::to_string(lines.size()) +
+        " řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
+        "zařízení" +
+        separator + "nová adresa\n";
+    return {header + body, putBack};
 }
 
-std::size_t LinesPutBack(const std::vector<TPlanLine>& lines,
-                         const std::vector<TLineResult>& results,
-                         std::span<const TLocalNetwork> networks) {
-    std::size_t putBack = 0;
-    for (std::size_t i = 0; i < std::min(lines.size(), results.size()); ++i) {
-        const TUndoNote& undo = TellingOf(results[i]).Undo;
-        putBack += PutsBack(undo, JudgedWayBack(lines[i], undo, networks)) ? 1 : 0;
-    }
-    return putBack;
+std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
+                          const std::vector<TLineResult>& results, char separator,
+                          std::span<const TLocalNetwork> networks) {
+    return UndoPlanOf(lines, results, separator, networks).Text;
 }
 
 std::string IncompleteUndoPlan() {

@@ -59,13 +59,13 @@ int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, T
     const TInterruptCatch interrupt;
     TStreamPatience patience;
     patience.Requests = [&interrupt] { return interrupt.Requests(); };
-    if (!undo.Write(BuildUndoPlan(report.Lines, report.Results, report.Separator, *networks),
-                    patience)) {
+    const TUndoPlan undoPlan =
+        UndoPlanOf(report.Lines, report.Results, report.Separator, *networks);
+    if (!undo.Write(undoPlan.Text, patience)) {
         console.Err << MsgUndoFailed << Shown(undoFile) << '\n' << GivenUpLine(undo.GivenUp());
         return ExitOutputFailed;
     }
-    console.Err << "Plán zpět je zapsán: vrací se "
-                << LinesPutBack(report.Lines, report.Results, *networks) << " z "
+    console.Err << "Plán zpět je zapsán: vrací se " << undoPlan.LinesPutBack << " z "
                 << report.Lines.size() << " řádků zprávy";
     const auto sending = std::count_if(
         report.Results.begin(), report.Results.end(),
