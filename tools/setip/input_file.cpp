@@ -16,7 +16,7 @@ namespace {
 std::optional<TPlanText> ReadBounded(const std::string& file, const TInputFile& what,
                                      TConsole& console) {
     const bool fromInput = file == "-";
-    if (!what.NameAwaited.empty() && (fromInput ? console.InIsTerminal : ReadingMayWait(file))) {
+    if (fromInput ? console.InIsTerminal : ReadingMayWait(file)) {
         console.Err << "Čekám na " << what.NameAwaited << ' '
                     << (fromInput ? "ze standardního vstupu" : "z " + Shown(file))
                     << "; čte se do konce vstupu, Ctrl+C čekání ukončí.\n"

@@ -18,7 +18,7 @@ struct TInputFile {
     std::string_view Name;
     // As the one that cannot be read: "Plán", "Zprávu".
     std::string_view NameRead;
-    // As the one waited for: "plán"; empty where the waiting is not told.
+    // As the one waited for: "plán", "zprávu".
     std::string_view NameAwaited;
     std::size_t MaxBytes = 0;
     std::size_t MaxMebibytes = 0;
@@ -28,8 +28,8 @@ struct TInputFile {
 
 // The bytes of file ("-" for standard input), read in bounded chunks; nothing when the file cannot
 // be read or is larger than its limit, which is then told on console.Err. Where the reading waits
-// for someone (a terminal, a named pipe) and the file has a name for it, it says so first; a
-// request to end the program ends the waiting as it ends the program.
+// for someone (a terminal, a named pipe), it says so first; a request to end the program ends the
+// waiting as it ends the program.
 std::optional<std::string> ReadInputFile(const std::string& file, const TInputFile& what,
                                          TConsole& console);
 

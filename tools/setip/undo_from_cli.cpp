@@ -20,7 +20,7 @@ namespace {
 
 constexpr TInputFile ReportInput{.Name = "Zpráva",
                                  .NameRead = "Zprávu",
-                                 .NameAwaited = {},
+                                 .NameAwaited = "zprávu",
                                  .MaxBytes = MaxReportBytes,
                                  .MaxMebibytes = MaxReportMebibytes,
                                  .NotDone = MsgUndoNotWritten};
