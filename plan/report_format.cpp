@@ -8,6 +8,7 @@
 #include "plan/setip_messages.h"
 #include "text/filled_text.h"
 #include "text/shown_text.h"
+#include "text/utf8_decode.h"
 
 namespace krt40 {
 namespace {
@@ -96,12 +97,12 @@ std::string JsonString(const std::string& text) {
     std::string quoted = "\"";
     std::size_t i = 0;
     while (i < text.size()) {
-        const TUtf8Sequence sequence = Utf8SequenceAt(text, i);
-        const std::size_t length = std::max<std::size_t>(sequence.Length, 1);
-        if (sequence.Length == 1 && (text[i] == '"' || text[i] == '\\')) {
+        const TUtf8Sequence sequence = Utf8SequenceAt(text, i, TSurrogates::Refused);
+        const std::size_t length = sequence.WellFormed ? sequence.Length : 1;
+        if (text[i] == '"' || text[i] == '\\') {
             quoted += '\\';
             quoted += text[i];
-        } else if (sequence.Length != 0 && SteersTerminal(sequence.Point)) {
+        } else if (sequence.WellFormed && SteersTerminal(sequence.Point)) {
             AppendUnicodeEscape(quoted, sequence.Point);
         } else {
             quoted.append(text, i, length);

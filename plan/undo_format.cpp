@@ -3,6 +3,7 @@
 #include "plan/undo_format.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "plan/plan_address.h"
@@ -81,75 +82,88 @@ std::string UnknownWayBack(char separator) {
 }
 
 // The end of a note on a line whose device may have moved without saying so: its way back as a
-// comment, with takeBack telling when to take it, unless a plan would refuse it or the device's
-// address is not known.
+// comment, with takeBack telling when to take it, unless faults say that a plan would refuse it,
+// or there are none for want of the device's address.
 std::string MayBeBack(const TPlanLine& line, char separator,
-                      std::span<const TLocalNetwork> networks, std::string_view takeBack) {
-    if (line.Device.IsUnspecified()) {
+                      const std::optional<TWayBackFaults>& faults, std::string_view takeBack) {
+    if (!faults) {
         return std::string(".") + UnknownWayBack(separator);
     }
-    if (const TWayBackFaults faults = WayBackFaults(line, networks); !faults.Text.empty()) {
-        return std::string(".") + RefusedWayBack(faults, line, separator);
+    if (!faults->Text.empty()) {
+        return std::string(".") + RefusedWayBack(*faults, line, separator);
     }
     return std::string(takeBack) + "\n# " + WayBack(line, separator);
 }
 
-// The acknowledged lines that the undo plan puts back, by way of a line a plan takes.
-bool PutsBack(const TPlanLine& line, const TLineResult& result,
-              std::span<const TLocalNetwork> networks) {
-    return TellingOf(result).Undo.PutBack && !line.Device.IsUnspecified() &&
-           WayBackFaults(line, networks).Text.empty();
+// Why a plan would refuse the line's way back, judged once for the lines the undo plan tells one
+// for; nothing where the device's address is not known or the line has no way back to tell.
+std::optional<TWayBackFaults> JudgedWayBack(const TPlanLine& line, const TUndoNote& undo,
+                                            std::span<const TLocalNetwork> networks) {
+    if (line.Device.IsUnspecified() || (!undo.PutBack && undo.TakeBack.empty())) {
+        return std::nullopt;
+    }
+    return WayBackFaults(line, networks);
 }
 
-// The line's part of the undo plan, as the table of outcomes tells it.
-std::string UndoLines(const TPlanLine& line, const TLineResult& result, char separator,
-                      std::span<const TLocalNetwork> networks) {
+// The acknowledged lines that the undo plan puts back, by way of a line a plan takes.
+bool PutsBack(const TUndoNote& undo, const std::optional<TWayBackFaults>& faults) {
+    return undo.PutBack && faults && faults->Text.empty();
+}
+
+// The line's part of the undo plan, as the table of outcomes tells it, and whether it puts the
+// line back.
+struct TUndoLines {
+    std::string Text;
+    bool PutsBack = false;
+};
+
+TUndoLines UndoLines(const TPlanLine& line, const TLineResult& result, char separator,
+                     std::span<const TLocalNetwork> networks) {
     const TUndoNote& undo = TellingOf(result).Undo;
-    if (PutsBack(line, result, networks)) {
-        return WayBack(line, separator);
+    const std::optional<TWayBackFaults> faults = JudgedWayBack(line, undo, networks);
+    if (PutsBack(undo, faults)) {
+        return {WayBack(line, separator), true};
     }
     const std::string note = "# " + LineShown(line) + ": " +
                              Filled(undo.Said, {{"message", OneLine(LineMessage(result))}});
     if (undo.PutBack) {
-        return note + (line.Device.IsUnspecified()
-                           ? UnknownWayBack(separator)
-                           : RefusedWayBack(WayBackFaults(line, networks), line, separator));
+        return {note +
+                (faults ? RefusedWayBack(*faults, line, separator) : UnknownWayBack(separator))};
     }
     if (!undo.TakeBack.empty()) {
-        return note + MayBeBack(line, separator, networks, undo.TakeBack);
+        return {note + MayBeBack(line, separator, faults, undo.TakeBack)};
     }
-    return note + "\n";
+    return {note + "\n"};
 }
 
 }  // namespace
 
-std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
-                          const std::vector<TLineResult>& results, char separator,
-                          std::span<const TLocalNetwork> networks) {
+TUndoPlan UndoPlanOf(const std::vector<TPlanLine>& lines, const std::vector<TLineResult>& results,
+                     char separator, std::span<const TLocalNetwork> networks) {
     const TLineResult notAttempted;
     std::string body;
+    std::size_t putBack = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TPlanLine& line = lines[i];
         const TLineResult& result = i < results.size() ? results[i] : notAttempted;
-        body += UndoLines(line, result, separator, networks);
+        const TUndoLines undo = UndoLines(line, result, separator, networks);
+        body += undo.Text;
+        putBack += undo.PutsBack ? 1 : 0;
     }
-    return "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
-           "# Vrací se " +
-           std::to_string(LinesPutBack(lines, results, networks)) + " z " +
-           std::to_string(lines.size()) +
-           " řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
-           "zařízení" +
-           separator + "nová adresa\n" + body;
+    const std::string header =
+        "# Plán zpět: vrátí zařízení, která změnu potvrdila, na jejich předchozí adresy.\n"
+        "# Vrací se " +
+        std::to_string(putBack) + " z " + std::to_string(lines.size()) +
+        " řádků plánu; ostatní jsou uvedeny jako poznámky.\n"
+        "zařízení" +
+        separator + "nová adresa\n";
+    return {header + body, putBack};
 }
 
-std::size_t LinesPutBack(const std::vector<TPlanLine>& lines,
-                         const std::vector<TLineResult>& results,
-                         std::span<const TLocalNetwork> networks) {
-    std::size_t putBack = 0;
-    for (std::size_t i = 0; i < std::min(lines.size(), results.size()); ++i) {
-        putBack += PutsBack(lines[i], results[i], networks) ? 1 : 0;
-    }
-    return putBack;
+std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
+                          const std::vector<TLineResult>& results, char separator,
+                          std::span<const TLocalNetwork> networks) {
+    return UndoPlanOf(lines, results, separator, networks).Text;
 }
 
 std::string IncompleteUndoPlan() {

@@ -27,10 +27,14 @@ std::string BuildUndoPlan(const std::vector<TPlanLine>& lines,
                           const std::vector<TLineResult>& results, char separator,
                           std::span<const TLocalNetwork> networks);
 
-// How many lines the undo plan puts back: those acknowledged whose way back a plan takes.
-std::size_t LinesPutBack(const std::vector<TPlanLine>& lines,
-                         const std::vector<TLineResult>& results,
-                         std::span<const TLocalNetwork> networks);
+// The undo plan as BuildUndoPlan makes it, and how many lines it puts back: those acknowledged
+// whose way back a plan takes.
+struct TUndoPlan {
+    std::string Text;
+    std::size_t LinesPutBack = 0;
+};
+TUndoPlan UndoPlanOf(const std::vector<TPlanLine>& lines, const std::vector<TLineResult>& results,
+                     char separator, std::span<const TLocalNetwork> networks);
 
 // What the undo plan's file holds while the plan runs: comments only, so that it runs nothing,
 // saying how to make the undo plan from the report should the run never end.

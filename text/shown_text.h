@@ -21,17 +21,6 @@ std::string TerminalSafe(std::string_view text);
 // the bidirectional embeddings, overrides and isolates, which reorder the text after them.
 bool SteersTerminal(std::uint32_t point);
 
-// One UTF-8 sequence: its length in bytes, 0 when the bytes are not well-formed UTF-8 there, and
-// the character it encodes.
-struct TUtf8Sequence {
-    std::size_t Length = 0;
-    std::uint32_t Point = 0;
-};
-
-// The sequence that begins at position (below the text's size): no stray continuation bytes, no
-// overlong forms, no surrogates, nothing above U+10FFFF.
-TUtf8Sequence Utf8SequenceAt(std::string_view text, std::size_t position);
-
 // Whether the bytes are well-formed UTF-8: no stray continuation bytes, no overlong forms, no
 // surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);

@@ -3,14 +3,10 @@
 
 #include <cstdint>
 
+#include "text/utf8_decode.h"
+
 namespace krt40 {
 namespace {
-
-constexpr char32_t Replacement = 0xFFFD;
-
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
 
 bool IsHighSurrogate(char32_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
@@ -18,53 +14,6 @@ bool IsHighSurrogate(char32_t unit) {
 
 bool IsLowSurrogate(char32_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-struct TDecoded {
-    char32_t Point = Replacement;
-    // At least 1: a byte that begins no sequence is one U+FFFD.
-    std::size_t Length = 1;
-};
-
-// The sequence at position, or U+FFFD for the longest start of one that breaks off (as Unicode
-// recommends). Surrogates are taken as they come, for the names that Utf8FromWide kept whole.
-TDecoded DecodeAt(std::string_view text, std::size_t position) {
-    const auto lead = static_cast<unsigned char>(text[position]);
-    if (lead < 0x80) {
-        return {lead, 1};
-    }
-    std::size_t length = 0;
-    char32_t point = 0;
-    // The range of the second byte, which rules out overlong forms and points past U+10FFFF.
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        point = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        point = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        point = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return {};
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if (position + k == text.size()) {
-            return {Replacement, k};
-        }
-        const auto byte = static_cast<unsigned char>(text[position + k]);
-        const bool fits = k == 1 ? byte >= low && byte <= high : IsContinuation(byte);
-        if (!fits) {
-            return {Replacement, k};
-        }
-        point = (point << 6) | (byte & 0x3F);
-    }
-    return {point, length};
 }
 
 void AppendUtf8(std::string& out, char32_t point) {
@@ -91,12 +40,14 @@ TWideText WideFromUtf8(std::string_view text) {
     TWideText wide;
     wide.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const TDecoded decoded = DecodeAt(text, i);
+        // Surrogates are taken as they come, for the names that Utf8FromWide kept whole; a
+        // sequence that breaks off is U+FFFD for the longest start of it.
+        const TUtf8Sequence decoded = Utf8SequenceAt(text, i, TSurrogates::Taken);
         i += decoded.Length;
         if (decoded.Point < 0x10000) {
             wide += static_cast<TWideChar>(decoded.Point);
         } else {
-            const char32_t above = decoded.Point - 0x10000;
+            const std::uint32_t above = decoded.Point - 0x10000;
             wide += static_cast<TWideChar>(0xD800 + (above >> 10));
             wide += static_cast<TWideChar>(0xDC00 + (above & 0x3FF));
         }

@@ -332,11 +332,13 @@ private:
     // The kernel drops a failed entry whenever its neighbour tables, those of every namespace
     // together, hold more than gc_thresh1 entries, and it may do so between two readings: an
     // entry gone once it was there is a resolution that ended unanswered, and the next one is
-    // started as after a failure seen.
+    // started as after a failure seen, also where a request to start one went out already (an
+    // entry removed by hand may have taken it along).
     static void Vanished(TTarget& target) {
         if (target.Listed) {
             target.LastFailed = true;
             target.LastAsking = TAsking::None;
+            target.Restarted = false;
         }
     }
 

@@ -119,23 +119,27 @@ read -r after2 _ <<< "$(counters)"
 
 # ARP asked twelve times while the kernel drops the entry each time a resolution fails, as it
 # does when its neighbour tables (of every namespace together) hold more than gc_thresh1 entries:
-# every resolution is still counted and the next one started.
+# every resolution is still counted and the next one started. The kernel never drops an entry
+# that is resolving, so the probe is held still while a failed entry is removed: with it held, no
+# request can start the next resolution in between.
 dropped=0
-ip netns exec "$tool_ns" timeout 30 "$probe" 1 500 --arp 12 20000 10.77.0.2 > "$work/probe.log" 2>&1 &
+ip netns exec "$tool_ns" "$probe" 1 500 --arp 12 20000 10.77.0.2 > "$work/probe.log" 2>&1 &
 probe_pid=$!
 # shellcheck disable=SC2016 # the probe running at exit, if any
-at_exit 'stop_process "$probe_pid" KILL'
+at_exit 'kill -CONT "$probe_pid" 2>/dev/null; stop_process "$probe_pid" KILL'
+failed() { [ -n "$(ip -n "$tool_ns" neigh show 10.77.0.2 nud failed)" ]; }
 for ((i = 0; i < 3000; i++)); do
     kill -0 "$probe_pid" 2>/dev/null || break
-    if [ -n "$(ip -n "$tool_ns" neigh show 10.77.0.2 nud failed)" ]; then
-        ip -n "$tool_ns" neigh del 10.77.0.2 dev "$tool_if" 2>/dev/null && dropped=$((dropped + 1))
+    if failed && kill -STOP "$probe_pid" 2>/dev/null; then
+        failed && ip -n "$tool_ns" neigh del 10.77.0.2 dev "$tool_if" && dropped=$((dropped + 1))
+        kill -CONT "$probe_pid"
     fi
     sleep 0.01
 done
 wait_for_exit "$probe_pid" 30 || fail "the probe with dropped entries still runs"
 probe_pid=
-# A resolution whose last request went unread before its entry was dropped counts short, and one
-# more is made: twelve at least.
+# The resolution that the probes above left running counts only its requests since this probe
+# began, and one more is made: twelve at least.
 awk '$1 == "10.77.0.2" && $2 == "not-answered" && $4 == "no-arp-answer" && $5 >= 12 { found = 1 }
     END { exit !found }' "$work/probe.log" || fail "dropped entries ($dropped): $(cat "$work/probe.log")"
 echo "ARP counted across $dropped dropped entries"

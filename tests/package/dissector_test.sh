@@ -145,23 +145,35 @@ if [ -n "$setip" ] && [ "$(id -u)" = 0 ] && "$loopback_only" true; then
     "$loopback_only" bash -c '
         set -euo pipefail
         . "$1"
+        work=$2
         pids=()
         trap '"'"'kill "${pids[@]}" 2>/dev/null || true; wait'"'"' EXIT
-        # The capture ends by itself after the request and its acknowledgement, so nothing is
-        # lost to a capture cut short; the duration bounds it should either go missing.
-        dumpcap -q -i lo -f "udp port 8738" -c 2 -a duration:120 -w "$2/real.pcap" \
-            2>"$2/capture.log" &
+        # count FILTER: the packets of the capture so far that FILTER shows (dumpcap writes
+        # each one out as it comes).
+        count() { tshark -r "$work/real.pcap" -Y "$1" 2>/dev/null | wc -l; }
+        # dumpcap says it is capturing before its filter takes packets: a marker to another
+        # port, sent until the capture holds it, shows that it does. The duration bounds the
+        # capture should anything go missing.
+        dumpcap -q -i lo -f "udp port 8738 or udp port 8739" -a duration:120 -w "$work/real.pcap" \
+            2>"$work/capture.log" &
         pids+=($!)
-        for _ in $(seq 600); do grep -q "Capturing on" "$2/capture.log" && break; sleep 0.1; done
-        grep -q "Capturing on" "$2/capture.log"
-        start_emulator "$2/emulator.log" "$4" --bind 127.0.0.2 --exit-after 1
+        for _ in $(seq 600); do
+            [ -s "$work/real.pcap" ] && echo marker >/dev/udp/127.0.0.9/8739 &&
+                [ "$(count udp.port==8739)" -gt 0 ] && break
+            sleep 0.1
+        done
+        [ "$(count udp.port==8739)" -gt 0 ]
+        start_emulator "$work/emulator.log" "$4" --bind 127.0.0.2 --exit-after 1
         pids+=("$emulator_pid")
         "$3" --yes 127.0.0.2 10.1.2.100 >/dev/null
         wait "${pids[1]}"
+        # The request and its acknowledgement on record, the capture ends.
+        for _ in $(seq 600); do [ "$(count udp.port==8738)" -ge 2 ] && break; sleep 0.1; done
+        kill -INT "${pids[0]}" 2>/dev/null || true
         wait "${pids[0]}"
         pids=()
     ' _ "$(dirname "$0")/../support/emulator.sh" "$work" "$setip" "$emulator"
-    summary=$(Decode -r "$work/real.pcap" -T fields -E separator=' ' \
+    summary=$(Decode -r "$work/real.pcap" -Y udp.port==8738 -T fields -E separator=' ' \
         -e krt40.type -e krt40.new_address -e krt40.address_check.status \
         -e krt40.request_check.status | sed 's/ *$//')
     expected=$'set-address request 10.1.2.100 valid valid\nacknowledgement'

@@ -472,6 +472,19 @@ TEST_F(PlanRecordTest, UndoFromReport) {
               "výsledku (1), je cesta zpět poznámkou.\n");
 }
 
+// A report typed on a terminal is said to be waited for, as a plan is.
+TEST_F(PlanRecordTest, ReportFromATerminalIsSaidToBeWaitedFor) {
+    Console.InIsTerminal = true;
+    const std::string fromReport = (Folder / "from-report.csv").string();
+    EXPECT_EQ(Run({"--undo-from", "-", fromReport},
+                  "line;device;new;result;message;attempts;ms;sent\n"
+                  "1;10.1.2.3;10.1.3.3;acknowledged;Ano.;1;12;1\n"),
+              0);
+    EXPECT_EQ(Err.str(),
+              "Čekám na zprávu ze standardního vstupu; čte se do konce vstupu, Ctrl+C čekání "
+              "ukončí.\nPlán zpět je zapsán: vrací se 1 z 1 řádků zprávy.\n");
+}
+
 // The report of a whole run, for --undo-from to be refused on.
 class UndoFromRefusedTest : public PlanRecordNamedRowTest {
 protected:

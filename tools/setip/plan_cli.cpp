@@ -2,8 +2,6 @@
 #include "tools/setip/plan_cli.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -17,46 +15,23 @@
 #include "plan/setip_messages.h"
 #include "plan/undo_file.h"
 #include "plan/undo_format.h"
-#include "platform/files/descriptor_path.h"
-#include "platform/files/file_path.h"
 #include "platform/process/interrupt_catch.h"
 #include "platform/sockets/socket_handles.h"
 #include "protocol/messages.h"
 #include "text/shown_text.h"
 #include "tools/setip/cli_messages.h"
 #include "tools/setip/consent_question.h"
+#include "tools/setip/input_file.h"
 
 namespace krt40 {
 namespace {
 
-// The plan's bytes, read in bounded chunks; nothing when the file cannot be read. Where the
-// reading waits for someone (a terminal, a named pipe), it says so first; a request to end the
-// program ends the waiting as it ends the program.
-std::optional<TPlanText> ReadPlanText(const std::string& file, TConsole& console) {
-    const bool fromInput = file == "-";
-    if (fromInput ? console.InIsTerminal : ReadingMayWait(file)) {
-        console.Err << "Čekám na plán "
-                    << (fromInput ? "ze standardního vstupu" : "z " + Shown(file))
-                    << "; čte se do konce vstupu, Ctrl+C čekání ukončí.\n"
-                    << std::flush;
-    }
-    std::ifstream in;
-    if (!fromInput) {
-        // A folder opens as a stream on Linux and reads as empty, which would pass for an empty
-        // plan.
-        std::error_code notChecked;
-        const std::filesystem::path path = FilePath(file);
-        in.open(path, std::ios::binary);
-        if (!in || std::filesystem::is_directory(path, notChecked)) {
-            return std::nullopt;
-        }
-    }
-    TPlanText text = ReadPlanStream(fromInput ? console.In : in);
-    if (text.Failed) {
-        return std::nullopt;
-    }
-    return text;
-}
+constexpr TInputFile PlanInput{.Name = "Plán",
+                               .NameRead = "Plán",
+                               .NameAwaited = "plán",
+                               .MaxBytes = MaxPlanBytes,
+                               .MaxMebibytes = MaxPlanMebibytes,
+                               .NotDone = MsgPlanNotRun};
 
 // How far the lookups are: on a terminal a line rewritten as each name ends, elsewhere a line for
 // each second of waiting, so that a slow resolver is never silent.
@@ -336,13 +311,8 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
                        "odkud přečíst.\n";
         return ExitUsageOrAddress;
     }
-    const std::optional<TPlanText> text = ReadPlanText(options.PlanFile, console);
+    const std::optional<std::string> text = ReadInputFile(options.PlanFile, PlanInput, console);
     if (!text) {
-        console.Err << "Plán nelze přečíst: " << Shown(options.PlanFile) << '\n';
-        return ExitUsageOrAddress;
-    }
-    if (text->TooLarge) {
-        console.Err << TooLargeMessage("Plán", MaxPlanMebibytes) << ' ' << MsgPlanNotRun << '\n';
         return ExitUsageOrAddress;
     }
     // Without them, a DEVICE that is a broadcast of one of them could not be told.
@@ -361,7 +331,7 @@ int RunPlanCli(const TPlanOptions& options, TConsole& console, TSocketsLayer& so
             return ExitSocketsLayer;
         }
         const TEdgeOctet edge = options.AllowEdgeOctet ? TEdgeOctet::Allowed : TEdgeOctet::Refused;
-        plan = ReadPlan(text->Bytes, PlanResolver(options.Jobs, console, sockets, clock, startup),
+        plan = ReadPlan(*text, PlanResolver(options.Jobs, console, sockets, clock, startup),
                         *networks, edge);
     }
     if (!plan.Faults.empty()) {

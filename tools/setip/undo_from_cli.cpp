@@ -3,52 +3,37 @@
 #include "tools/setip/undo_from_cli.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
-#include "plan/plan_file.h"
 #include "plan/report_read.h"
 #include "plan/setip_messages.h"
 #include "plan/setip_outcomes.h"
 #include "plan/undo_file.h"
 #include "plan/undo_format.h"
-#include "platform/files/file_path.h"
 #include "platform/process/interrupt_catch.h"
 #include "text/shown_text.h"
 #include "tools/setip/cli_messages.h"
+#include "tools/setip/input_file.h"
 
 namespace krt40 {
 namespace {
 
-std::optional<TPlanText> ReadReportText(const std::string& file, TConsole& console) {
-    if (file == "-") {
-        return ReadPlanStream(console.In, MaxReportBytes);
-    }
-    std::error_code notChecked;
-    const std::filesystem::path path = FilePath(file);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, notChecked)) {
-        return std::nullopt;
-    }
-    return ReadPlanStream(in, MaxReportBytes);
-}
+constexpr TInputFile ReportInput{.Name = "Zpráva",
+                                 .NameRead = "Zprávu",
+                                 .NameAwaited = "zprávu",
+                                 .MaxBytes = MaxReportBytes,
+                                 .MaxMebibytes = MaxReportMebibytes,
+                                 .NotDone = MsgUndoNotWritten};
 
 }  // namespace
 
 int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, TConsole& console,
                    TSocketsLayer& sockets) {
-    const std::optional<TPlanText> text = ReadReportText(reportFile, console);
-    if (!text || text->Failed) {
-        console.Err << "Zprávu nelze přečíst: " << Shown(reportFile) << '\n';
+    const std::optional<std::string> text = ReadInputFile(reportFile, ReportInput, console);
+    if (!text) {
         return ExitUsageOrAddress;
     }
-    if (text->TooLarge) {
-        console.Err << TooLargeMessage("Zpráva", MaxReportMebibytes) << ' ' << MsgUndoNotWritten
-                    << '\n';
-        return ExitUsageOrAddress;
-    }
-    const TReportRead report = ReadReport(text->Bytes);
+    const TReportRead report = ReadReport(*text);
     if (!report.Faults.empty()) {
         for (const std::string& fault : report.Faults) {
             console.Err << fault << '\n';
@@ -74,13 +59,13 @@ int RunUndoFromCli(const std::string& reportFile, const std::string& undoFile, T
     const TInterruptCatch interrupt;
     TStreamPatience patience;
     patience.Requests = [&interrupt] { return interrupt.Requests(); };
-    if (!undo.Write(BuildUndoPlan(report.Lines, report.Results, report.Separator, *networks),
-                    patience)) {
+    const TUndoPlan undoPlan =
+        UndoPlanOf(report.Lines, report.Results, report.Separator, *networks);
+    if (!undo.Write(undoPlan.Text, patience)) {
         console.Err << MsgUndoFailed << Shown(undoFile) << '\n' << GivenUpLine(undo.GivenUp());
         return ExitOutputFailed;
     }
-    console.Err << "Plán zpět je zapsán: vrací se "
-                << LinesPutBack(report.Lines, report.Results, *networks) << " z "
+    console.Err << "Plán zpět je zapsán: vrací se " << undoPlan.LinesPutBack << " z "
                 << report.Lines.size() << " řádků zprávy";
     const auto sending = std::count_if(
         report.Results.begin(), report.Results.end(),
