@@ -92,6 +92,12 @@ TEmulatorOptions FromOtherPort() {
     return options;
 }
 
+TEmulatorOptions WithTheNext() {
+    TEmulatorOptions options;
+    options.AnswerWithNext = true;
+    return options;
+}
+
 const TNetCase NetCases[] = {
     {"AnswerAtOnce", "127.0.10.1", {}, 1, 1, {4}},
     {"AnswerToSecondSend", "127.0.10.2", Ignoring(1), 2, 21, {4}},
@@ -99,6 +105,9 @@ const TNetCase NetCases[] = {
     // Oversized datagrams are refused by the receive, so they never reach the exchange.
     {"JunkBeforeAnswerTakesAPollEach", "127.0.10.4", Junk(), 1, 7, {0, 1, 2, 4, 4}},
     {"AnswerFromAnotherPort", "127.0.10.5", FromOtherPort(), 1, 1, {4}},
+    // The first request's answer goes out with the second, so it is read at the second's
+    // first poll.
+    {"AnswerWithTheNextSend", "127.0.10.9", WithTheNext(), 2, 21, {4}},
 };
 
 TEST_P(ExchangeAgainstEmulatorTest, IsAcknowledged) {

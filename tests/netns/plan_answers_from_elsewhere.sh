@@ -4,7 +4,7 @@
 # directed broadcasts, a DEVICE that is the subnet's broadcast reaches three devices, whose
 # answers from their own addresses acknowledge nothing: the line ends answered-elsewhere, naming
 # each. With the tool's ports narrowed to as many as run at once, each late acknowledgement of a
-# finished line reaches the line that took its port over, and never acknowledges it. Everything
+# finished line reaches a later line on its port, and never acknowledges it. Everything
 # runs in namespaces made here and removed on every way out, so nothing leaves this machine's own
 # network.
 set -u
@@ -69,17 +69,19 @@ grep -q '^10\.81\.0\.200' "$work/broadcast-undo.csv" && fail "the undo plan woul
 grep -q '^# řádek 1, 10\.81\.0\.255 → 10\.81\.0\.200: .* Zpět se nevrací' "$work/broadcast-undo.csv" ||
     fail "undo plan: $(cat "$work/broadcast-undo.csv")"
 
-# Late devices answer 2.1 s after each request, so a line ends at its second attempt's first
-# poll and the answer to its second request comes after it, to its port; four ports for four
-# exchanges at once hand each freed port to the next line at once.
+# Late devices answer each request only with the next request from the same port, to any of
+# them: a line is acknowledged at its second attempt, and the answer to its second request goes
+# out with the first request of the next late line on its port, while that line runs. Eight late
+# lines on four ports for four exchanges at once: some port serves two of them in turn, whatever
+# the timing.
 stop_emulators
 ip -n "$router_ns" route add 10.82.0.0/16 via 10.81.0.11 || fail "route to the late devices"
 for group in 1 2; do
     for i in $(seq 8); do echo "addr add 10.82.$group.$i/32 dev lo"; done |
         ip -n "$device_ns" -batch - || fail "addresses of group $group"
 done
-start_emulator "$work/late.log" ip netns exec "$device_ns" "$emulator" --bind 10.82.1.1 --count 8 --delay 2100 ||
-    fail "late devices did not start"
+start_emulator "$work/late.log" ip netns exec "$device_ns" "$emulator" --bind 10.82.1.1 --count 8 \
+    --answer-with-next || fail "late devices did not start"
 start_emulator "$work/silent.log" ip netns exec "$device_ns" "$emulator" --bind 10.82.2.1 --count 8 --silent ||
     fail "silent devices did not start"
 ip netns exec "$tool_ns" sysctl -qw net.ipv4.ip_local_port_range="40000 40003" || fail "port range"
@@ -89,14 +91,35 @@ ip netns exec "$tool_ns" timeout 60 "$setip" --yes --allow-edge-octet --json --j
 code=$?
 [ "$code" = 7 ] || fail "late acknowledgements: exit $code, expected 7: $(cat "$work/late.json")"
 [ "$(wc -l < "$work/late.json")" = 16 ] || fail "late acknowledgements: 16 results expected"
-grep '"device":"10\.82\.2\.' "$work/late.json" | grep -q '"result":"acknowledged"' &&
-    fail "a silent device was acknowledged: $(grep '"device":"10\.82\.2\.' "$work/late.json" | grep acknowledged)"
-grep '"device":"10\.82\.1\.' "$work/late.json" | grep '"result":"acknowledged"' | grep -qv '"attempts":2,' &&
-    fail "a late device acknowledged other than at its second attempt"
-while read -r line; do
-    new=$(sed -E 's/.*"new":"([0-9.]+)".*/\1/' <<<"$line")
-    [ "$(accepted "$work/late.log" "$new")" -ge 1 ] || fail "acknowledged $new, which no device saw"
-done < <(grep '"result":"acknowledged"' "$work/late.json")
-elsewhere=$(grep -c '"result":"answered-elsewhere","message":"[^"]*10\.82\.1\.' "$work/late.json")
-[ "$elsewhere" -ge 1 ] || fail "no late acknowledgement reached a reused port: $(cat "$work/late.json")"
-echo "answers from elsewhere: ok ($elsewhere lines got another line's late acknowledgement)"
+result_of() {
+    grep "\"device\":\"${1//./\\.}\"" "$work/late.json"
+}
+for i in $(seq 8); do
+    result_of "10.82.2.$i" | grep -q '"result":"no-reply",.*"attempts":3,' ||
+        fail "silent device $i: $(result_of "10.82.2.$i")"
+done
+# The late devices in the order each port served them, from the first request of each line.
+declare -A last_on_port before
+while read -r port i; do
+    [ -n "${before[$i]+set}" ] && continue
+    before[$i]=${last_on_port[$port]-}
+    last_on_port[$port]=$i
+done < <(sed -nE 's/^\[[0-9]+\] 10\.80\.0\.1:([0-9]+): přijato, nová IP adresa 10\.83\.1\.([0-9]+),.*/\1 \2/p' \
+    "$work/late.log")
+elsewhere=0
+for i in $(seq 8); do
+    result=$(result_of "10.82.1.$i")
+    [ -n "${before[$i]+set}" ] || fail "late device $i got no request: $result"
+    grep -q '"attempts":2,' <<<"$result" || fail "late device $i not acknowledged at its second attempt: $result"
+    if [ -z "${before[$i]}" ]; then
+        grep -q '"result":"acknowledged"' <<<"$result" || fail "late device $i, first on its port: $result"
+        continue
+    fi
+    # The answer to the second request of the line before on this port came first: told, and
+    # no acknowledgement of this line.
+    grep -qF '"result":"answered-elsewhere","message":"Zařízení potvrdilo novou IP adresu 10.83.1.'"$i"', potvrzení ale přišla i z jiných adres: 10.82.1.'"${before[$i]}"'.' <<<"$result" ||
+        fail "late device $i, after late device ${before[$i]} on its port: $result"
+    elsewhere=$((elsewhere + 1))
+done
+[ "$elsewhere" -ge 4 ] || fail "eight late lines on four ports, yet only $elsewhere followed another"
+echo "answers from elsewhere: ok ($elsewhere lines got the late answer of the line before on their port)"

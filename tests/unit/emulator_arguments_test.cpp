@@ -14,9 +14,11 @@ namespace {
 
 TEST(EmulatorArgumentsTest, ReadsEveryOption) {
     const TEmulatorArguments parsed =
-        ReadEmulatorArguments({"--bind", "127.0.0.5", "--port", "9000", "--ignore", "2", "--delay",
-                               "150", "--short", "1", "--wrong-tag", "2", "--oversize", "3",
-                               "--other-port", "--exit-after", "4", "--silent", "--no-ack"});
+        ReadEmulatorArguments({"--bind",     "127.0.0.5", "--port",       "9000",
+                               "--ignore",   "2",         "--delay",      "150",
+                               "--short",    "1",         "--wrong-tag",  "2",
+                               "--oversize", "3",         "--other-port", "--exit-after",
+                               "4",          "--silent",  "--no-ack",     "--answer-with-next"});
     ASSERT_EQ(parsed.Error, "");
     const TEmulatorOptions& options = parsed.Options;
     EXPECT_EQ(options.Listen, (TSocketAddress{ParseIPAddress("127.0.0.5"), 9000}));
@@ -29,6 +31,7 @@ TEST(EmulatorArgumentsTest, ReadsEveryOption) {
     EXPECT_EQ(options.ExitAfter, 4);
     EXPECT_TRUE(options.Silent);
     EXPECT_TRUE(options.NoAck);
+    EXPECT_TRUE(options.AnswerWithNext);
 }
 
 TEST(EmulatorArgumentsTest, DefaultsListenOnEveryAddressAtTheDevicePort) {

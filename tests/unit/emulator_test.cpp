@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "protocol/device_exchange.h"
 #include "protocol/typed_address.h"
 #include "tools/emulator/emulator.h"
@@ -45,6 +47,22 @@ TEST(CheckSetAddressRequest, RejectsWhatTheDeviceWouldRejectAndSaysWhy) {
         EXPECT_FALSE(verdict.Accepted) << testCase.Name;
         EXPECT_EQ(verdict.Reason, testCase.Reason) << testCase.Name;
     }
+}
+
+// An answer held for one sender is let out by that sender's next request alone: the same
+// address from another port, or the same port from another address, is someone else.
+TEST(HeldAnswers, AreHeldOnePerSenderByAddressAndPort) {
+    std::ostringstream log;
+    TEmulator first({}, log);
+    TEmulator second({}, log);
+    const TIPv4Address tool = ParseIPAddress("10.80.0.1");
+    THeldAnswers held;
+    EXPECT_EQ(held.Hold({tool, 40000}, first), nullptr);
+    EXPECT_EQ(held.Hold({tool, 40001}, first), nullptr);
+    EXPECT_EQ(held.Hold({ParseIPAddress("10.80.0.2"), 40000}, first), nullptr);
+    EXPECT_EQ(held.Hold({tool, 40000}, second), &first);
+    EXPECT_EQ(held.Hold({tool, 40000}, first), &second);
+    EXPECT_EQ(held.Hold({tool, 40001}, second), &first);
 }
 
 }  // namespace

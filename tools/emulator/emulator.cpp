@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "protocol/eabort.h"
 #include "protocol/ipv4_address.h"
@@ -31,9 +32,20 @@ std::optional<TIPv4Address> AddressAfter(TIPv4Address first, int steps) {
     return TIPv4Address::FromHostOrder(static_cast<std::uint32_t>(last));
 }
 
+TEmulator* THeldAnswers::Hold(const TSocketAddress& sender, TEmulator& device) {
+    const std::uint64_t key = std::uint64_t{sender.Address.HostOrder()} << 16 | sender.Port;
+    const std::lock_guard hold(Lock);
+    TEmulator*& held = Held[key];
+    return std::exchange(held, &device);
+}
+
 TEmulator::TEmulator(const TEmulatorOptions& options, std::ostream& log, TSocketsLayer& sockets,
-                     std::mutex* logLock)
-    : Options(options), Log(log), Sockets(sockets), LogLock(logLock) {}
+                     std::mutex* logLock, THeldAnswers* held)
+    : Options(options),
+      Log(log),
+      Sockets(sockets),
+      LogLock(logLock),
+      Held(held != nullptr ? *held : OwnHeld) {}
 
 void TEmulator::Open() {
     Startup = TSocketsStartup::Acquire(Sockets);
@@ -103,9 +115,22 @@ void TEmulator::HandleDatagram(std::span<const std::uint8_t> datagram,
             line += ", bez odpovědi (" + std::to_string(accepted) + ". z " +
                     std::to_string(Options.IgnoreFirst) + " přeskočených)";
         } else {
-            Pending.push_back({std::chrono::steady_clock::now() + Options.Delay, sender});
-            if (Options.Delay.count() > 0) {
-                line += ", odpověď za " + std::to_string(Options.Delay.count()) + " ms";
+            TEmulator* from = this;
+            if (Options.AnswerWithNext) {
+                from = Held.Hold(sender, *this);
+                line += ", odpověď až s dalším požadavkem";
+                if (from == this) {
+                    line += "; odchází odpověď na předchozí";
+                } else if (from != nullptr) {
+                    line += "; odchází odpověď z " + FormatIPAddress(from->Options.Listen.Address) +
+                            " na předchozí";
+                }
+            }
+            if (from != nullptr) {
+                Pending.push_back({std::chrono::steady_clock::now() + Options.Delay, sender, from});
+                if (Options.Delay.count() > 0) {
+                    line += ", odpověď za " + std::to_string(Options.Delay.count()) + " ms";
+                }
             }
         }
     }
@@ -125,7 +150,7 @@ void TEmulator::SendDueAnswers() {
     const auto now = std::chrono::steady_clock::now();
     for (auto it = Pending.begin(); it != Pending.end();) {
         if (it->Due <= now) {
-            Answer(it->To);
+            it->From->Answer(it->To);
             it = Pending.erase(it);
         } else {
             ++it;

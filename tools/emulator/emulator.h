@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -30,6 +31,10 @@ struct TEmulatorOptions {
     bool OtherPort = false;
     // Sends the datagrams meant to go before the acknowledgement, and then no acknowledgement.
     bool NoAck = false;
+    // Each good request is answered only when the next good request from the same sender
+    // (address and port) comes, to this device or to another of its group: an acknowledgement
+    // exactly one request late, whatever the timing.
+    bool AnswerWithNext = false;
     int ExitAfter = 0;
 };
 
@@ -40,13 +45,30 @@ inline constexpr int MaxEmulatedDevices = 4096;
 // nothing past 255.255.255.255.
 std::optional<TIPv4Address> AddressAfter(TIPv4Address first, int steps);
 
+class TEmulator;
+
+// The answers held back for AnswerWithNext, one per sender, shared by the devices of a group so
+// that a request to any of them lets out the answer held for its sender.
+class THeldAnswers {
+public:
+    // Holds device's answer to sender; gives back the device whose answer to sender was held
+    // until now, if any.
+    TEmulator* Hold(const TSocketAddress& sender, TEmulator& device);
+
+private:
+    std::mutex Lock;
+    std::map<std::uint64_t, TEmulator*> Held;
+};
+
 // A device on UDP that takes set-address requests, checks them as the device does and
 // acknowledges the good ones; it writes one line per datagram to the log.
 class TEmulator {
 public:
-    // With logLock, each line is written while holding it, for emulators sharing one log.
+    // With logLock, each line is written while holding it, for emulators sharing one log; with
+    // held, the answers held back are those of a group, else the device's own.
     TEmulator(const TEmulatorOptions& options, std::ostream& log,
-              TSocketsLayer& sockets = SystemSockets(), std::mutex* logLock = nullptr);
+              TSocketsLayer& sockets = SystemSockets(), std::mutex* logLock = nullptr,
+              THeldAnswers* held = nullptr);
 
     // Binds the listening socket, so that requests sent afterwards are queued; raises EAbort.
     void Open();
@@ -60,6 +82,8 @@ private:
     struct TPendingAnswer {
         std::chrono::steady_clock::time_point Due;
         TSocketAddress To;
+        // The device whose answer it is: another one of the group for an answer let out here.
+        TEmulator* From = nullptr;
     };
 
     void HandleDatagram(std::span<const std::uint8_t> datagram, const TSocketAddress& sender);
@@ -71,6 +95,8 @@ private:
     std::ostream& Log;
     TSocketsLayer& Sockets;
     std::mutex* LogLock;
+    THeldAnswers OwnHeld;
+    THeldAnswers& Held;
     TSocketsStartup Startup;
     TSocket Listener;
     TSocket AnswerSocket;

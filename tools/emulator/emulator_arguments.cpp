@@ -58,6 +58,11 @@ const TOptionTable<TEmulatorArguments>& EmulatorOptionTable() {
                     [](TEmulatorArguments& s, int milliseconds) {
                         s.Options.Delay = std::chrono::milliseconds(milliseconds);
                     }),
+                TEmulatorOption::Flag(
+                    {"--answer-with-next"},
+                    "odpoví na požadavek až s dalším od téhož odesílatele\n"
+                    "(adresa a port), i když přijde na jinou z adres --count",
+                    [](TEmulatorArguments& s) { s.Options.AnswerWithNext = true; }),
                 TEmulatorOption::Number(
                     {"--short"}, "N", AnyCount, "před odpovědí pošle N datagramů kratších než 4 B",
                     [](TEmulatorArguments& s, int count) { s.Options.ShortBefore = count; }),

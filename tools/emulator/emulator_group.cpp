@@ -9,7 +9,8 @@ TEmulatorGroup::TEmulatorGroup(const TEmulatorOptions& options, int count, std::
     for (int i = 0; i < count; ++i) {
         TEmulatorOptions device = options;
         device.Listen.Address = AddressAfter(options.Listen.Address, i).value_or(TIPv4Address());
-        Devices.push_back(std::make_unique<TEmulator>(device, log, SystemSockets(), &LogLock));
+        Devices.push_back(
+            std::make_unique<TEmulator>(device, log, SystemSockets(), &LogLock, &Held));
     }
 }
 

@@ -28,6 +28,7 @@ public:
 
 private:
     std::mutex LogLock;
+    THeldAnswers Held;
     std::vector<std::unique_ptr<TEmulator>> Devices;
 };
 
