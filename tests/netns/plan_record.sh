@@ -50,8 +50,8 @@ hang_up_during_two() {
 stopped_rows() {
     local i expected
     for i in $(seq 8); do
-        if [ "$i" -le 2 ]; then expected="no-reply,Zařízení se nehlásí.,3,6[0-9]*,3"; else expected="not-attempted,nezahájeno,0,,0"; fi
-        sed -n "$((i + 1))p" "$1" | grep -qx "$((i + 1)),$(device 3 "$i"),10.$2.0.$i,$expected" ||
+        if [ "$i" -le 2 ]; then expected="no-reply,Zařízení se nehlásí.,3,([6-9][0-9]{3}|[1-9][0-9]{4,}),3"; else expected="not-attempted,nezahájeno,0,,0"; fi
+        sed -n "$((i + 1))p" "$1" | grep -qxE "$((i + 1)),$(device 3 "$i"),10.$2.0.$i,$expected" ||
             fail "$3, line $i: $(sed -n "$((i + 1))p" "$1")"
     done
 }
