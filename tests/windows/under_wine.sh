@@ -20,7 +20,7 @@ start_windows_emulator() {
     start_emulator "$work/emulator.log" "$wine" "$bin/emulator/krt40-emulator.exe" \
         --bind 127.0.0.1 "$@" || fail "emulator did not start"
 }
-setip() { "$wine" "$bin/setip/krt40-setip.exe" --yes 127.0.0.1 10.1.2.100 >"$work/out" 2>"$work/err"; }
+setip() { within 120 "$wine" "$bin/setip/krt40-setip.exe" --yes 127.0.0.1 10.1.2.100 >"$work/out" 2>"$work/err"; }
 
 start_windows_emulator
 setip
@@ -51,7 +51,7 @@ echo "windows: datagram over 1500 bytes refused ok"
 
 start_windows_emulator
 printf 'zařízení;nová\r\n127.0.0.1;10.1.2.100\r\n' |
-    "$wine" "$bin/setip/krt40-setip.exe" --yes --json --plan - >"$work/out" 2>"$work/err"
+    within 120 "$wine" "$bin/setip/krt40-setip.exe" --yes --json --plan - >"$work/out" 2>"$work/err"
 code=$?
 [ "$code" = 0 ] || fail "plan: exit $code: $(cat "$work/err")"
 grep -q '^{"line":2,"device":"127.0.0.1","new":"10.1.2.100","result":"acknowledged",.*"attempts":1,' \
@@ -66,7 +66,7 @@ bash tests/windows/files_test.sh "$bin" build/windows/tests || fail "files and t
 # nothing sent; the device's own address goes through and is found answering afterwards; an
 # address that cannot be probed stops the command unless --check-optional.
 start_windows_emulator
-check() { "$wine" "$bin/setip/krt40-setip.exe" --yes --check "$@" >"$work/out" 2>"$work/err"; }
+check() { within 120 "$wine" "$bin/setip/krt40-setip.exe" --yes --check "$@" >"$work/out" 2>"$work/err"; }
 check 127.0.0.1 127.0.0.5
 code=$?
 [ "$code" = 2 ] || fail "--check, taken: exit $code: $(cat "$work/err")"
