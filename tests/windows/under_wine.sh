@@ -17,8 +17,18 @@ ctest --preset windows || fail "tests under Wine"
 
 # The emulator of each case, on 127.0.0.1 with the case's options.
 start_windows_emulator() {
+    marks=0
     start_emulator "$work/emulator.log" "$wine" "$bin/emulator/krt40-emulator.exe" \
         --bind 127.0.0.1 "$@" || fail "emulator did not start"
+}
+# Waits until the emulator has logged every datagram sent to it so far: it logs each in the
+# order it takes them, and a short one sent now, which it refuses, comes after them all.
+marks=0
+marked() { [ "$(grep -c odmítnuto "$work/emulator.log")" -ge "$marks" ]; }
+emulator_caught_up() {
+    marks=$((marks + 1))
+    printf 'konec' >/dev/udp/127.0.0.1/8738 || fail "no datagram for the emulator's log"
+    wait_until 120 marked || fail "the emulator did not log a short datagram"
 }
 setip() { within 120 "$wine" "$bin/setip/krt40-setip.exe" --yes 127.0.0.1 10.1.2.100 >"$work/out" 2>"$work/err"; }
 
@@ -36,7 +46,7 @@ setip
 code=$?
 [ "$code" = 1 ] || fail "silent emulator: exit $code"
 grep -q "Zařízení se nehlásí." "$work/err" || fail "silent emulator message: $(cat "$work/err")"
-sleep 0.3
+emulator_caught_up
 [ "$(grep -c "přijato, nová IP adresa 10.1.2.100" "$work/emulator.log")" = 3 ] ||
     fail "expected three sends"
 stop_emulators
@@ -77,7 +87,7 @@ code=$?
 [ "$code" = 4 ] || fail "--check, not reachable: exit $code: $(cat "$work/err")"
 grep -q "Nelze ověřit, že je nová IP adresa 10.1.2.100 volná." "$work/err" ||
     fail "--check, not reachable: $(cat "$work/err")"
-sleep 0.3
+emulator_caught_up
 grep -q "přijato" "$work/emulator.log" && fail "--check sent a request it had refused"
 check 127.0.0.1 127.0.0.1
 code=$?
@@ -87,7 +97,7 @@ grep -q "Zařízení odpovídá na nové IP adrese 127.0.0.1." "$work/out" ||
 check --check-optional 127.0.0.1 10.1.2.100
 code=$?
 [ "$code" = 0 ] || fail "--check-optional: exit $code: $(cat "$work/err")"
-sleep 0.3
+emulator_caught_up
 [ "$(grep -c "přijato" "$work/emulator.log")" = 2 ] || fail "--check: expected two requests in all"
 stop_emulators
 echo "windows: --check by IcmpSendEcho2 ok"
