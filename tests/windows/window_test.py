@@ -10,6 +10,7 @@ inside a loopback-only network namespace: it presses the real button.
 """
 import os
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -138,6 +139,7 @@ class Emulator:
     """krt40-emulator.exe on one loopback address; its log has one line per datagram."""
 
     def __init__(self, address, *options):
+        self.address = address
         self.log = os.path.join(shots, "emulator-%s.log" % address)
         self.file = open(self.log, "w")
         self.process = subprocess.Popen(
@@ -154,6 +156,19 @@ class Emulator:
     def datagrams(self):
         lines = open(self.log, encoding="utf-8").read().splitlines()
         return [line for line in lines if line.startswith("[")]
+
+    def caught_up(self):
+        """The datagrams logged before a short one sent now: the emulator logs each in the
+        order it takes them, so these are all that reached it before this call."""
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as marker:
+            marker.sendto(b"konec", (self.address, 8738))
+
+        def marked():
+            lines = self.datagrams()
+            return lines if lines and "odmítnuto" in lines[-1] else None
+
+        lines = until(marked, WAIT, "the emulator logging a short datagram")
+        return lines[:-1]
 
     def __enter__(self):
         return self
@@ -351,12 +366,25 @@ def case_keyboard():
                 except Failure as failure:
                     raise Failure("%s: %s" % (row, failure))
             else:
-                time.sleep(0.7)
+                # A Tab after the key moves the focus once the key has been handled; had the
+                # key run the command, its box would be open by then.
+                keys("Tab")
+                until(
+                    lambda: dialog() or probe().get("focus") != focus,
+                    WAIT,
+                    "Tab handled after " + row,
+                )
                 check(dialog() is None, row + " must do nothing")
             check(probe()["enabled"] == "yes", row + ": window usable")
             print("  %s: %s" % (row, "runs" if runs else "nothing"))
-        keys("Escape")
-        time.sleep(0.5)
+        # The Tab after Escape moves the focus once Escape has been handled.
+        focus = probe().get("focus")
+        keys("Escape", "Tab")
+        until(
+            lambda: window.process.poll() is not None or probe().get("focus") != focus,
+            WAIT,
+            "Tab handled after Escape",
+        )
         check(window.process.poll() is None, "Escape does not close the window")
 
 
@@ -369,7 +397,14 @@ def case_consent():
         save_screenshot("confirm-%d.png" % dpi, x_window("Confirm"))
         keys("Return")
         until(lambda: probe().get("button") == "enabled", WAIT, "button enabled after success")
-        time.sleep(0.5)
+        # The focus goes back to TxtIP after the run; a Tab moves it on only once the run has
+        # ended, when a box shown at its end would be open.
+        keys("Tab")
+        until(
+            lambda: dialog() or probe().get("focus") == "TxtNewIP",
+            WAIT,
+            "Tab handled after the run",
+        )
         check(dialog() is None, "success shows no message")
         lines = device.datagrams()
         check(
@@ -400,7 +435,8 @@ def case_refusals():
                 expect_message("IP adresa nebyla nastavena.", dismiss)
             except Failure as failure:
                 raise Failure("refusal by %s: %s" % (way, failure))
-        check(device.datagrams() == [], "a refusal sends nothing: %r" % device.datagrams())
+        sent = device.caught_up()
+        check(sent == [], "a refusal sends nothing: %r" % sent)
 
 
 def case_silent_device():
@@ -411,9 +447,12 @@ def case_silent_device():
         keys("Return")
         expect_confirmation()
         keys("Return")
-        time.sleep(0.5)
-        report = probe()
-        check(report["button"] == "disabled", "button greyed during the wait")
+
+        def greyed():
+            report = probe()
+            return report if report.get("button") == "disabled" else None
+
+        report = until(greyed, WAIT, "button greyed during the wait")
         save_screenshot("wait-%d.png" % dpi, window.window)
         # The focus left the greyed button for a field, so Tab still works.
         check(report["focus"] in ("TxtIP", "TxtNewIP"), "focus during the wait: %r" % report)
@@ -430,7 +469,7 @@ def case_silent_device():
             "typing during the wait changes neither field: %r" % report,
         )
         expect_message("Zařízení se nehlásí.")
-        lines = device.datagrams()
+        lines = device.caught_up()
         check(
             len(lines) == 3 and all("přijato" in line for line in lines),
             "three sends, and Enter during the wait started nothing: %r" % lines,
@@ -463,12 +502,19 @@ def close_during_wait(address, close):
         keys("Return")
         until(lambda: device.datagrams(), WAIT, "the first send")
         close(window)
-        time.sleep(2)
-        check(window.process.poll() is None, "the close cut the wait short")
+        # The third send comes after forty polls of the wait, each of which handles the
+        # window's messages, the close among them; a close that cut the wait short ends the
+        # program before it.
+        until(
+            lambda: len(device.datagrams()) == 3 or window.process.poll() is not None,
+            WAIT,
+            "the third send or the program's end",
+        )
         check(dialog() is None, "no box while closing")
         code = window.exit_code(WAIT)
         check(code == 0, "exit code %r after the wait" % code)
-        check(len(device.datagrams()) == 3, "three sends: %r" % device.datagrams())
+        sent = device.caught_up()
+        check(len(sent) == 3, "three sends, so the close did not cut the wait short: %r" % sent)
 
 
 def expect_one_entry(title, minimized=False):
