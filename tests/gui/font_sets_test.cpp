@@ -156,7 +156,8 @@ private slots:
     void initTestCase() {
         Form = std::make_unique<TMainForm>();
         Form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        // A minute: a bound on a hang only, since a loaded machine takes its time to show it.
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get(), 60000));
     }
 
     void cleanupTestCase() { Form.reset(); }

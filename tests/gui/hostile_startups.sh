@@ -28,7 +28,7 @@ window_seen() {
     else
         echo "caption $(xdotool getwindowname "$window")"
         xdotool getwindowgeometry --shell "$window" | grep -E '^[XY]='
-        "$probe" "$window"
+        "$probe" "$window" "$banner"
     fi
     stop_program
     # A path given to the program must not have been looked at, or reported.

@@ -29,6 +29,10 @@ namespace {
 
 const QString Question = QStringLiteral("?Opravdu provést změnu IP adresy na 10.1.2.100 ?");
 
+// How long a wait for the window's state may take, in milliseconds: a bound on a hang only, since
+// a loaded machine takes its time to show a window.
+constexpr int WindowWait = 60000;
+
 // The box's button captions as laid out, left to right.
 QStringList ButtonTexts(const QMessageBox& box) {
     QList<QAbstractButton*> buttons = box.buttons();
@@ -138,9 +142,9 @@ private:
     void Open(krt40::TSocketsLayer& sockets = krt40::SystemSockets()) {
         Form = std::make_unique<TMainForm>(sockets, *Dialogs);
         Form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get(), WindowWait));
         Form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(Form.get(), WindowWait));
     }
 
     // The form at the design density, with the metrics of the font that was found.
@@ -160,7 +164,7 @@ private slots:
 
     void cleanup() {
         Form.reset();
-        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::topLevelWidgets().isEmpty(), WindowWait);
         QCOMPARE(krt40::SystemSockets().StartupsHeld(), 0);
     }
 

@@ -24,23 +24,27 @@ start_emulator "$work/emulator.log" "$emulator" --bind "$device" --silent ||
 
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --name "^KRT40-VN - Nastavení IP adresy$" | head -n 1)
+# The bounds of a minute are bounds on a hang only.
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "^KRT40-VN - Nastavení IP adresy$" | head -n 1)
 [ -n "$window" ] || fail "no window"
 xdotool windowfocus --sync "$window"
 xdotool key Tab ctrl+a
 xdotool type --delay 20 "$device"
 xdotool key Return
-confirm=$(timeout 10 xdotool search --sync --onlyvisible --name '^Confirm$' | head -n 1)
+confirm=$(timeout 60 xdotool search --sync --onlyvisible --name '^Confirm$' | head -n 1)
 [ -n "$confirm" ] || fail "no confirmation"
 xdotool windowfocus --sync "$confirm"
 xdotool key Return
-wait_until 10 grep -q přijato "$work/emulator.log" || fail "nothing sent after Yes"
+wait_until 60 grep -q přijato "$work/emulator.log" || fail "nothing sent after Yes"
 python3 "$here/close_window.py" "$window"
-sleep 2
-kill -0 "$program_pid" 2>/dev/null || fail "the close cut the wait short"
-wait_for_exit "$program_pid" 15 || fail "the program did not end after the wait"
+wait_for_exit "$program_pid" 60 || fail "the program did not end after the wait"
 program_pid=
 [ "$exit_code" = 0 ] || fail "exit code $exit_code"
+# The emulator logs each datagram in the order it takes them: once it has logged a short one
+# sent now, it has logged every send. A close that cut the wait short ended the program before
+# its third.
+printf 'konec' >"/dev/udp/$device/8738" || fail "no datagram for the emulator's log"
+wait_until 60 grep -q odmítnuto "$work/emulator.log" || fail "the emulator did not log a datagram"
 sends=$(grep -c "přijato, nová IP adresa 10.1.2.100" "$work/emulator.log")
-[ "$sends" = 3 ] || fail "expected 3 sends, saw $sends"
+[ "$sends" = 3 ] || fail "expected 3 sends, saw $sends: the close cut the wait short"
 echo "program closed during the wait: 3 sends, exit 0"

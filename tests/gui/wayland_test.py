@@ -25,6 +25,8 @@ DEVICE = "127.0.18.1"
 CAPTION = "KRT40-VN - Nastavení IP adresy"
 QUESTION_TITLE = "Confirm"
 failures = []
+# How long a wait for a state may take: a bound on a hang only.
+WAIT = 60
 
 
 def save_screenshot(name):
@@ -70,21 +72,49 @@ def client_origin():
 class Log:
     """The program's WAYLAND_DEBUG log: its toplevels, their titles, parents and requests."""
 
-    def __init__(self, path):
+    def __init__(self, path, toplevels=None):
         self.path = path
+        # When given: only what came before the program made its toplevel after this many.
+        self.limit = toplevels
 
     def text(self):
         with open(self.path, encoding="utf-8", errors="replace") as file:
-            return file.read()
+            text = file.read()
+        if self.limit is not None:
+            made = list(re.finditer(r"^.*-> xdg_surface@\d+\.get_toplevel\(", text, re.M))
+            if len(made) > self.limit:
+                text = text[: made[self.limit].start()]
+        return text
+
+    def before_toplevel(self, count):
+        """The log as it stood before the program made its toplevel after the first count."""
+        return Log(self.path, count)
 
     def toplevels(self):
-        """Each toplevel the program made, in order: id, title, parent id, still open."""
+        """Each toplevel the program made, in order: id, title, parent id, still open, and the
+        id of its surface."""
         found = []
         current = {}
+        surfaces = {}
         for line in self.text().splitlines():
-            made = re.search(r"-> xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)", line)
+            role = re.search(
+                r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\)",
+                line,
+            )
+            if role:
+                surfaces[role.group(1)] = role.group(2)
+                continue
+            made = re.search(
+                r"-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", line
+            )
             if made:
-                entry = {"id": made.group(1), "title": None, "parent": None, "open": True}
+                entry = {
+                    "id": made.group(2),
+                    "title": None,
+                    "parent": None,
+                    "open": True,
+                    "surface": surfaces.get(made.group(1)),
+                }
                 found.append(entry)
                 current[entry["id"]] = entry
                 continue
@@ -106,13 +136,21 @@ class Log:
     def open_titled(self, title):
         return [t for t in self.toplevels() if t["open"] and t["title"] == title]
 
-    def has_keyboard(self):
-        """Whether a surface of the program has the keyboard now (the compositor gives it back
-        a while after a dialog has gone; keys before then reach no one)."""
-        moves = re.findall(
-            r"wl_keyboard@\d+\.(enter|leave)\(\d+, (wl_surface@\d+|nil)", self.text()
-        )
-        return bool(moves) and moves[-1][0] == "enter"
+    def keyboard_surface(self):
+        """The id of the program's surface that has the keyboard now, or None (the compositor
+        gives it to a new dialog, and back to the window after a dialog has gone, a while
+        later; keys before then reach no one)."""
+        moves = re.findall(r"wl_keyboard@\d+\.(enter|leave)\(\d+, wl_surface@(\d+)", self.text())
+        return moves[-1][1] if moves and moves[-1][0] == "enter" else None
+
+    def keyboard_on(self, toplevel):
+        return self.keyboard_surface() == toplevel["surface"]
+
+    def keyboard_on_window(self):
+        return self.keyboard_on(self.toplevels()[0])
+
+    def keyboard_on_an_open_toplevel(self):
+        return self.keyboard_surface() in {t["surface"] for t in self.toplevels() if t["open"]}
 
     def requests(self, name):
         return re.findall(r"-> xdg_\w+@\d+\." + name + r"\(([^)]*)\)", self.text())
@@ -137,10 +175,10 @@ class Session:
             stderr=subprocess.STDOUT,
         )
         socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "krt40-nested")
-        until(lambda: os.path.exists(socket), 10, "Weston's socket")
+        until(lambda: os.path.exists(socket), WAIT, "Weston's socket")
         self.output = until(
             lambda: xdotool("search", "--class", "weston"),
-            10,
+            WAIT,
             "Weston's window",
         ).split()[0]
         environment = dict(os.environ, WAYLAND_DISPLAY="krt40-nested", WAYLAND_DEBUG="1")
@@ -153,8 +191,8 @@ class Session:
             stdout=open(self.log.path, "w"),
             stderr=subprocess.STDOUT,
         )
-        until(lambda: self.log.requests("set_window_geometry"), 15, "the window's geometry")
-        self.origin = until(client_origin, 15, "the window on the screen")
+        until(lambda: self.log.requests("set_window_geometry"), WAIT, "the window's geometry")
+        self.origin = until(client_origin, WAIT, "the window on the screen")
         xdotool("windowfocus", "--sync", self.output)
         # Weston follows the pointer only once it has entered its window from outside.
         xdotool("mousemove", "--sync", "1270", "1015")
@@ -180,7 +218,7 @@ class Session:
             if process.poll() is None:
                 process.terminate()
                 try:
-                    process.wait(timeout=10)
+                    process.wait(timeout=WAIT)
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
@@ -213,13 +251,32 @@ def case_fixed_size(session):
     xdotool("mousedown", "1")
     session.point_at(width + 80, 140)
     xdotool("mouseup", "1")
-    time.sleep(0.5)
+    # The program takes the compositor's events in order: once Return after them has opened
+    # the question, they have all been handled, and whatever they asked for is in the log
+    # before the question's toplevel. Escape answers it, Return dismisses the refusal.
+    until(log.keyboard_on_window, WAIT, "the keyboard on the window after the clicks")
+    session.keys("Return")
+    expect_dialog(session, QUESTION_TITLE, "the question after the clicks")
+    handled = log.before_toplevel(1)
+    session.keys("Escape")
+    expect_closed(session, QUESTION_TITLE, "the question answered")
+    refusal = until(
+        lambda: [t for t in log.toplevels()[1:] if t["open"] and t["title"]], WAIT, "the refusal"
+    )[0]["title"]
+    expect_dialog(session, refusal, "the refusal after the clicks")
+    session.keys("Return")
+    expect_closed(session, refusal, "the refusal dismissed")
     check(session.alive(), "the program lives: %s" % log.text()[-300:])
     for request in ("set_maximized", "set_fullscreen", "resize"):
-        check(not log.requests(request), "no %s asked for" % request)
-    check(set(geometry(log)) == {first}, "the geometry stays: %r" % geometry(log))
+        check(not handled.requests(request), "no %s asked for" % request)
+    check(set(geometry(handled)) == {first}, "the geometry stays: %r" % geometry(handled))
+    # The screen shows the window again once the compositor has drawn over the boxes.
+    until(
+        lambda: client_origin() == session.origin,
+        WAIT,
+        "the window still shows whole, where it was",
+    )
     save_screenshot("wayland-after-maximise-clicks.png")
-    check(client_origin() == session.origin, "the window still shows whole, where it was")
 
 
 def field(session, name):
@@ -235,16 +292,17 @@ def type_into(session, name, text):
 
 
 def expect_dialog(session, title, what):
-    dialogs = until(lambda: session.log.open_titled(title), 10, what)
+    dialogs = until(lambda: session.log.open_titled(title), WAIT, what)
     check(len(dialogs) == 1, "one %s open: %r" % (title, dialogs))
     main = session.log.toplevels()[0]
     check(dialogs[0]["parent"] == main["id"], "%s is a child of the window: %r" % (title, dialogs))
+    until(lambda: session.log.keyboard_on(dialogs[0]), WAIT, "the keyboard on " + what)
     return dialogs[0]
 
 
 def expect_closed(session, title, what):
-    until(lambda: not session.log.open_titled(title), 10, what)
-    until(session.log.has_keyboard, 10, "the keyboard back after " + what)
+    until(lambda: not session.log.open_titled(title), WAIT, what)
+    until(session.log.keyboard_on_an_open_toplevel, WAIT, "the keyboard back after " + what)
 
 
 def case_keys_and_dialogs(session):
@@ -255,7 +313,9 @@ def case_keys_and_dialogs(session):
     for key, dismiss in (("Return", "Escape"), ("KP_Enter", "Return"), ("KP_Enter", "KP_Enter")):
         session.keys(key)
         box = until(
-            lambda: [t for t in session.log.toplevels()[1:] if t["open"]], 10, "box after " + key
+            lambda: [t for t in session.log.toplevels()[1:] if t["open"] and t["title"]],
+            WAIT,
+            "box after " + key,
         )[0]
         title = box["title"]
         expect_dialog(session, title, "message box after " + key)
@@ -287,7 +347,12 @@ def case_keys_and_dialogs(session):
         session.keys("Return")
         expect_dialog(session, QUESTION_TITLE, "the question a third time")
         session.keys("y")
-        until(lambda: device.requests() == 1, 10, "the request after Yes")
+        until(lambda: device.requests() == 1, WAIT, "the request after Yes")
+        # No later event proves that the run has ended here: keys during its wait are dropped,
+        # and its end changes nothing that Wayland or the screen shows for sure. A box shown
+        # at the end would come within the first poll after the acknowledgement, so half a
+        # second is waited; this can miss such a box on a loaded machine, never fail for want
+        # of time.
         time.sleep(0.5)
         check(
             [t for t in session.log.toplevels()[1:] if t["open"]] == [],
@@ -305,7 +370,7 @@ class Emulator:
         self.process = subprocess.Popen(
             [emulator_exe, "--bind", DEVICE], stdout=self.file, stderr=subprocess.STDOUT
         )
-        until(lambda: "naslouchá" in open(self.log, encoding="utf-8").read(), 10, "emulator")
+        until(lambda: "naslouchá" in open(self.log, encoding="utf-8").read(), WAIT, "emulator")
         return self
 
     def requests(self):
@@ -313,7 +378,7 @@ class Emulator:
 
     def __exit__(self, *exc):
         self.process.terminate()
-        self.process.wait(timeout=10)
+        self.process.wait(timeout=WAIT)
         self.file.close()
 
 

@@ -57,7 +57,8 @@ wayland_app_id_seen() {
     env -u DISPLAY WAYLAND_DISPLAY=krt40-wayland QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
         $environment "$file" $arguments >"$work/program.log" 2>&1 &
     program_pid=$!
-    for _ in $(seq 100); do
+    # A minute at the most: a bound on a hang only.
+    for _ in $(seq 600); do
         grep -q "xdg_toplevel@[0-9]*\.set_title" "$work/program.log" && break
         sleep 0.1
     done
@@ -71,7 +72,7 @@ if command -v weston >/dev/null; then
     weston --backend=headless-backend.so --socket=krt40-wayland --idle-time=0 \
         >"$work/weston.log" 2>&1 &
     weston_pid=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 1200); do
         [ -S "$XDG_RUNTIME_DIR/krt40-wayland" ] && break
         sleep 0.05
     done

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// What another program's window shows, for the start-up tests: window_probe WINDOW_ID prints
-// the window's size and digests of its pixels and of its banner (the top-left 578 x 238) once
-// its painting has settled; window_probe --image FILE prints the digest of a picture, as the
-// banner's is computed.
+// What another program's window shows, for the start-up tests: window_probe WINDOW_ID [BANNER]
+// prints the window's size and digests of its pixels and of its banner (the top-left 578 x 238)
+// once it shows the picture BANNER, when given, and its painting has settled; window_probe
+// --image FILE prints the digest of a picture, as the banner's is computed.
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -27,15 +28,22 @@ QImage BannerOf(const QImage& window) {
     return window.copy(0, 0, 578, 238);
 }
 
-// The window's pixels once three grabs in a row are alike, or after about five seconds.
-QImage SettledGrab(WId window) {
+// The window's pixels once three grabs in a row show the banner (when its digest is given) and
+// are alike, or as they are after half a minute, a bound on a hang only: a window that is shown
+// may not be painted yet on a loaded machine.
+QImage SettledGrab(WId window, const QByteArray& banner) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    QImage last = screen->grabWindow(window).toImage();
+    QElapsedTimer clock;
+    clock.start();
+    QImage last;
     int alike = 0;
-    for (int i = 0; i < 100 && alike < 2; ++i) {
-        QThread::msleep(50);
+    while (alike < 3 && clock.elapsed() < 30000) {
+        if (!last.isNull()) {
+            QThread::msleep(50);
+        }
         QImage next = screen->grabWindow(window).toImage();
-        alike = next == last ? alike + 1 : 0;
+        const bool shown = banner.isEmpty() || Digest(BannerOf(next)) == banner;
+        alike = !shown ? 0 : next == last ? alike + 1 : 1;
         last = std::move(next);
     }
     return last;
@@ -52,11 +60,12 @@ int main(int argc, char** argv) {
     }
     bool valid = false;
     const WId window = arguments.value(1).toULongLong(&valid);
-    if (arguments.size() != 2 || !valid) {
-        std::fprintf(stderr, "usage: window_probe WINDOW_ID | --image FILE\n");
+    if (arguments.size() < 2 || arguments.size() > 3 || !valid) {
+        std::fprintf(stderr, "usage: window_probe WINDOW_ID [BANNER] | --image FILE\n");
         return 2;
     }
-    const QImage pixels = SettledGrab(window);
+    const QByteArray banner = arguments.size() == 3 ? Digest(QImage(arguments[2])) : QByteArray();
+    const QImage pixels = SettledGrab(window, banner);
     std::printf("client %dx%d\n", pixels.width(), pixels.height());
     std::printf("banner %s\n", Digest(BannerOf(pixels)).constData());
     std::printf("pixels %s\n", Digest(pixels).constData());

@@ -11,7 +11,6 @@ silent krt40-emulator on 127.0.19.1.
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop_test import Failure, check, until, xdotool  # noqa: E402
@@ -21,6 +20,8 @@ DEVICE = "127.0.19.1"
 CAPTION = "KRT40-VN - Nastavení IP adresy"
 TITLE = "krt40-ip"
 failures = []
+# How long a wait for a state may take: a bound on a hang only.
+WAIT = 60
 
 
 def visible(name):
@@ -58,7 +59,7 @@ class Program:
             stdout=open(os.path.join(shots, "x11-keys-program.log"), "w"),
             stderr=subprocess.STDOUT,
         )
-        self.window = until(lambda: visible(CAPTION), 15, "the window")[0]
+        self.window = until(lambda: visible(CAPTION), WAIT, "the window")[0]
         self.focus()
         return self
 
@@ -66,17 +67,28 @@ class Program:
         # No window manager gives the keyboard back once a dialog has gone.
         xdotool("windowfocus", "--sync", self.window)
 
+    def width(self):
+        return int(
+            xdotool("getwindowgeometry", "--shell", self.window).split("WIDTH=")[1].split()[0]
+        )
+
+    @staticmethod
+    def fields_box(width):
+        """The fields' rectangle: right of the labels, left of the button."""
+        scale = width / 578
+        return [round(v * scale) for v in (352, 252, 445, 304)]
+
     def answer_box(self, key="Return"):
-        until(lambda: visible(TITLE), 15, "the message box")
+        until(lambda: visible(TITLE), WAIT, "the message box")
         box = visible(TITLE)[0]
         xdotool("windowfocus", "--sync", box)
         keys(key)
-        until(lambda: not visible(TITLE), 10, "the box gone")
+        until(lambda: not visible(TITLE), WAIT, "the box gone")
         self.focus()
 
     def __exit__(self, *exc):
         self.process.terminate()
-        self.process.wait(timeout=10)
+        self.process.wait(timeout=WAIT)
 
 
 def case_keypad_enter():
@@ -92,8 +104,18 @@ def case_keypad_enter():
             keys("KP_Enter")
             window.answer_box()
             print("  KP_Enter in %s runs" % control)
-        keys("shift+KP_Enter")
-        time.sleep(0.7)
+        # A Shift+Tab after it moves the focus to TxtNewIP, whose whole text shows selected,
+        # once Shift+KP_Enter has been handled; had that run the command, its box would be
+        # open by then and the window would take no key.
+        width = window.width()
+        box = window.fields_box(width)
+        before = region(grab(window.window), width, *box)
+        keys("shift+KP_Enter", "shift+Tab")
+        until(
+            lambda: visible(TITLE) or region(grab(window.window), width, *box) != before,
+            WAIT,
+            "Shift+Tab handled after Shift+KP_Enter",
+        )
         check(not visible(TITLE), "Shift+KP_Enter does nothing")
 
 
@@ -106,25 +128,19 @@ def case_typing_during_wait():
             [emulator_exe, "--bind", DEVICE, "--silent"], stdout=log, stderr=subprocess.STDOUT
         )
         try:
-            until(lambda: "naslouchá" in open(log_path, encoding="utf-8").read(), 10, "emulator")
+            until(lambda: "naslouchá" in open(log_path, encoding="utf-8").read(), WAIT, "emulator")
             with Program() as window:
                 keys("Tab", "ctrl+a")
                 xdotool("type", "--delay", "30", DEVICE)
                 keys("Tab", "Tab")
-                width = int(
-                    xdotool("getwindowgeometry", "--shell", window.window)
-                    .split("WIDTH=")[1]
-                    .split()[0]
-                )
-                # The fields' rectangle: right of the labels, left of the button.
-                scale = width / 578
-                box = [round(v * scale) for v in (352, 252, 445, 304)]
+                width = window.width()
+                box = window.fields_box(width)
                 before = region(grab(window.window, "x11-before-the-run.png"), width, *box)
                 keys("Return")
-                until(lambda: visible("Confirm"), 15, "the question")
+                until(lambda: visible("Confirm"), WAIT, "the question")
                 xdotool("windowfocus", "--sync", visible("Confirm")[0])
                 keys("Return")
-                until(lambda: "přijato" in open(log_path, encoding="utf-8").read(), 10, "a send")
+                until(lambda: "přijato" in open(log_path, encoding="utf-8").read(), WAIT, "a send")
                 window.focus()
                 xdotool("type", "--delay", "30", "0.0.0.0")
                 keys("BackSpace", "Tab", "ctrl+a")
@@ -144,7 +160,7 @@ def case_typing_during_wait():
                 print("  both fields unchanged after typing during the wait; 3 sends")
         finally:
             emulator.terminate()
-            emulator.wait(timeout=10)
+            emulator.wait(timeout=WAIT)
 
 
 if not os.environ.get("KRT40_OWN_NETNS"):

@@ -3,7 +3,7 @@
 # start_program_window LOG ENVIRONMENT PROGRAM ARGUMENTS: starts PROGRAM in the background with
 # the words of ARGUMENTS and the variables of ENVIRONMENT (both lists of words; the caller runs
 # with `set -f`), its output into LOG. Sets program_pid, and window to the id of its first
-# visible window, or to nothing when none shows within ten seconds.
+# visible window, or to nothing when none shows within a minute (a bound on a hang only).
 # stop_program: ends the program started last and forgets it.
 # Needs fixture.sh sourced first.
 start_program_window() {
@@ -12,7 +12,7 @@ start_program_window() {
     env $environment "$program" $arguments >"$log" 2>&1 &
     program_pid=$!
     # shellcheck disable=SC2034 # for the caller
-    window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null |
+    window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null |
         head -n 1)
 }
 

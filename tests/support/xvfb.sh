@@ -5,14 +5,15 @@
 # server is kept alive between clients (-noreset), so that resources set with xrdb stay. Its
 # files go into DIR. Sets xvfb_pid and exports DISPLAY; on failure prints Xvfb's log and returns 1.
 # Under load Xvfb now and then ends at once with "XKB: Failed to compile keymap", so a server
-# that ends before it names its display is started again, three times at the most.
+# that ends before it names its display is started again, three times at the most. A server
+# that lives is given a minute to name it: a bound on a hang only.
 start_xvfb() {
     local dir=$1 _ attempt
     for attempt in 1 2 3; do
         Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$dir/display" \
             2>"$dir/xvfb.log" &
         xvfb_pid=$!
-        for _ in $(seq 100); do
+        for _ in $(seq 1200); do
             [ -s "$dir/display" ] && break
             kill -0 "$xvfb_pid" 2>/dev/null || break
             sleep 0.05

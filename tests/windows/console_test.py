@@ -19,7 +19,8 @@ import termios
 
 # Wide enough that Wine's console wraps no line of the help.
 COLUMNS = 200
-WAIT_SECONDS = 60
+# A bound on a hang only: Wine on a loaded machine takes its time.
+WAIT_SECONDS = 120
 # What Wine's console writes to a terminal besides the text: cursor shown and hidden, lines
 # cleared, the title set.
 CONTROLS = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07")
@@ -45,19 +46,27 @@ def on_terminal(command):
             break
         got += data
     os.close(leader)
-    return process.wait(), CONTROLS.sub(b"", got).replace(b"\r", b"")
+    try:
+        code = process.wait(timeout=WAIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        sys.exit(f"FAIL: {command}: still running {WAIT_SECONDS} s after its terminal closed")
+    return code, CONTROLS.sub(b"", got).replace(b"\r", b"")
 
 
 def through_pipe(command):
     """The exit code and what a pipe got from both streams."""
-    done = subprocess.run(
-        command,
-        stdin=subprocess.DEVNULL,
-        stdout=subprocess.PIPE,
-        stderr=subprocess.STDOUT,
-        timeout=WAIT_SECONDS,
-        check=False,
-    )
+    try:
+        done = subprocess.run(
+            command,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.STDOUT,
+            timeout=WAIT_SECONDS,
+            check=False,
+        )
+    except subprocess.TimeoutExpired:
+        sys.exit(f"FAIL: {command}: ran longer than {WAIT_SECONDS} s on a pipe")
     return done.returncode, done.stdout.replace(b"\r", b"")
 
 

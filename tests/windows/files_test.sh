@@ -18,7 +18,7 @@ files=$work/files
 mkdir "$files"
 cd "$files" || fail "no folder for the files"
 
-setip() { "$wine" "$bin/setip/krt40-setip.exe" "$@" >"$work/out" 2>"$work/err"; }
+setip() { within 120 "$wine" "$bin/setip/krt40-setip.exe" "$@" >"$work/out" 2>"$work/err"; }
 # Standard error without the CR of Windows' line ends.
 err() { tr -d '\r' <"$work/err"; }
 expect_exit() { [ "$code" = "$1" ] || fail "$2: exit $code: $(err)"; }
@@ -62,7 +62,7 @@ echo "windows: report and undo plan named outside code page 1252 ok"
 # Windows takes each pair for one file: the undo plan would overwrite the report, whichever of
 # them exists first; nothing is sent and neither is made.
 mkdir sub
-folder=$("$wine" winepath -w "$files" 2>/dev/null | tr -d '\r')
+folder=$(within 120 "$wine" winepath -w "$files" 2>/dev/null | tr -d '\r')
 [ -n "$folder" ] || fail "winepath gave no Windows path for $files"
 while IFS='|' read -r report undo; do
     setip --yes --plan presun.csv --report "$report" --undo "$undo"
@@ -85,10 +85,11 @@ echo "windows: names differing in case or spelling are one file ok"
 # A place that another program holds with FILE_SHARE_READ (as a spreadsheet holds the report it
 # shows) is refused before the question; once it is let go, the same run writes it.
 echo previous >held.csv
-coproc holder { "$wine" "$tests/file_holder.exe" held.csv 2>"$work/holder.log"; }
+# It lives through the two refused runs, each bounded alike.
+coproc holder { within 600 "$wine" "$tests/file_holder.exe" held.csv 2>"$work/holder.log"; }
 # shellcheck disable=SC2154 # set by coproc
 at_exit "kill $holder_PID 2>/dev/null"
-IFS= read -r -t 60 ready <&"${holder[0]}"
+IFS= read -r -t 120 ready <&"${holder[0]}"
 [ "${ready%$'\r'}" = held ] || fail "the holder did not hold held.csv: $ready"
 for option in --report --undo; do
     setip --yes --plan presun.csv "$option" held.csv
@@ -134,7 +135,7 @@ echo "windows: empty names refused ok"
     fail "requests sent by refused runs: $(cat "$work/emulator.log")"
 stop_emulators
 
-"$wine" "$bin/emulator/krt40-emulator.exe" --bind ő >"$work/out" 2>"$work/err"
+within 120 "$wine" "$bin/emulator/krt40-emulator.exe" --bind ő >"$work/out" 2>"$work/err"
 code=$?
 expect_exit 2 "emulator --bind ő"
 expect_err "Adresa pro --bind musí být ve tvaru a.b.c.d: ő

@@ -61,17 +61,17 @@ echo "release: zip ok ($(basename "$zip"))"
 prefix=$here/../../build/windows/wine-release
 rm -rf "$prefix"
 wine_session_start "$prefix" || fail "no Wine prefix"
-menu=$("$wine" winepath -u "$("$wine" cmd /c echo %APPDATA% | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs
+menu=$(within 120 "$wine" winepath -u "$(within 120 "$wine" cmd /c echo %APPDATA% | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs
 shortcut=$menu/$title.lnk
-default_folder="$("$wine" cmd /c echo %LOCALAPPDATA% | tr -d '\r')\Programs\krt40-ip"
+default_folder="$(within 120 "$wine" cmd /c echo %LOCALAPPDATA% | tr -d '\r')\Programs\krt40-ip"
 
 # install_silently [FOLDER]: the installer with /S (and /D=FOLDER, which must stay unquoted,
 # spaces and all: hence cmd, which passes the line on as it is); then what it installed, as
 # files, Start-menu entry and uninstall entry. Sets home, the folder as a Unix path.
 install_silently() {
-    (cd "$(dirname "$installer")" && "$wine" cmd /c "$(basename "$installer") /S${1:+ /D=$1}") ||
+    (cd "$(dirname "$installer")" && within 300 "$wine" cmd /c "$(basename "$installer") /S${1:+ /D=$1}") ||
         fail "silent install${1:+ into $1}: exit $?"
-    "$wine" reg export "$uninstall_key" "$("$wine" winepath -w "$work/key.reg")" /y >/dev/null 2>&1 ||
+    within 120 "$wine" reg export "$uninstall_key" "$(within 120 "$wine" winepath -w "$work/key.reg")" /y >/dev/null 2>&1 ||
         fail "no uninstall entry"
     # As name=value lines, with the export's escapes undone.
     iconv -f UTF-16 -t UTF-8 "$work/key.reg" | tr -d '\r' | python3 -c '
@@ -79,7 +79,7 @@ import re, sys
 for name, value in re.findall(r"^\"([^\"]+)\"=\"(.*)\"$", sys.stdin.read(), re.M):
     print(name + "=" + re.sub(r"\\(.)", r"\1", value))' >"$work/key.txt"
     local folder=${1:-$default_folder}
-    home=$("$wine" winepath -u "$folder")
+    home=$(within 120 "$wine" winepath -u "$folder")
     for value in "DisplayName=$title" "DisplayVersion=$version" "Publisher=krt40-ip contributors" \
         "InstallLocation=$folder" "UninstallString=\"$folder\\uninstall.exe\"" \
         "QuietUninstallString=\"$folder\\uninstall.exe\" /S"; do
@@ -97,14 +97,15 @@ for name, value in re.findall(r"^\"([^\"]+)\"=\"(.*)\"$", sys.stdin.read(), re.M
 # once; its copy removes the uninstall entry last, so that is what is awaited (the wineserver's
 # own end is no sign: under Wine it sometimes outlives the last program by many seconds).
 uninstall_silently() {
-    local uninstaller _
+    local uninstaller deadline=$((SECONDS + 120))
     uninstaller=$(sed -n 's/^UninstallString="\(.*\)"$/\1/p' "$work/key.txt")
-    "$wine" "$uninstaller" /S || fail "silent uninstall: exit $?"
-    for _ in $(seq 100); do
-        "$wine" reg query "$uninstall_key" >/dev/null 2>&1 || break
+    within 300 "$wine" "$uninstaller" /S || fail "silent uninstall: exit $?"
+    # Two minutes at the most, however slowly Wine answers each query.
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        within 120 "$wine" reg query "$uninstall_key" >/dev/null 2>&1 || break
         sleep 0.1
     done
-    "$wine" reg query "$uninstall_key" >/dev/null 2>&1 && fail "uninstall entry left behind"
+    within 120 "$wine" reg query "$uninstall_key" >/dev/null 2>&1 && fail "uninstall entry left behind"
     [ -e "$home" ] && fail "left behind: $(ls -A "$home")"
     [ -e "$shortcut" ] && fail "Start-menu entry left behind"
     echo "release: silent uninstall ok (nothing left)"
@@ -116,16 +117,16 @@ install_silently
 # wineserver started without a display keeps none, so it is stopped first.
 wine_session_stop
 wine_start_display || fail "no X server"
-"$wine" start /wait "$("$wine" winepath -w "$shortcut")" &
+within 300 "$wine" start /wait "$(within 120 "$wine" winepath -w "$shortcut")" &
 start_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$caption\$" | head -n 1)
+window=$(timeout 120 xdotool search --sync --onlyvisible --name "^$caption\$" | head -n 1)
 [ -n "$window" ] || fail "no window \"$caption\""
 xprop -id "$window" _NET_WM_NAME | grep -qF "= \"$caption\"" || fail "caption"
 pid=$(xprop -id "$window" _NET_WM_PID | sed -n 's/.* = //p')
-tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qiF "$("$wine" winepath -w "$home")\\krt40-ip.exe" ||
+tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qiF "$(within 120 "$wine" winepath -w "$home")\\krt40-ip.exe" ||
     fail "the window is not the installed program: $(tr '\0' ' ' <"/proc/$pid/cmdline")"
 python3 "$here/../gui/close_window.py" "$window"
-timeout 20 tail --pid="$start_pid" -f /dev/null || fail "the window did not close"
+timeout 120 tail --pid="$start_pid" -f /dev/null || fail "the window did not close"
 wait "$start_pid" || fail "krt40-ip.exe exit $?"
 echo "release: the installed window starts from the Start menu and closes"
 

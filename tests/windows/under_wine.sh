@@ -17,10 +17,20 @@ ctest --preset windows || fail "tests under Wine"
 
 # The emulator of each case, on 127.0.0.1 with the case's options.
 start_windows_emulator() {
+    marks=0
     start_emulator "$work/emulator.log" "$wine" "$bin/emulator/krt40-emulator.exe" \
         --bind 127.0.0.1 "$@" || fail "emulator did not start"
 }
-setip() { "$wine" "$bin/setip/krt40-setip.exe" --yes 127.0.0.1 10.1.2.100 >"$work/out" 2>"$work/err"; }
+# Waits until the emulator has logged every datagram sent to it so far: it logs each in the
+# order it takes them, and a short one sent now, which it refuses, comes after them all.
+marks=0
+marked() { [ "$(grep -c odmítnuto "$work/emulator.log")" -ge "$marks" ]; }
+emulator_caught_up() {
+    marks=$((marks + 1))
+    printf 'konec' >/dev/udp/127.0.0.1/8738 || fail "no datagram for the emulator's log"
+    wait_until 120 marked || fail "the emulator did not log a short datagram"
+}
+setip() { within 120 "$wine" "$bin/setip/krt40-setip.exe" --yes 127.0.0.1 10.1.2.100 >"$work/out" 2>"$work/err"; }
 
 start_windows_emulator
 setip
@@ -36,7 +46,7 @@ setip
 code=$?
 [ "$code" = 1 ] || fail "silent emulator: exit $code"
 grep -q "Zařízení se nehlásí." "$work/err" || fail "silent emulator message: $(cat "$work/err")"
-sleep 0.3
+emulator_caught_up
 [ "$(grep -c "přijato, nová IP adresa 10.1.2.100" "$work/emulator.log")" = 3 ] ||
     fail "expected three sends"
 stop_emulators
@@ -51,7 +61,7 @@ echo "windows: datagram over 1500 bytes refused ok"
 
 start_windows_emulator
 printf 'zařízení;nová\r\n127.0.0.1;10.1.2.100\r\n' |
-    "$wine" "$bin/setip/krt40-setip.exe" --yes --json --plan - >"$work/out" 2>"$work/err"
+    within 120 "$wine" "$bin/setip/krt40-setip.exe" --yes --json --plan - >"$work/out" 2>"$work/err"
 code=$?
 [ "$code" = 0 ] || fail "plan: exit $code: $(cat "$work/err")"
 grep -q '^{"line":2,"device":"127.0.0.1","new":"10.1.2.100","result":"acknowledged",.*"attempts":1,' \
@@ -66,7 +76,7 @@ bash tests/windows/files_test.sh "$bin" build/windows/tests || fail "files and t
 # nothing sent; the device's own address goes through and is found answering afterwards; an
 # address that cannot be probed stops the command unless --check-optional.
 start_windows_emulator
-check() { "$wine" "$bin/setip/krt40-setip.exe" --yes --check "$@" >"$work/out" 2>"$work/err"; }
+check() { within 120 "$wine" "$bin/setip/krt40-setip.exe" --yes --check "$@" >"$work/out" 2>"$work/err"; }
 check 127.0.0.1 127.0.0.5
 code=$?
 [ "$code" = 2 ] || fail "--check, taken: exit $code: $(cat "$work/err")"
@@ -77,7 +87,7 @@ code=$?
 [ "$code" = 4 ] || fail "--check, not reachable: exit $code: $(cat "$work/err")"
 grep -q "Nelze ověřit, že je nová IP adresa 10.1.2.100 volná." "$work/err" ||
     fail "--check, not reachable: $(cat "$work/err")"
-sleep 0.3
+emulator_caught_up
 grep -q "přijato" "$work/emulator.log" && fail "--check sent a request it had refused"
 check 127.0.0.1 127.0.0.1
 code=$?
@@ -87,7 +97,7 @@ grep -q "Zařízení odpovídá na nové IP adrese 127.0.0.1." "$work/out" ||
 check --check-optional 127.0.0.1 10.1.2.100
 code=$?
 [ "$code" = 0 ] || fail "--check-optional: exit $code: $(cat "$work/err")"
-sleep 0.3
+emulator_caught_up
 [ "$(grep -c "přijato" "$work/emulator.log")" = 2 ] || fail "--check: expected two requests in all"
 stop_emulators
 echo "windows: --check by IcmpSendEcho2 ok"

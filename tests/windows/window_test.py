@@ -10,6 +10,7 @@ inside a loopback-only network namespace: it presses the real button.
 """
 import os
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -38,11 +39,14 @@ program = os.path.join(build, "app/win32/krt40-ip.exe")
 emulator_exe = os.path.join(build, "tools/emulator/krt40-emulator.exe")
 probe_exe = os.path.join(build, "tests/window_probe.exe")
 failures = []
+# How long a wait for a state may take: a bound on a hang only, since Wine on a loaded machine
+# takes its time for anything.
+WAIT = 120
 
 
 def probe(*what):
     result = subprocess.run(
-        [WINE, probe_exe, *(what or ("window",))], capture_output=True, timeout=20
+        [WINE, probe_exe, *(what or ("window",))], capture_output=True, timeout=WAIT
     )
     lines = result.stdout.decode("utf-8", "replace").splitlines()
     return dict(line.split("=", 1) for line in lines if "=" in line)
@@ -92,7 +96,7 @@ def keys(*names):
 
 def type_text(text):
     xdotool("type", "--delay", "30", text)
-    until(lambda: text in probe().values(), 5, "typed " + text)
+    until(lambda: text in probe().values(), WAIT, "typed " + text)
 
 
 def save_screenshot(name, window):
@@ -135,6 +139,7 @@ class Emulator:
     """krt40-emulator.exe on one loopback address; its log has one line per datagram."""
 
     def __init__(self, address, *options):
+        self.address = address
         self.log = os.path.join(shots, "emulator-%s.log" % address)
         self.file = open(self.log, "w")
         self.process = subprocess.Popen(
@@ -143,19 +148,34 @@ class Emulator:
             stderr=subprocess.STDOUT,
         )
         until(
-            lambda: "naslouchá" in open(self.log, encoding="utf-8").read(), 15, "emulator listening"
+            lambda: "naslouchá" in open(self.log, encoding="utf-8").read(),
+            WAIT,
+            "emulator listening",
         )
 
     def datagrams(self):
         lines = open(self.log, encoding="utf-8").read().splitlines()
         return [line for line in lines if line.startswith("[")]
 
+    def caught_up(self):
+        """The datagrams logged before a short one sent now: the emulator logs each in the
+        order it takes them, so these are all that reached it before this call."""
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as marker:
+            marker.sendto(b"konec", (self.address, 8738))
+
+        def marked():
+            lines = self.datagrams()
+            return lines if lines and "odmítnuto" in lines[-1] else None
+
+        lines = until(marked, WAIT, "the emulator logging a short datagram")
+        return lines[:-1]
+
     def __enter__(self):
         return self
 
     def __exit__(self, *exc):
         self.process.terminate()
-        self.process.wait(timeout=10)
+        self.process.wait(timeout=WAIT)
         self.file.close()
 
 
@@ -168,8 +188,8 @@ class Program:
 
     def __enter__(self):
         self.process = subprocess.Popen([WINE, self.path])
-        self.window = until(lambda: x_window(CAPTION), 20, "main window")
-        until(lambda: probe().get("focus") == "ButtonSet", 10, "first focus on ButtonSet")
+        self.window = until(lambda: x_window(CAPTION), WAIT, "main window")
+        until(lambda: probe().get("focus") == "ButtonSet", WAIT, "first focus on ButtonSet")
         xdotool("windowfocus", "--sync", self.window)
         return self
 
@@ -182,7 +202,7 @@ class Program:
             keys("Tab")
             until(
                 lambda: probe().get("focus") != focus,
-                5,
+                WAIT,
                 "Tab moves the focus from %s: %r" % (focus, probe()),
             )
         check(probe().get("focus") == name, "Tab reaches " + name)
@@ -196,7 +216,7 @@ class Program:
     def __exit__(self, *exc):
         if self.process.poll() is None:
             close_x_window(self.window)
-            if self.exit_code(10) is None:
+            if self.exit_code(WAIT) is None:
                 self.process.kill()
                 self.process.wait()
 
@@ -205,7 +225,7 @@ def answer(dialog_caption, way):
     """Answers the open dialog by a key, by closing it from its title bar, or by the system
     command that the title bar, Alt+F4 and the system menu send it."""
     if way == "close":
-        close_x_window(until(lambda: x_window(dialog_caption), 10, dialog_caption + " window"))
+        close_x_window(until(lambda: x_window(dialog_caption), WAIT, dialog_caption + " window"))
     elif way == "sc-close":
         post("close-dialog")
     else:
@@ -215,11 +235,11 @@ def answer(dialog_caption, way):
         shown = dialog()
         return shown is None or shown["caption"] != dialog_caption
 
-    until(gone, 10, dialog_caption + " gone after " + way)
+    until(gone, WAIT, dialog_caption + " gone after " + way)
 
 
 def expect_message(text, way="Return"):
-    box = until(dialog, 15, "message box " + text)
+    box = until(dialog, WAIT, "message box " + text)
     check(box["caption"] == TITLE, "message caption %r" % box["caption"])
     check(box["text"] == text, "message text %r, expected %r" % (box["text"], text))
     check(
@@ -228,11 +248,11 @@ def expect_message(text, way="Return"):
     )
     check(box["owner"] == "disabled", "main window disabled under the message box")
     answer(TITLE, way)
-    until(lambda: probe().get("button") == "enabled", 10, "button enabled again")
+    until(lambda: probe().get("button") == "enabled", WAIT, "button enabled again")
 
 
 def expect_confirmation():
-    box = until(dialog, 15, "confirmation")
+    box = until(dialog, WAIT, "confirmation")
     check(box["caption"] == "Confirm", "confirmation caption %r" % box["caption"])
     check(box["text"] == QUESTION, "question %r" % box["text"])
     check(box["icon"] == "question", "question icon, not %r" % box["icon"])
@@ -283,7 +303,9 @@ def case_layout():
         check(probe()["default"] == "yes", "default frame at the start")
         for expected in ("TxtIP", "TxtNewIP", "ButtonSet", "TxtIP"):
             keys("Tab")
-            check(until(lambda: probe().get("focus"), 5, "focus") == expected, "Tab to " + expected)
+            check(
+                until(lambda: probe().get("focus"), WAIT, "focus") == expected, "Tab to " + expected
+            )
             report = probe()
             check(report["default"] == "yes", "default frame with the focus in " + expected)
             if expected != "ButtonSet":
@@ -296,7 +318,7 @@ def case_layout():
             close_x_window(window.window)
         else:
             keys("alt+F4")
-        check(window.exit_code(10) == 0, "idle window closes and the program exits 0")
+        check(window.exit_code(WAIT) == 0, "idle window closes and the program exits 0")
 
 
 # Keys in the window with the device address 0.0.0.0, which fails before anything is sent: a
@@ -331,7 +353,7 @@ def case_keyboard():
                     # that the next key replaces it.
                     until(
                         lambda: probe().get("focus") == focus,
-                        5,
+                        WAIT,
                         "focus back in %s: %r" % (focus, probe()),
                     )
                     if focus != "ButtonSet":
@@ -344,12 +366,25 @@ def case_keyboard():
                 except Failure as failure:
                     raise Failure("%s: %s" % (row, failure))
             else:
-                time.sleep(0.7)
+                # A Tab after the key moves the focus once the key has been handled; had the
+                # key run the command, its box would be open by then.
+                keys("Tab")
+                until(
+                    lambda: dialog() or probe().get("focus") != focus,
+                    WAIT,
+                    "Tab handled after " + row,
+                )
                 check(dialog() is None, row + " must do nothing")
             check(probe()["enabled"] == "yes", row + ": window usable")
             print("  %s: %s" % (row, "runs" if runs else "nothing"))
-        keys("Escape")
-        time.sleep(0.5)
+        # The Tab after Escape moves the focus once Escape has been handled.
+        focus = probe().get("focus")
+        keys("Escape", "Tab")
+        until(
+            lambda: window.process.poll() is not None or probe().get("focus") != focus,
+            WAIT,
+            "Tab handled after Escape",
+        )
         check(window.process.poll() is None, "Escape does not close the window")
 
 
@@ -361,8 +396,15 @@ def case_consent():
         expect_confirmation()
         save_screenshot("confirm-%d.png" % dpi, x_window("Confirm"))
         keys("Return")
-        until(lambda: probe().get("button") == "enabled", 10, "button enabled after success")
-        time.sleep(0.5)
+        until(lambda: probe().get("button") == "enabled", WAIT, "button enabled after success")
+        # The focus goes back to TxtIP after the run; a Tab moves it on only once the run has
+        # ended, when a box shown at its end would be open.
+        keys("Tab")
+        until(
+            lambda: dialog() or probe().get("focus") == "TxtNewIP",
+            WAIT,
+            "Tab handled after the run",
+        )
         check(dialog() is None, "success shows no message")
         lines = device.datagrams()
         check(
@@ -393,7 +435,8 @@ def case_refusals():
                 expect_message("IP adresa nebyla nastavena.", dismiss)
             except Failure as failure:
                 raise Failure("refusal by %s: %s" % (way, failure))
-        check(device.datagrams() == [], "a refusal sends nothing: %r" % device.datagrams())
+        sent = device.caught_up()
+        check(sent == [], "a refusal sends nothing: %r" % sent)
 
 
 def case_silent_device():
@@ -404,9 +447,12 @@ def case_silent_device():
         keys("Return")
         expect_confirmation()
         keys("Return")
-        time.sleep(0.5)
-        report = probe()
-        check(report["button"] == "disabled", "button greyed during the wait")
+
+        def greyed():
+            report = probe()
+            return report if report.get("button") == "disabled" else None
+
+        report = until(greyed, WAIT, "button greyed during the wait")
         save_screenshot("wait-%d.png" % dpi, window.window)
         # The focus left the greyed button for a field, so Tab still works.
         check(report["focus"] in ("TxtIP", "TxtNewIP"), "focus during the wait: %r" % report)
@@ -423,7 +469,7 @@ def case_silent_device():
             "typing during the wait changes neither field: %r" % report,
         )
         expect_message("Zařízení se nehlásí.")
-        lines = device.datagrams()
+        lines = device.caught_up()
         check(
             len(lines) == 3 and all("přijato" in line for line in lines),
             "three sends, and Enter during the wait started nothing: %r" % lines,
@@ -454,14 +500,21 @@ def close_during_wait(address, close):
         keys("Return")
         expect_confirmation()
         keys("Return")
-        until(lambda: device.datagrams(), 10, "the first send")
+        until(lambda: device.datagrams(), WAIT, "the first send")
         close(window)
-        time.sleep(2)
-        check(window.process.poll() is None, "the close cut the wait short")
+        # The third send comes after forty polls of the wait, each of which handles the
+        # window's messages, the close among them; a close that cut the wait short ends the
+        # program before it.
+        until(
+            lambda: len(device.datagrams()) == 3 or window.process.poll() is not None,
+            WAIT,
+            "the third send or the program's end",
+        )
         check(dialog() is None, "no box while closing")
-        code = window.exit_code(15)
+        code = window.exit_code(WAIT)
         check(code == 0, "exit code %r after the wait" % code)
-        check(len(device.datagrams()) == 3, "three sends: %r" % device.datagrams())
+        sent = device.caught_up()
+        check(len(sent) == 3, "three sends, so the close did not cut the wait short: %r" % sent)
 
 
 def expect_one_entry(title, minimized=False):
@@ -493,26 +546,26 @@ def case_taskbar():
         # The title bar's minimise minimises the entry, which hides the window; the taskbar's
         # restore shows it again, usable.
         post("minimize")
-        until(lambda: taskbar().get("window_visible") == "no", 10, "window hidden")
+        until(lambda: taskbar().get("window_visible") == "no", WAIT, "window hidden")
         report = expect_one_entry(TITLE, minimized=True)
         check(report["window_minimized"] == "no", "the entry is minimised, not the window")
         post("restore")
-        until(lambda: taskbar().get("window_visible") == "yes", 10, "window shown again")
+        until(lambda: taskbar().get("window_visible") == "yes", WAIT, "window shown again")
         check(expect_one_entry(TITLE)["active"] == "window", "the restored window is active")
         xdotool("windowfocus", "--sync", window.window)
         window.focus_to("TxtIP")
         keys("End")
-        until(lambda: probe().get("selection") == "10 10 of 10", 5, "the caret at the end")
+        until(lambda: probe().get("selection") == "10 10 of 10", WAIT, "the caret at the end")
         # Activating the entry (a click on it, Alt+Tab) activates the window, with its focus
         # and the field's caret, as the user left them.
         post("activate-entry")
-        until(lambda: taskbar().get("active") == "window", 5, "the window activated")
+        until(lambda: taskbar().get("active") == "window", WAIT, "the window activated")
         report = probe()
         check(report["focus"] == "TxtIP", "the focus kept in TxtIP")
         check(report.get("selection") == "10 10 of 10", "the caret kept: %r" % report)
         # Close on the taskbar entry closes the idle window.
         post("close-entry")
-        check(window.exit_code(10) == 0, "closed from the taskbar entry, exit 0")
+        check(window.exit_code(WAIT) == 0, "closed from the taskbar entry, exit 0")
     # Renamed, the program takes its title from its new name, in the taskbar and the box.
     renamed = os.path.join(shots, "Adresy.EXE")
     shutil.copyfile(program, renamed)
@@ -521,7 +574,7 @@ def case_taskbar():
         window.focus_to("TxtIP")
         type_text("0.0.0.0")
         keys("Return")
-        box = until(dialog, 15, "message box")
+        box = until(dialog, WAIT, "message box")
         check(box["caption"] == "Adresy", "the box captioned Adresy: %r" % box)
         answer("Adresy", "Return")
     os.remove(renamed)
@@ -532,7 +585,7 @@ def case_taskbar():
         window.focus_to("TxtIP")
         type_text("0.0.0.0")
         keys("Return")
-        box = until(dialog, 15, "message box")
+        box = until(dialog, WAIT, "message box")
         needed, width = map(int, box["caption_room"].split(" of "))
         print("  caption %r: needs %d px, the box is %d px wide" % (box["caption"], needed, width))
         check(needed <= width, "the whole caption shows: %r" % box)
@@ -558,9 +611,9 @@ def case_close_under_dialog():
             )
         # Activating the taskbar entry activates the dialog over the window.
         post("activate-entry")
-        until(lambda: taskbar().get("active") == "dialog", 5, "the dialog activated")
+        until(lambda: taskbar().get("active") == "dialog", WAIT, "the dialog activated")
         keys("n")
-        box = until(dialog, 10, "refusal box")
+        box = until(dialog, WAIT, "refusal box")
         check(box["text"] == "IP adresa nebyla nastavena.", "the refusal is shown: %r" % box)
         for close in ("close", "close-all"):
             post(close)
@@ -575,14 +628,14 @@ def case_close_under_dialog():
         post("close")
         post("close-all")
         keys("Return")
-        until(lambda: len(device.datagrams()) == 1, 10, "the request after Yes")
-        until(lambda: probe().get("button") == "enabled", 10, "button enabled after success")
+        until(lambda: len(device.datagrams()) == 1, WAIT, "the request after Yes")
+        until(lambda: probe().get("button") == "enabled", WAIT, "button enabled after success")
         check(
             window.process.poll() is None and dialog() is None,
             "success shows nothing, and the window stays",
         )
         post("close")
-        check(window.exit_code(10) == 0, "an idle window closes on WM_CLOSE")
+        check(window.exit_code(WAIT) == 0, "an idle window closes on WM_CLOSE")
 
 
 SHELL_DESKTOP = "/desktop=shell,1024x768"
@@ -595,14 +648,14 @@ def probe_in_shell(*what):
         os.remove(out)
     command = "%s %s > %s" % (windows_path(probe_exe), " ".join(what), windows_path(out))
     subprocess.run(
-        [WINE, "explorer", SHELL_DESKTOP, "cmd", "/c", command], capture_output=True, timeout=30
+        [WINE, "explorer", SHELL_DESKTOP, "cmd", "/c", command], capture_output=True, timeout=WAIT
     )
 
     def written():
         text = open(out, "rb").read().decode("utf-8", "replace") if os.path.exists(out) else ""
         return text if "\nend=" in "\n" + text else None
 
-    lines = until(written, 10, "shell probe output").splitlines()
+    lines = until(written, WAIT, "shell probe output").splitlines()
     return dict(line.strip().split("=", 1) for line in lines if "=" in line)
 
 
@@ -620,10 +673,10 @@ def case_shell_taskbar():
         # The first program on the desktop makes it; the probe only joins it.
         until(
             lambda: xdotool("search", "--onlyvisible", "--name", "Wine desktop"),
-            20,
+            WAIT,
             "Wine's shell desktop",
         )
-        until(lambda: probe_in_shell("taskbar").get("entries") == "1", 20, "program on the shell")
+        until(lambda: probe_in_shell("taskbar").get("entries") == "1", WAIT, "program on the shell")
         shell = probe_in_shell("shell")
         print("  shell taskbar: %s button, for %r" % (shell.get("buttons"), shell.get("captions")))
         check(
@@ -636,11 +689,11 @@ def case_shell_taskbar():
             timeout=30,
         )
         probe_in_shell("post", "close-entry")
-        until(lambda: probe_in_shell("shell").get("buttons") == "0", 10, "the program gone")
+        until(lambda: probe_in_shell("shell").get("buttons") == "0", WAIT, "the program gone")
     finally:
         # The shell desktop itself ends with the session.
         process.kill()
-        process.wait(timeout=10)
+        process.wait(timeout=WAIT)
         os.remove(renamed)
 
 
@@ -648,7 +701,7 @@ def case_fit():
     """Each dialog's text control measured against its text, in its own font and flags: the
     longest question and every message the command can show, as the probe composes them from
     the program's own texts."""
-    result = subprocess.run([WINE, probe_exe, "fit"], capture_output=True, timeout=120)
+    result = subprocess.run([WINE, probe_exe, "fit"], capture_output=True, timeout=WAIT)
     output = result.stdout.decode("utf-8", "replace").splitlines()
     texts = [line[4:] for line in output if line.startswith("ask=")]
     lines = [line[4:] for line in output if line.startswith("fit=")]
@@ -673,7 +726,7 @@ def reg_colours(window, window_text):
             [WINE, "reg", "add", r"HKCU\Control Panel\Colors", "/v", name, "/t", "REG_SZ"]
             + ["/d", value, "/f"],
             capture_output=True,
-            timeout=60,
+            timeout=WAIT,
         )
 
 
@@ -699,8 +752,8 @@ def case_theme():
     reg_colours("0 0 0", "255 255 0")
     try:
         # The colours are read as Wine's session starts.
-        subprocess.run(["/usr/lib/wine/wineserver", "-k"], capture_output=True, timeout=30)
-        subprocess.run(["/usr/lib/wine/wineserver", "-w"], capture_output=True, timeout=30)
+        subprocess.run(["/usr/lib/wine/wineserver", "-k"], capture_output=True, timeout=WAIT)
+        subprocess.run(["/usr/lib/wine/wineserver", "-w"], capture_output=True, timeout=WAIT)
         with Program() as window:
             x, y, cw, _ = map(int, probe()["client"].split())
             save_screenshot("theme-%d.png" % dpi, window.window)
@@ -719,8 +772,8 @@ def case_theme():
                 check(best >= 4.5, "%s readable: contrast %.2f" % (name, best))
     finally:
         reg_colours("255 255 255", "0 0 0")
-        subprocess.run(["/usr/lib/wine/wineserver", "-k"], capture_output=True, timeout=30)
-        subprocess.run(["/usr/lib/wine/wineserver", "-w"], capture_output=True, timeout=30)
+        subprocess.run(["/usr/lib/wine/wineserver", "-k"], capture_output=True, timeout=WAIT)
+        subprocess.run(["/usr/lib/wine/wineserver", "-w"], capture_output=True, timeout=WAIT)
 
 
 CASES = (

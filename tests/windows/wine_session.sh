@@ -7,6 +7,7 @@
 #   wine_set_density 96                     # LogPixels, read by each process as it starts
 #   wine_start_display                      # Xvfb at 24 bits on a free display; sets DISPLAY
 #   "$wine" program.exe ...                 # $wine is the 64-bit loader
+#   within 120 "$wine" program.exe ...      # the same, ended if it runs longer than 120 s
 #   wine_session_stop                       # X server and this prefix's wineserver; idempotent
 #
 # wine_session_stop does not remove a trap of the caller's: call it from the caller's EXIT trap.
@@ -19,6 +20,17 @@ wine=/usr/lib/wine/wine64
 wine_display_dir=
 
 export WINEDEBUG=-all
+
+# within SECONDS COMMAND...: COMMAND, ended when it runs longer than SECONDS, so that a program
+# that hangs under Wine fails its case with a note on standard error instead of holding the
+# whole run; gives COMMAND's exit status, 124 when it was ended.
+within() {
+    local seconds=$1 code=0
+    shift
+    timeout -k 10 "$seconds" "$@" || code=$?
+    [ "$code" != 124 ] || echo "timed out: ran longer than $seconds s: $*" >&2
+    return "$code"
+}
 # No .NET or HTML engine to install, no menu entries written into the desktop.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
@@ -30,7 +42,7 @@ wine_session_start() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"
         # DISPLAY is not needed to make a prefix, and without it no dialog can block.
-        DISPLAY= "$wine" wineboot --init >/dev/null 2>&1 || return 1
+        DISPLAY= within 600 "$wine" wineboot --init >/dev/null 2>&1 || return 1
     fi
     # Debian's Wine looks for its own fonts at a path that does not exist, so every face would
     # silently fall back to one sans serif; copied here, "MS Sans Serif" is the real bitmap font.
@@ -46,7 +58,7 @@ wine_session_start() {
 
 # wine_reg_add KEY NAME TYPE VALUE: one registry value in the session's prefix.
 wine_reg_add() {
-    DISPLAY= "$wine" reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1
+    DISPLAY= within 120 "$wine" reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1
 }
 
 # wine_set_density DPI: the screen density that GetDeviceCaps(LOGPIXELSY) reports to programs
@@ -65,8 +77,8 @@ wine_start_display() {
 # theirs).
 wine_session_stop() {
     if [ -n "${WINEPREFIX:-}" ]; then
-        /usr/lib/wine/wineserver -k 2>/dev/null
-        /usr/lib/wine/wineserver -w 2>/dev/null
+        within 120 /usr/lib/wine/wineserver -k 2>/dev/null
+        within 120 /usr/lib/wine/wineserver -w 2>/dev/null
     fi
     stop_xvfb
     if [ -n "$wine_display_dir" ]; then
