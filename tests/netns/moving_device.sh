@@ -27,11 +27,22 @@ answers() {
 }
 has_address() { ip -n "$device_ns" -4 -o addr show dev "$device_if" | grep -q " $1/24 "; }
 refused() { grep -q odmítnuto "$work/device.log"; }
+# drain ADDRESS: once it returns, the device's log holds every datagram sent to it before: a
+# marker sent to ADDRESS after them is waited for in the log.
+drain() {
+    local before
+    before=$(grep -c "odmítnuto, délka 6 B" "$work/device.log")
+    ip netns exec "$tool_ns" bash -c 'printf "marker" > "/dev/udp/$1/8738"' bash "$1" ||
+        fail "marker to $1"
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    wait_until 60 bash -c '[ "$(grep -c "odmítnuto, délka 6 B" "$1")" -gt "$2" ]' bash \
+        "$work/device.log" "$before" || fail "the device did not log the marker to $1"
+}
 
 # A request that is not one: nothing taken, nothing acknowledged.
 start_device --move
 ip netns exec "$tool_ns" bash -c 'printf "1234" > /dev/udp/10.1.2.250/8738' || fail "sending junk"
-wait_until 2 refused
+wait_until 60 refused || fail "junk not logged"
 grep -q "10.1.2.1 → 10.1.2.250: odmítnuto, délka 4 B místo 1049 B" "$work/device.log" || fail "junk not refused"
 [ "$(ip -n "$device_ns" -4 -o addr show dev "$device_if" | wc -l)" = 1 ] || fail "junk changed the addresses"
 
@@ -51,6 +62,7 @@ out=$(ip netns exec "$tool_ns" timeout 20 "$setip" --yes 10.1.2.77 10.1.2.88 2>&
 code=$?
 [ "$code" = 1 ] || fail "lost acknowledgement: exit $code: $out"
 echo "$out" | grep -q "Zařízení se nehlásí." || fail "lost acknowledgement: $out"
+drain 10.1.2.88
 [ "$(grep -c "přijato, nová IP adresa 10.1.2.88, převzata, stará odebrána, potvrzení ztraceno" "$work/device.log")" = 1 ] ||
     fail "the device should have seen one request"
 [ "$(answers 10.1.2.88 10.1.2.77)" = "10.1.2.88 answered 10.1.2.77 not-answered " ] ||
@@ -61,6 +73,7 @@ echo "lost acknowledgement: ok, the device has most likely moved"
 # Without --move the device keeps its address too, and repeated requests are taken each time.
 start_device --lose-ack
 ip netns exec "$tool_ns" timeout 20 "$setip" --yes 10.1.2.88 10.1.2.99 >/dev/null 2>&1
+drain 10.1.2.88
 [ "$(grep -c "přijato, nová IP adresa 10.1.2.99, převzata, potvrzení ztraceno" "$work/device.log")" = 3 ] ||
     fail "three requests, each taken"
 [ "$(answers 10.1.2.99 10.1.2.88)" = "10.1.2.99 answered 10.1.2.88 answered " ] ||
