@@ -14,11 +14,12 @@ namespace krt40 {
 
 // The emulator serving on its own thread for as long as the object lives, for tests and
 // measurements in one process. It is bound before the constructor returns, so requests sent
-// afterwards are never lost.
+// afterwards are never lost. A test may give the sockets layer it serves through, to watch it.
 class TEmulatorThread {
 public:
-    TEmulatorThread(const std::string& address, TEmulatorOptions options = {})
-        : Options(WithAddress(address, options)), Emulator(Options, Output) {
+    TEmulatorThread(const std::string& address, TEmulatorOptions options = {},
+                    TSocketsLayer& sockets = SystemSockets())
+        : Options(WithAddress(address, options)), Emulator(Options, Output, sockets) {
         Emulator.Open();
         Thread = std::thread([this] { Emulator.Run(Stop); });
     }
