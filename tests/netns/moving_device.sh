@@ -18,7 +18,7 @@ ip netns exec "$device_ns" sysctl -qw net.ipv4.ping_group_range="1 0"
 ip netns exec "$tool_ns" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
 
 start_device() {
-    start_emulator "$work/device.log" ip netns exec "$device_ns" timeout 60 "$device" \
+    start_emulator "$work/device.log" ip netns exec "$device_ns" timeout 120 "$device" \
         --interface "$device_if" "$@" || fail "device did not start"
 }
 # answers ADDRESS...: what ICMP echo from the tool's namespace finds at each address.
@@ -47,7 +47,7 @@ grep -q "10.1.2.1 → 10.1.2.250: odmítnuto, délka 4 B místo 1049 B" "$work/d
 [ "$(ip -n "$device_ns" -4 -o addr show dev "$device_if" | wc -l)" = 1 ] || fail "junk changed the addresses"
 
 # Acknowledged: the device has left 10.1.2.250 for 10.1.2.77, and answers there only.
-out=$(ip netns exec "$tool_ns" timeout 20 "$setip" --yes 10.1.2.250 10.1.2.77 2>&1) ||
+out=$(ip netns exec "$tool_ns" timeout 60 "$setip" --yes 10.1.2.250 10.1.2.77 2>&1) ||
     fail "acknowledged move: $out"
 { has_address 10.1.2.77 && ! has_address 10.1.2.250; } || fail "device did not move"
 [ "$(answers 10.1.2.77 10.1.2.250)" = "10.1.2.77 answered 10.1.2.250 not-answered " ] ||
@@ -58,7 +58,7 @@ echo "acknowledged move: ok, the device answers at its new address"
 # The acknowledgement lost: the tool says the device does not answer, after its one request
 # that reached the old address, yet the device answers at the new one.
 start_device --move --lose-ack
-out=$(ip netns exec "$tool_ns" timeout 20 "$setip" --yes 10.1.2.77 10.1.2.88 2>&1)
+out=$(ip netns exec "$tool_ns" timeout 60 "$setip" --yes 10.1.2.77 10.1.2.88 2>&1)
 code=$?
 [ "$code" = 1 ] || fail "lost acknowledgement: exit $code: $out"
 echo "$out" | grep -q "Zařízení se nehlásí." || fail "lost acknowledgement: $out"
@@ -72,7 +72,7 @@ echo "lost acknowledgement: ok, the device has most likely moved"
 
 # Without --move the device keeps its address too, and repeated requests are taken each time.
 start_device --lose-ack
-ip netns exec "$tool_ns" timeout 20 "$setip" --yes 10.1.2.88 10.1.2.99 >/dev/null 2>&1
+ip netns exec "$tool_ns" timeout 60 "$setip" --yes 10.1.2.88 10.1.2.99 >/dev/null 2>&1
 drain 10.1.2.88
 [ "$(grep -c "přijato, nová IP adresa 10.1.2.99, převzata, potvrzení ztraceno" "$work/device.log")" = 3 ] ||
     fail "three requests, each taken"

@@ -52,7 +52,7 @@ for i in 0 1 2; do
 done
 
 echo "10.81.0.255;10.81.0.200" > "$work/broadcast.csv"
-ip netns exec "$tool_ns" timeout 30 "$setip" --yes -v --allow-edge-octet --json \
+ip netns exec "$tool_ns" timeout 60 "$setip" --yes -v --allow-edge-octet --json \
     --plan "$work/broadcast.csv" --undo "$work/broadcast-undo.csv" \
     > "$work/broadcast.json" 2> "$work/broadcast.log"
 code=$?

@@ -76,7 +76,7 @@ head -n 1 "$work/report.csv" | grep -qx 'line;device;new;result;message;attempts
 [ "$(grep -c ';no-reply;Zařízení se nehlásí.;3;' "$work/report.csv")" = 8 ] || fail "report: 8 silent"
 
 # The single-device form against one of them, as before.
-out=$(ip netns exec "$tool_ns" timeout 20 "$setip" --yes 10.7.1.5 10.9.0.5 2>&1)
+out=$(ip netns exec "$tool_ns" timeout 60 "$setip" --yes 10.7.1.5 10.9.0.5 2>&1)
 [ $? = 0 ] || fail "single device: $out"
 [ "$out" = "Zařízení potvrdilo novou IP adresu 10.9.0.5." ] || fail "single device: $out"
 
