@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,6 +33,14 @@ public:
         Stop.store(true);
         if (Thread.joinable()) {
             Thread.join();
+        }
+    }
+    // Waits until count good requests have been taken, a minute at most: one sent last may still
+    // be on its way to this thread when its sender is done.
+    void WaitForRequests(int count) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (Emulator.RequestsAccepted() < count && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     int DatagramsSeen() const { return Emulator.DatagramsSeen(); }
