@@ -17,8 +17,11 @@ ip -n "$device_ns" addr add 10.1.2.250/24 dev "$device_if"
 ip netns exec "$device_ns" sysctl -qw net.ipv4.ping_group_range="1 0"
 ip netns exec "$tool_ns" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
 
+# The device is bounded by timeout --foreground, which passes a signal to stop on and sends no
+# SIGCONT after it: that would cancel the stop a sanitized build's leak check waits for at exit
+# and leave the device hanging there.
 start_device() {
-    start_emulator "$work/device.log" ip netns exec "$device_ns" timeout 120 "$device" \
+    start_emulator "$work/device.log" ip netns exec "$device_ns" timeout --foreground 120 "$device" \
         --interface "$device_if" "$@" || fail "device did not start"
 }
 # answers ADDRESS...: what ICMP echo from the tool's namespace finds at each address.
