@@ -75,10 +75,11 @@ echo "lost acknowledgement: ok, the device has most likely moved"
 
 # Without --move the device keeps its address too, and repeated requests are taken each time.
 start_device --lose-ack
-ip netns exec "$tool_ns" timeout 60 "$setip" --yes 10.1.2.88 10.1.2.99 >/dev/null 2>&1
+out=$(ip netns exec "$tool_ns" timeout 60 "$setip" --yes 10.1.2.88 10.1.2.99 2>&1)
+code=$?
 drain 10.1.2.88
 [ "$(grep -c "přijato, nová IP adresa 10.1.2.99, převzata, potvrzení ztraceno" "$work/device.log")" = 3 ] ||
-    fail "three requests, each taken"
+    fail "three requests, each taken; the tool ended $code: $out"
 [ "$(answers 10.1.2.99 10.1.2.88)" = "10.1.2.99 answered 10.1.2.88 answered " ] ||
     fail "echo with both addresses: $(answers 10.1.2.99 10.1.2.88)"
 echo "moving device: ok"
