@@ -9,7 +9,7 @@ namespace krt40 {
 
 TSyncedAppend::TSyncedAppend(TDurableFile file) : File(std::move(file)) {
     try {
-        Syncer = std::jthread([this](const std::stop_token& stop) { SyncWhileOpen(stop); });
+        Syncer = std::thread([this] { SyncWhileOpen(); });
     } catch (const std::system_error&) {
         // Synced as it closes only.
     }
@@ -25,13 +25,17 @@ bool TSyncedAppend::Append(std::string_view record) {
         const std::lock_guard guard(Lock);
         Unsynced = true;
     }
-    Appended.notify_one();
+    Changed.notify_one();
     return taken;
 }
 
-void TSyncedAppend::SyncWhileOpen(const std::stop_token& stop) {
+void TSyncedAppend::SyncWhileOpen() {
     std::unique_lock lock(Lock);
-    while (Appended.wait(lock, stop, [this] { return Unsynced; })) {
+    while (true) {
+        Changed.wait(lock, [this] { return Unsynced || Stopping; });
+        if (!Unsynced) {
+            return;
+        }
         Unsynced = false;
         lock.unlock();
         const bool synced = File.Sync();
@@ -47,7 +51,11 @@ bool TSyncedAppend::Close() {
     }
     Closed = true;
     if (Syncer.joinable()) {
-        Syncer.request_stop();
+        {
+            const std::lock_guard guard(Lock);
+            Stopping = true;
+        }
+        Changed.notify_one();
         Syncer.join();
     }
     const bool synced = File.Sync();

@@ -31,17 +31,19 @@ public:
     std::size_t Syncs() const;
 
 private:
-    void SyncWhileOpen(const std::stop_token& stop);
+    void SyncWhileOpen();
 
     TDurableFile File;
     mutable std::mutex Lock;
-    std::condition_variable_any Appended;
+    // A plain condition and a flag under the lock, not a stop token: with the MinGW runtime a
+    // stop request that races the waiter's wake-up can leave the two waiting for each other.
+    std::condition_variable Changed;
     bool Unsynced = false;
+    bool Stopping = false;
     bool SyncFailed = false;
     bool Closed = false;
     std::size_t SyncCount = 0;
-    // Last, so that it stops before what it uses goes.
-    std::jthread Syncer;
+    std::thread Syncer;
 };
 
 }  // namespace krt40

@@ -19,13 +19,21 @@ namespace {
 // Two devices of one group that answer each request with the next from the same sender.
 class AnswerWithTheNextInAGroupTest : public ::testing::Test {
 protected:
-    AnswerWithTheNextInAGroupTest() : Group(WithTheNext(), 2, Log) {
+    AnswerWithTheNextInAGroupTest() : Group(WithTheNext(), 2, Log) {}
+    void SetUp() override {
+#ifdef _WIN32
+        // Wine listens on an interface's address as on every address of that interface, so only
+        // one device a port fits on loopback.
+        GTEST_SKIP() << "needs two listeners on 127.0.10.x:8738";
+#endif
         Group.Open();
         Serving = std::thread([this] { Group.Run(Stop); });
     }
     ~AnswerWithTheNextInAGroupTest() override {
         Stop.store(true);
-        Serving.join();
+        if (Serving.joinable()) {
+            Serving.join();
+        }
     }
 
     static TEmulatorOptions WithTheNext() {

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <latch>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -118,13 +117,19 @@ TEST(WorkerPoolTest, OneThreadAndTheFallbackTakeTheJobsInOrder) {
 }
 
 // The first three jobs wait for each other: they end only if the three threads run side by
-// side.
+// side. They meet under a lock, since a latch's wait can miss its wake-up with the MinGW
+// runtime.
 TEST(WorkerPoolTest, TheThreadsRunSideBySide) {
-    std::latch together(3);
+    std::mutex lock;
+    std::condition_variable changed;
+    int arrived = 0;
     std::atomic<int> ran{0};
     TWorkerPool pool(12, 3, [&](std::size_t index) {
         if (index < 3) {
-            together.arrive_and_wait();
+            std::unique_lock hold(lock);
+            ++arrived;
+            changed.notify_all();
+            changed.wait(hold, [&] { return arrived == 3; });
         }
         ++ran;
     });
