@@ -48,10 +48,10 @@ protected:
         Sockets.SendTo(Requester.Get(), request, {ParseIPAddress(device), DevicePort});
     }
 
-    // Where the acknowledgement that arrives next came from; "" when none comes within ten
-    // seconds.
+    // Where the acknowledgement that arrives next came from; "" when none comes within a minute,
+    // a bound on a hang only.
     std::string AnsweredFrom() {
-        if (Sockets.WaitReadable(Requester.Get(), std::chrono::seconds(10)) <= 0) {
+        if (Sockets.WaitReadable(Requester.Get(), std::chrono::minutes(1)) <= 0) {
             return "";
         }
         std::array<std::uint8_t, 16> buffer{};

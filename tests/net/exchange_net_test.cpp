@@ -1,24 +1,113 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "command/set_address_command.h"
 #include "protocol/device_exchange.h"
 #include "protocol/messages.h"
 #include "protocol/typed_address.h"
+#include "tests/support/forwarding_sockets.h"
 #include "tests/support/scripted_window.h"
 #include "tools/emulator/emulator_thread.h"
 
 namespace krt40 {
 namespace {
 
-// The real 100 ms wait, counted.
+// How long a test waits for the other side at most: a bound on a hang, never reached otherwise.
+constexpr std::chrono::minutes HangBound{1};
+
+// The emulator's sockets, watched: the datagrams it took and sent, and how many it had taken when
+// it last went back to waiting, by when it had sent everything it sends for them.
+class TEmulatorWatch final : public test::TForwardingSockets {
+public:
+    TEmulatorWatch() : TForwardingSockets(SystemSockets()) {}
+
+    int WaitReadable(TSocketHandle socket, std::chrono::microseconds timeout) override {
+        {
+            const std::lock_guard hold(Lock);
+            TakenBeforeWait = Taken;
+        }
+        Changed.notify_all();
+        return TForwardingSockets::WaitReadable(socket, timeout);
+    }
+    std::ptrdiff_t SendTo(TSocketHandle socket, std::span<const std::uint8_t> datagram,
+                          const TSocketAddress& destination) override {
+        const std::ptrdiff_t sent = TForwardingSockets::SendTo(socket, datagram, destination);
+        const std::lock_guard hold(Lock);
+        Sent += sent >= 0 ? 1 : 0;
+        return sent;
+    }
+    std::ptrdiff_t ReceiveFrom(TSocketHandle socket, std::span<std::uint8_t> buffer,
+                               TSocketAddress& sender) override {
+        const std::ptrdiff_t received = TForwardingSockets::ReceiveFrom(socket, buffer, sender);
+        const std::lock_guard hold(Lock);
+        Taken += received >= 0 ? 1 : 0;
+        return received;
+    }
+
+    // How many datagrams the emulator has sent once it has handled the first count it took.
+    int SentOnceHandled(int count) {
+        std::unique_lock hold(Lock);
+        Changed.wait_for(hold, HangBound, [&] { return TakenBeforeWait >= count; });
+        return Sent;
+    }
+
+private:
+    std::mutex Lock;
+    std::condition_variable Changed;
+    int Taken = 0;
+    int TakenBeforeWait = 0;
+    int Sent = 0;
+};
+
+// The exchange's sockets, watched: the requests sent, the socket they went from, and the
+// datagrams its receives took off that socket, one refused as too long among them.
+class TLinkWatch final : public test::TForwardingSockets {
+public:
+    TLinkWatch() : TForwardingSockets(SystemSockets()) {}
+
+    std::ptrdiff_t SendTo(TSocketHandle socket, std::span<const std::uint8_t> datagram,
+                          const TSocketAddress& destination) override {
+        Socket = socket;
+        ++Requests;
+        return TForwardingSockets::SendTo(socket, datagram, destination);
+    }
+    std::ptrdiff_t ReceiveFrom(TSocketHandle socket, std::span<std::uint8_t> buffer,
+                               TSocketAddress& sender) override {
+        const std::ptrdiff_t received = TForwardingSockets::ReceiveFrom(socket, buffer, sender);
+        Taken += received >= 0 || errno == EMSGSIZE ? 1 : 0;
+        return received;
+    }
+
+    // Once the emulator has handled every request sent, waits until what it sent back and the
+    // exchange has not taken yet is there to take: a poll then finds what the device answered,
+    // however late a loaded machine runs either side.
+    void Settle(TEmulatorWatch& emulator) {
+        if (Requests > 0 && Taken < emulator.SentOnceHandled(Requests)) {
+            TForwardingSockets::WaitReadable(Socket, HangBound);
+        }
+    }
+
+private:
+    TSocketHandle Socket{};
+    int Requests = 0;
+    int Taken = 0;
+};
+
+// The real 100 ms wait, counted; with the sockets of both sides watched, each poll comes once the
+// emulator has answered what was sent.
 class TCountingWait final : public TExchangeEvents {
 public:
     void WaitBeforePoll() override {
         ++Polls;
         Sleep.WaitBeforePoll();
+        if (Link != nullptr) {
+            Link->Settle(*Emulator);
+        }
     }
     void BeforeSend(int attempt, std::span<const std::uint8_t>) override { Sends = attempt; }
     void DatagramReceived(std::span<const std::uint8_t> datagram) override {
@@ -27,6 +116,8 @@ public:
     int Polls = 0;
     int Sends = 0;
     std::vector<std::size_t> Received;
+    TLinkWatch* Link = nullptr;
+    TEmulatorWatch* Emulator = nullptr;
 
 private:
     TSleepingWait Sleep;
@@ -40,11 +131,18 @@ struct TOutcome {
     std::chrono::steady_clock::duration Took{};
 };
 
-TOutcome Exchange(const std::string& device) {
+// The exchange with the device, its polls after the emulator's answers when the emulator's
+// sockets are given.
+TOutcome Exchange(const std::string& device, TEmulatorWatch* emulator = nullptr) {
     TOutcome outcome;
+    TLinkWatch watch;
     TCountingWait wait;
+    if (emulator != nullptr) {
+        wait.Link = &watch;
+        wait.Emulator = emulator;
+    }
     const auto start = std::chrono::steady_clock::now();
-    TDeviceLink link = OpenDeviceLink(device);
+    TDeviceLink link = OpenDeviceLink(device, watch);
     try {
         SendRequest(link, BuildSetAddressRequest(ParseIPAddress("10.1.2.100")), wait);
     } catch (const EAbort& failure) {
@@ -112,8 +210,9 @@ const TNetCase NetCases[] = {
 
 TEST_P(ExchangeAgainstEmulatorTest, IsAcknowledged) {
     const TNetCase& testCase = GetParam();
-    TEmulatorThread emulator(testCase.Address, testCase.Options);
-    const TOutcome outcome = Exchange(testCase.Address);
+    TEmulatorWatch watch;
+    TEmulatorThread emulator(testCase.Address, testCase.Options, watch);
+    const TOutcome outcome = Exchange(testCase.Address, &watch);
     EXPECT_EQ(outcome.Failure, "");
     EXPECT_EQ(outcome.Sends, testCase.Sends);
     EXPECT_EQ(outcome.Polls, testCase.Polls);
@@ -129,8 +228,9 @@ TEST(ExchangeAgainstEmulator, OversizedDatagramWithTheTagIsNoAcknowledgement) {
     TEmulatorOptions oversizeOnly;
     oversizeOnly.OversizeBefore = 1;
     oversizeOnly.NoAck = true;
-    TEmulatorThread emulator("127.0.10.7", oversizeOnly);
-    const TOutcome outcome = Exchange("127.0.10.7");
+    TEmulatorWatch watch;
+    TEmulatorThread emulator("127.0.10.7", oversizeOnly, watch);
+    const TOutcome outcome = Exchange("127.0.10.7", &watch);
     EXPECT_EQ(outcome.Failure, MsgNoReply);
     EXPECT_EQ(outcome.Sends, 3);
     EXPECT_TRUE(outcome.Received.empty()) << "the receive refuses it whole";
@@ -157,8 +257,9 @@ TEST(ExchangeUnderFlood, TenThousandJunkDatagramsPerRequestKeepTheBound) {
 TEST(ExchangeAgainstSilentEmulator, SendsThreeTimesThenGivesUp) {
     TEmulatorOptions silent;
     silent.Silent = true;
-    TEmulatorThread emulator("127.0.10.6", silent);
-    const TOutcome outcome = Exchange("127.0.10.6");
+    TEmulatorWatch watch;
+    TEmulatorThread emulator("127.0.10.6", silent, watch);
+    const TOutcome outcome = Exchange("127.0.10.6", &watch);
     EXPECT_EQ(outcome.Failure, MsgNoReply);
     EXPECT_EQ(outcome.Sends, 3);
     EXPECT_EQ(outcome.Polls, 60);

@@ -109,6 +109,7 @@ TEST(PlanNet, EachDeviceEndsOnlyItsOwnWait) {
                   devices[i].Outcome == TLineOutcome::Acknowledged
                       ? "Zařízení potvrdilo novou IP adresu 10.40.0." + std::to_string(i + 1) + "."
                       : "Zařízení se nehlásí.");
+        emulators[i]->WaitForRequests(devices[i].Attempts);
         emulators[i]->Join();
         EXPECT_EQ(emulators[i]->RequestsAccepted(), devices[i].Attempts) << "line " << i + 1;
     }

@@ -62,6 +62,7 @@ TEST(SetIpAgainstEmulator, SilenceShowsEachSendAndExitsOne) {
               "Zařízení se nehlásí.\n"
               "Požadavky odešly (3×) a mohly dojít: zařízení už může mít novou IP adresu "
               "10.1.2.100.\n");
+    emulator.WaitForRequests(3);
     emulator.Join();
     EXPECT_EQ(emulator.RequestsAccepted(), 3);
 }

@@ -34,11 +34,13 @@ requests() {
     ip netns exec "$tool_ns" nft list chain ip sent output | sed -n 's/.*counter packets \([0-9]*\).*/\1/p'
 }
 setip() { ip netns exec "$tool_ns" timeout 60 "$setip" "$@"; }
-# start NAME PROGRAM ARGS...: a device in the device namespace, logging to $work/NAME.log.
+# start NAME PROGRAM ARGS...: a device in the device namespace, logging to $work/NAME.log. Its
+# bound is timeout --foreground, which sends no SIGCONT after the signal that stops the device:
+# that would cancel the stop a sanitized build's leak check waits for at exit.
 start() {
     local name=$1
     shift
-    start_emulator "$work/$name.log" ip netns exec "$device_ns" timeout 100 "$@" ||
+    start_emulator "$work/$name.log" ip netns exec "$device_ns" timeout --foreground 100 "$@" ||
         fail "$name did not start"
 }
 has_address() { ip -n "$device_ns" -4 -o addr show dev "$device_if" | grep -q " $1/16 "; }

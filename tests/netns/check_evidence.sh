@@ -64,7 +64,9 @@ as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 # The plans, reports and undo plans are nobody's to read and write.
 chmod 0777 "$work"
 setip() { ip netns exec "$tool_ns" timeout 90 "${as_nobody[@]}" "$setip" "$@"; }
-start_emulator "$work/emulator.log" ip netns exec "$device_ns" timeout 200 "$emulator" \
+# timeout --foreground sends no SIGCONT after the signal that stops the emulator, which would
+# cancel the stop a sanitized build's leak check waits for at exit.
+start_emulator "$work/emulator.log" ip netns exec "$device_ns" timeout --foreground 200 "$emulator" \
     --bind 10.20.0.250 || fail "the emulator did not start"
 
 # One row a new address: what --check must say of it and the exit code; nothing may be sent.

@@ -20,7 +20,7 @@ start_emulator "$work/emulator.log" ip netns exec "$device_ns" "$emulator" ||
 grep -q "naslouchá na 0.0.0.0:8738" "$work/emulator.log" || fail "emulator did not start"
 
 for device in 10.1.2.250 10.1.2.255 255.255.255.255; do
-    out=$(ip netns exec "$tool_ns" timeout 20 "$setip" --yes "$device" 10.1.2.100 2>&1)
+    out=$(ip netns exec "$tool_ns" timeout 60 "$setip" --yes "$device" 10.1.2.100 2>&1)
     code=$?
     [ "$code" = 0 ] || fail "$device: exit $code: $out"
 done

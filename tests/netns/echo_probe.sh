@@ -122,8 +122,11 @@ read -r after2 _ <<< "$(counters)"
 # every resolution is still counted and the next one started. The kernel never drops an entry
 # that is resolving, so the probe is held still while a failed entry is removed: with it held, no
 # request can start the next resolution in between.
+# A SIGCONT that comes as the probe ends cancels the stop that a sanitized build's leak check
+# waits for at exit, and the probe would hang there: this run is left without the leak check.
 dropped=0
-ip netns exec "$tool_ns" "$probe" 1 500 --arp 12 20000 10.77.0.2 > "$work/probe.log" 2>&1 &
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    ip netns exec "$tool_ns" "$probe" 1 500 --arp 12 20000 10.77.0.2 > "$work/probe.log" 2>&1 &
 probe_pid=$!
 # shellcheck disable=SC2016 # the probe running at exit, if any
 at_exit 'kill -CONT "$probe_pid" 2>/dev/null; stop_process "$probe_pid" KILL'

@@ -17,8 +17,11 @@ ip -n "$device_ns" addr add 10.1.2.250/24 dev "$device_if"
 ip netns exec "$device_ns" sysctl -qw net.ipv4.ping_group_range="1 0"
 ip netns exec "$tool_ns" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
 
+# The device is bounded by timeout --foreground, which passes a signal to stop on and sends no
+# SIGCONT after it: that would cancel the stop a sanitized build's leak check waits for at exit
+# and leave the device hanging there.
 start_device() {
-    start_emulator "$work/device.log" ip netns exec "$device_ns" timeout 60 "$device" \
+    start_emulator "$work/device.log" ip netns exec "$device_ns" timeout --foreground 120 "$device" \
         --interface "$device_if" "$@" || fail "device did not start"
 }
 # answers ADDRESS...: what ICMP echo from the tool's namespace finds at each address.
@@ -27,16 +30,27 @@ answers() {
 }
 has_address() { ip -n "$device_ns" -4 -o addr show dev "$device_if" | grep -q " $1/24 "; }
 refused() { grep -q odmítnuto "$work/device.log"; }
+# drain ADDRESS: once it returns, the device's log holds every datagram sent to it before: a
+# marker sent to ADDRESS after them is waited for in the log.
+drain() {
+    local before
+    before=$(grep -c "odmítnuto, délka 6 B" "$work/device.log")
+    ip netns exec "$tool_ns" bash -c 'printf "marker" > "/dev/udp/$1/8738"' bash "$1" ||
+        fail "marker to $1"
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    wait_until 60 bash -c '[ "$(grep -c "odmítnuto, délka 6 B" "$1")" -gt "$2" ]' bash \
+        "$work/device.log" "$before" || fail "the device did not log the marker to $1"
+}
 
 # A request that is not one: nothing taken, nothing acknowledged.
 start_device --move
 ip netns exec "$tool_ns" bash -c 'printf "1234" > /dev/udp/10.1.2.250/8738' || fail "sending junk"
-wait_until 2 refused
+wait_until 60 refused || fail "junk not logged"
 grep -q "10.1.2.1 → 10.1.2.250: odmítnuto, délka 4 B místo 1049 B" "$work/device.log" || fail "junk not refused"
 [ "$(ip -n "$device_ns" -4 -o addr show dev "$device_if" | wc -l)" = 1 ] || fail "junk changed the addresses"
 
 # Acknowledged: the device has left 10.1.2.250 for 10.1.2.77, and answers there only.
-out=$(ip netns exec "$tool_ns" timeout 20 "$setip" --yes 10.1.2.250 10.1.2.77 2>&1) ||
+out=$(ip netns exec "$tool_ns" timeout 60 "$setip" --yes 10.1.2.250 10.1.2.77 2>&1) ||
     fail "acknowledged move: $out"
 { has_address 10.1.2.77 && ! has_address 10.1.2.250; } || fail "device did not move"
 [ "$(answers 10.1.2.77 10.1.2.250)" = "10.1.2.77 answered 10.1.2.250 not-answered " ] ||
@@ -47,10 +61,11 @@ echo "acknowledged move: ok, the device answers at its new address"
 # The acknowledgement lost: the tool says the device does not answer, after its one request
 # that reached the old address, yet the device answers at the new one.
 start_device --move --lose-ack
-out=$(ip netns exec "$tool_ns" timeout 20 "$setip" --yes 10.1.2.77 10.1.2.88 2>&1)
+out=$(ip netns exec "$tool_ns" timeout 60 "$setip" --yes 10.1.2.77 10.1.2.88 2>&1)
 code=$?
 [ "$code" = 1 ] || fail "lost acknowledgement: exit $code: $out"
 echo "$out" | grep -q "Zařízení se nehlásí." || fail "lost acknowledgement: $out"
+drain 10.1.2.88
 [ "$(grep -c "přijato, nová IP adresa 10.1.2.88, převzata, stará odebrána, potvrzení ztraceno" "$work/device.log")" = 1 ] ||
     fail "the device should have seen one request"
 [ "$(answers 10.1.2.88 10.1.2.77)" = "10.1.2.88 answered 10.1.2.77 not-answered " ] ||
@@ -60,9 +75,11 @@ echo "lost acknowledgement: ok, the device has most likely moved"
 
 # Without --move the device keeps its address too, and repeated requests are taken each time.
 start_device --lose-ack
-ip netns exec "$tool_ns" timeout 20 "$setip" --yes 10.1.2.88 10.1.2.99 >/dev/null 2>&1
+out=$(ip netns exec "$tool_ns" timeout 60 "$setip" --yes 10.1.2.88 10.1.2.99 2>&1)
+code=$?
+drain 10.1.2.88
 [ "$(grep -c "přijato, nová IP adresa 10.1.2.99, převzata, potvrzení ztraceno" "$work/device.log")" = 3 ] ||
-    fail "three requests, each taken"
+    fail "three requests, each taken; the tool ended $code: $out"
 [ "$(answers 10.1.2.99 10.1.2.88)" = "10.1.2.99 answered 10.1.2.88 answered " ] ||
     fail "echo with both addresses: $(answers 10.1.2.99 10.1.2.88)"
 echo "moving device: ok"

@@ -52,7 +52,7 @@ for i in 0 1 2; do
 done
 
 echo "10.81.0.255;10.81.0.200" > "$work/broadcast.csv"
-ip netns exec "$tool_ns" timeout 30 "$setip" --yes -v --allow-edge-octet --json \
+ip netns exec "$tool_ns" timeout 60 "$setip" --yes -v --allow-edge-octet --json \
     --plan "$work/broadcast.csv" --undo "$work/broadcast-undo.csv" \
     > "$work/broadcast.json" 2> "$work/broadcast.log"
 code=$?
@@ -63,6 +63,8 @@ for i in 1 2 3; do
     grep -q "10\.81\.0\.1$i[,.]" "$work/broadcast.json" || fail "device $i not named: $(cat "$work/broadcast.json")"
     grep -q "přijato (4 B) z 10\.81\.0\.1$i:8738, ne ze zařízení:" "$work/broadcast.log" ||
         fail "device $i not named in the verbose output"
+    # The third request may be logged after the tool has ended: a marker comes after it.
+    drain_devices "$work/device$i.log" "10.81.0.1$i" 1
     [ "$(accepted "$work/device$i.log" 10.81.0.200)" = 3 ] || fail "device $i did not get all three requests"
 done
 grep -q '^10\.81\.0\.200' "$work/broadcast-undo.csv" && fail "the undo plan would run: $(cat "$work/broadcast-undo.csv")"

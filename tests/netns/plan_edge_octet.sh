@@ -24,7 +24,7 @@ ip -n "$device_ns" addr add 10.63.0.2/24 dev "$device_if"
 serve_devices "$work/remote.log" 10.81.0.255/23 1
 serve_devices "$work/local.log" 10.64.0.255/23 1
 
-setip() { ip netns exec "$tool_ns" timeout 20 "$setip" --yes "$@"; }
+setip() { ip netns exec "$tool_ns" timeout 60 "$setip" --yes "$@"; }
 sent_before=$(link_counter "$tool_ns" "$tool_if" tx_packets)
 
 printf '%s\n' "zařízení;nová" "10.81.0.255;10.81.1.10" "10.63.0.20;10.82.0.0" \

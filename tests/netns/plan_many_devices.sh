@@ -63,7 +63,9 @@ done < "$work/plan.csv"
 order=$(sed 's/^{"line":\([0-9]*\),.*/\1/' "$work/results.json" | tr '\n' ' ')
 [ "$order" = "$(grep -n '^10' "$work/plan.csv" | cut -d: -f1 | tr '\n' ' ')" ] || fail "results not in plan order: $order"
 
-# Each device got exactly the requests its behaviour needs: 1, 2, 3, or all 3 unanswered.
+# Each device got exactly the requests its behaviour needs: 1, 2, 3, or all 3 unanswered, the
+# last of which a silent device may log after the tool has ended.
+drain_devices "$work/group4.log" 10.7.4.1 8
 for group_count in 1:24 2:16 3:12 4:24; do
     group=${group_count%:*}
     seen=$(grep -c "přijato, nová IP adresa 10.8.$group." "$work/group$group.log")
@@ -74,24 +76,24 @@ head -n 1 "$work/report.csv" | grep -qx 'line;device;new;result;message;attempts
 [ "$(grep -c ';no-reply;Zařízení se nehlásí.;3;' "$work/report.csv")" = 8 ] || fail "report: 8 silent"
 
 # The single-device form against one of them, as before.
-out=$(ip netns exec "$tool_ns" timeout 20 "$setip" --yes 10.7.1.5 10.9.0.5 2>&1)
+out=$(ip netns exec "$tool_ns" timeout 60 "$setip" --yes 10.7.1.5 10.9.0.5 2>&1)
 [ $? = 0 ] || fail "single device: $out"
 [ "$out" = "Zařízení potvrdilo novou IP adresu 10.9.0.5." ] || fail "single device: $out"
 
-# Interrupted once the two first exchanges are under way: those two end in their bound, the
-# rest is reported not attempted, and no further request goes out.
+# Interrupted once the two first exchanges are under way, each device having seen a request:
+# those two end in their bound, the rest is reported not attempted, and no further request goes
+# out. The waits, 60 s at most, bound a hang.
 for i in $(seq 8); do echo "10.7.4.$i 10.8.5.$i"; done > "$work/silent.txt"
 before=$(grep -c "přijato" "$work/group4.log")
 ip netns exec "$tool_ns" "$setip" --yes --json --jobs 2 --plan "$work/silent.txt" \
     > "$work/interrupted.json" 2> "$work/interrupted.log" &
 setip_pid=$!
-for _ in $(seq 100); do
-    [ "$(grep -c "nová IP adresa 10.8.5" "$work/group4.log")" -ge 2 ] && break
-    sleep 0.1
-done
+two_asked() { [ "$(grep -o "nová IP adresa 10\.8\.5\.[0-9]*" "$work/group4.log" | sort -u | wc -l)" -ge 2 ]; }
+wait_until 60 two_asked || fail "the two first exchanges of the interrupted plan did not begin"
 kill -INT "$setip_pid"
-wait_for_exit "$setip_pid" 10 || fail "interrupted plan still running after 10 s"
+wait_for_exit "$setip_pid" 60 || fail "interrupted plan still running after 60 s"
 setip_pid=
+drain_devices "$work/group4.log" 10.7.4.1 8
 [ "$exit_code" = 1 ] || fail "interrupted plan: exit $exit_code"
 grep -q "Přerušeno: další zařízení se nezahájí" "$work/interrupted.log" || fail "no interrupt notice"
 for i in 1 2; do

@@ -23,7 +23,7 @@ seen_before=$(link_counter "$device_ns" "$device_if" rx_packets)
 
 printf '%s\n' "zařízení;nová" "10.61.0.10;10.62.0.10" "10.61.0.255;10.62.0.1" \
     "224.0.0.1;10.62.0.2" "10.61.0.0;10.62.0.3" > "$work/plan.csv"
-ip netns exec "$tool_ns" timeout 20 "$setip" --yes --plan "$work/plan.csv" \
+ip netns exec "$tool_ns" timeout 60 "$setip" --yes --plan "$work/plan.csv" \
     > "$work/refused.out" 2> "$work/refused.err"
 code=$?
 [ "$code" = 2 ] || fail "refused plan: exit $code"
@@ -34,17 +34,22 @@ Plán nebyl proveden, nic nebylo odesláno."
 [ "$(cat "$work/refused.err")" = "$expected" ] || fail "refused plan said: $(cat "$work/refused.err")"
 [ ! -s "$work/refused.out" ] || fail "refused plan wrote results"
 
-# Anything sent would have crossed the veth by now.
-sleep 0.5
+# The veth has no queue: a packet is counted at both its ends within the send, so once the tool
+# has ended the counters hold all it sent. A marker to each device, logged after anything that
+# reached the device before it, then shows what the devices took.
+ip -n "$tool_ns" link show dev "$tool_if" | grep -q " qdisc noqueue " ||
+    fail "the tool's veth has a queue: $(ip -n "$tool_ns" link show dev "$tool_if")"
 [ "$(link_counter "$tool_ns" "$tool_if" tx_packets)" = "$sent_before" ] ||
     fail "the tool sent $(($(link_counter "$tool_ns" "$tool_if" tx_packets) - sent_before)) packets"
 [ "$(link_counter "$device_ns" "$device_if" rx_packets)" = "$seen_before" ] ||
     fail "the devices' link received packets"
+drain_devices "$work/devices.log" 10.61.0.10 2
 ! grep -q "přijato" "$work/devices.log" || fail "a device received a request"
+sent_before=$(link_counter "$tool_ns" "$tool_if" tx_packets)
 
 # The same devices do answer a plan that names each of them.
 printf '%s\n' "10.61.0.10;10.62.0.10" "10.61.0.11;10.62.0.11" > "$work/good.csv"
-ip netns exec "$tool_ns" timeout 20 "$setip" --yes --json --plan "$work/good.csv" \
+ip netns exec "$tool_ns" timeout 60 "$setip" --yes --json --plan "$work/good.csv" \
     > "$work/good.json" 2> "$work/good.err" || fail "good plan: exit $?"
 [ "$(grep -c '"result":"acknowledged"' "$work/good.json")" = 2 ] || fail "good plan: $(cat "$work/good.json")"
 for device in 10 11; do

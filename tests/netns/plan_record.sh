@@ -34,15 +34,18 @@ plan() {
     echo "zařízení,nová"
     for i in $(seq "$2"); do echo "$(device "$1" "$i"),10.$3.$((i / 256)).$((i % 256))"; done
 }
-# two_exchanges PREFIX: whether the silent devices have seen two requests for new addresses
-# that begin so.
-two_exchanges() { [ "$(grep -c "nová IP adresa $1" "$work/group3.log")" -ge 2 ]; }
-# hang_up_during_two PREFIX WHAT: once the silent devices have seen two requests for new
-# addresses that begin so, hangs the tool up and waits for its end, its status in exit_code.
+# two_exchanges PREFIX: whether two silent devices have each seen a request for a new address
+# that begins so: two exchanges under way, not one that sent again.
+two_exchanges() {
+    [ "$(grep -o "nová IP adresa $1[0-9.]*" "$work/group3.log" | sort -u | wc -l)" -ge 2 ]
+}
+# hang_up_during_two PREFIX WHAT: once two silent devices have seen a request for a new address
+# that begins so, hangs the tool up and waits for its end, its status in exit_code. The waits,
+# 60 s at most, only bound a hang.
 hang_up_during_two() {
-    wait_until 10 two_exchanges "$1"
+    wait_until 60 two_exchanges "$1" || fail "$2: the two first exchanges did not begin"
     kill -HUP "$setip_pid"
-    wait_for_exit "$setip_pid" 10 || fail "$2 still running after 10 s"
+    wait_for_exit "$setip_pid" 60 || fail "$2 still running after 60 s"
     setip_pid=
 }
 # stopped_rows REPORT ROUND WHAT: the report of the 8 silent devices stopped while their two
@@ -82,7 +85,7 @@ echo previous > "$work/killed.csv"
 ip netns exec "$tool_ns" "$setip" --yes --jobs 16 --plan "$work/slow.csv" \
     --report "$work/killed.csv" > /dev/null 2> "$work/killed.log" &
 setip_pid=$!
-wait_until 10 rows_ended 40
+wait_until 60 rows_ended 40 || fail "killed: 40 lines did not end"
 kill_setip
 drain_devices "$work/group2.log" "$(device 2 1)" 256
 [ "$(head -n 1 "$work/killed.csv")" = "line,device,new,result,message,attempts,ms,sent" ] ||
@@ -124,7 +127,7 @@ echo previous > "$work/killed-early.csv"
 ip netns exec "$tool_ns" "$setip" --yes --jobs 2 --plan "$work/silent.csv" \
     --report "$work/killed-early.csv" > /dev/null 2>&1 &
 setip_pid=$!
-wait_until 10 two_exchanges 10.21.
+wait_until 60 two_exchanges 10.21. || fail "killed early: the two first exchanges did not begin"
 kill_setip
 drain_devices "$work/group3.log" "$(device 3 1)" 8
 [ "$(head -n 1 "$work/killed-early.csv")" = "line,device,new,result,message,attempts,ms,sent" ] ||

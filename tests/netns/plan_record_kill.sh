@@ -36,6 +36,8 @@ seen() {
     cat "$work"/slow.log "$work"/silent.log "$work"/quick.log |
         grep -o "přijato, nová IP adresa 10\.$1\.[0-9.]*" | grep -o "10\.$1\..*" | sort -u
 }
+# sent_any ROUND: whether a device has accepted a request of the round.
+sent_any() { [ -n "$(seen "$1")" ]; }
 incomplete=$(printf '%s\n' \
     "# Plán zpět není hotový: plán běží, nebo skončil dřív, než se plán zpět zapsal. Nic se z něj nevrací." \
     "# Plán zpět ze zprávy plánu sestaví: krt40-setip --undo-from ZPRÁVA SOUBOR")
@@ -44,9 +46,15 @@ runs_with_requests=0
 for run in 1 2 3 4 5 6 7 8 9; do
     round=$((40 + run))
     jobs=$((run % 2 == 0 ? 256 : 64))
-    # The first run is killed at once; the others somewhen in the first three seconds.
+    # The first run is killed at once; the others somewhen in the three seconds after the first
+    # request went out, however long the tool took to start. The plan runs on for six seconds
+    # after that at least, while its silent devices' exchanges last.
     moment=0
-    [ "$run" -gt 1 ] && moment=$((RANDOM % 3)).$(printf '%03d' $((RANDOM % 1000)))
+    when="at once"
+    if [ "$run" -gt 1 ]; then
+        moment=$((RANDOM % 3)).$(printf '%03d' $((RANDOM % 1000)))
+        when="$moment s after the first request"
+    fi
     plan "$round" > "$work/plan.csv"
     printf 'line,device,new,result,message,attempts,ms,sent\n1,10.7.2.1,10.99.2.1,acknowledged,z minulého běhu,1,200,1\n' \
         > "$work/report.csv"
@@ -54,14 +62,17 @@ for run in 1 2 3 4 5 6 7 8 9; do
     ip netns exec "$tool_ns" "$setip" --yes --jobs "$jobs" --plan "$work/plan.csv" \
         --report "$work/report.csv" --undo "$work/undo.csv" > /dev/null 2>&1 &
     setip_pid=$!
+    if [ "$run" -gt 1 ]; then
+        wait_until 60 sent_any "$round" || fail "run $run: no request went out within 60 s"
+    fi
     sleep "$moment"
-    kill -0 "$setip_pid" 2>/dev/null || fail "run $run: ended before it was killed at $moment s"
+    kill -0 "$setip_pid" 2>/dev/null || fail "run $run: ended before it was killed $when"
     stop_process "$setip_pid" KILL
     setip_pid=
     drain_devices "$work/slow.log" 10.7.2.1 128
     drain_devices "$work/silent.log" 10.7.4.1 64
     drain_devices "$work/quick.log" 10.7.6.1 64
-    what="run $run (--jobs $jobs, killed at $moment s)"
+    what="run $run (--jobs $jobs, killed $when)"
     requests=$(seen "$round" | wc -l)
     if [ "$requests" = 0 ]; then
         # Killed before the first send: either file may still be the previous run's whole, as

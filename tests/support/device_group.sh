@@ -18,8 +18,8 @@
 #   drain_devices LOG FIRST COUNT
 #       once it returns, LOG holds every datagram sent to the COUNT devices from FIRST on before
 #       it was called: each device is sent a marker from $tool_ns, and its log line is waited
-#       for (10 s at most), a device's datagrams being read in the order they came. Fails the
-#       test when the markers are not all logged.
+#       for (60 s at most, which only bounds a hang), a device's datagrams being read in the
+#       order they came. Fails the test when the markers are not all logged.
 
 # shellcheck disable=SC2154 # device_ns and device_if from netns_pair.sh, emulator from the test
 serve_devices() {
@@ -71,6 +71,6 @@ with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
         s.sendto(b"marker", (str(ipaddress.IPv4Address(first + i)), 8738))' "$first" "$count" ||
         fail "markers to the devices from $first"
     # shellcheck disable=SC2016 # expanded by the inner shell
-    wait_until 10 bash -c '[ "$(grep -c "odmítnuto, délka 6 B" "$1")" -ge "$2" ]' bash "$log" \
+    wait_until 60 bash -c '[ "$(grep -c "odmítnuto, délka 6 B" "$1")" -ge "$2" ]' bash "$log" \
         $((before + count)) || fail "the devices from $first did not log their markers"
 }

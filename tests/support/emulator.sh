@@ -2,10 +2,11 @@
 # shellcheck shell=bash
 # Sourced by the tests that run krt40-emulator as a program.
 
-# Waits, at most 10 s, until the emulator writing to the log says that it listens.
+# Waits until the emulator writing to the log says that it listens; at most 60 s, which only
+# bounds a hang: a loaded machine may take seconds to start it.
 wait_until_listening() {
     local log=$1
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         grep -q naslouchá "$log" && return 0
         sleep 0.1
     done
@@ -17,7 +18,7 @@ emulator_pids=()
 
 # start_emulator LOG COMMAND [ARGUMENT...]: COMMAND (the emulator, or what runs it: ip netns
 # exec, Wine) in the background with its output in LOG, then waits until it listens. Sets
-# emulator_pid and adds it to emulator_pids. Gives 1 when it does not listen within 10 s.
+# emulator_pid and adds it to emulator_pids. Gives 1 when it does not listen within 60 s.
 start_emulator() {
     local log=$1
     shift
