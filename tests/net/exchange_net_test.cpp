@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -78,9 +77,10 @@ public:
     }
     std::ptrdiff_t ReceiveFrom(TSocketHandle socket, std::span<std::uint8_t> buffer,
                                TSocketAddress& sender) override {
-        const std::ptrdiff_t received = TForwardingSockets::ReceiveFrom(socket, buffer, sender);
-        Taken += received >= 0 || errno == EMSGSIZE ? 1 : 0;
-        return received;
+        // The exchange receives only from a socket told readable, so each receive takes one
+        // datagram off it, also one refused as too long, which each system reports its own way.
+        ++Taken;
+        return TForwardingSockets::ReceiveFrom(socket, buffer, sender);
     }
 
     // Once the emulator has handled every request sent, waits until what it sent back and the
