@@ -40,11 +40,9 @@ python3 "$here/close_window.py" "$window"
 wait_for_exit "$program_pid" 60 || fail "the program did not end after the wait"
 program_pid=
 [ "$exit_code" = 0 ] || fail "exit code $exit_code"
-# The emulator logs each datagram in the order it takes them: once it has logged a short one
-# sent now, it has logged every send. A close that cut the wait short ended the program before
-# its third.
-printf 'konec' >"/dev/udp/$device/8738" || fail "no datagram for the emulator's log"
-wait_until 60 grep -q odmítnuto "$work/emulator.log" || fail "the emulator did not log a datagram"
+# Once the emulator's log has caught up, it holds every send. A close that cut the wait short
+# ended the program before its third.
+caught_up 60 "$work/emulator.log" "$device" 1
 sends=$(grep -c "přijato, nová IP adresa 10.1.2.100" "$work/emulator.log")
 [ "$sends" = 3 ] || fail "expected 3 sends, saw $sends: the close cut the wait short"
 echo "program closed during the wait: 3 sends, exit 0"

@@ -23,16 +23,6 @@ start_emulator "$work/devices.log" "$emulator" --bind 127.0.44.1 --count 64 ||
 plan() { for i in $(seq "$1"); do echo "127.0.44.$i;10.44.$2.$i"; done; }
 # seen ROUND: the new addresses of that round that devices accepted, one a line.
 seen() { grep -o "přijato, nová IP adresa 10\.44\.$1\.[0-9]*" "$work/devices.log" | grep -o '10\.44\..*'; }
-# drain COUNT: once it returns, the log holds every datagram sent before to the devices
-# 127.0.44.1 to COUNT: a marker to each, logged after them, is waited for (60 s at most).
-drain() {
-    local before i
-    before=$(grep -c "odmítnuto, délka 6 B" "$work/devices.log")
-    for i in $(seq "$1"); do printf marker > "/dev/udp/127.0.44.$i/8738" || fail "marker to 127.0.44.$i"; done
-    # shellcheck disable=SC2016 # expanded by the inner shell
-    wait_until 60 bash -c '[ "$(grep -c "odmítnuto, délka 6 B" "$1")" -ge "$2" ]' bash \
-        "$work/devices.log" $((before + $1)) || fail "the devices did not log their markers"
-}
 
 # The plan on standard input, its report or undo plan naming it by path or as a descriptor.
 plan 2 1 > "$work/plan.csv"
@@ -109,7 +99,7 @@ open(sys.argv[3], "wb").write(taken)' "$work/pipe" "$work/ready" "$work/taken.cs
     kill "-$signal" "$setip_pid"
     wait_for_exit "$setip_pid" 60 || fail "$signal: still running 60 s after the signal"
     setip_pid=
-    drain 40
+    caught_up 60 "$work/devices.log" 127.0.44.1 40
     [ "$exit_code" = 5 ] || fail "$signal: exit $exit_code"
     grep -qx "Zápis byl přerušen (Ctrl+C, SIGTERM nebo SIGHUP)." "$work/pipe.log" ||
         fail "$signal: $(cat "$work/pipe.log")"

@@ -30,17 +30,6 @@ answers() {
 }
 has_address() { ip -n "$device_ns" -4 -o addr show dev "$device_if" | grep -q " $1/24 "; }
 refused() { grep -q odmítnuto "$work/device.log"; }
-# drain ADDRESS: once it returns, the device's log holds every datagram sent to it before: a
-# marker sent to ADDRESS after them is waited for in the log.
-drain() {
-    local before
-    before=$(grep -c "odmítnuto, délka 6 B" "$work/device.log")
-    ip netns exec "$tool_ns" bash -c 'printf "marker" > "/dev/udp/$1/8738"' bash "$1" ||
-        fail "marker to $1"
-    # shellcheck disable=SC2016 # expanded by the inner shell
-    wait_until 60 bash -c '[ "$(grep -c "odmítnuto, délka 6 B" "$1")" -gt "$2" ]' bash \
-        "$work/device.log" "$before" || fail "the device did not log the marker to $1"
-}
 
 # A request that is not one: nothing taken, nothing acknowledged.
 start_device --move
@@ -65,7 +54,7 @@ out=$(ip netns exec "$tool_ns" timeout 60 "$setip" --yes 10.1.2.77 10.1.2.88 2>&
 code=$?
 [ "$code" = 1 ] || fail "lost acknowledgement: exit $code: $out"
 echo "$out" | grep -q "Zařízení se nehlásí." || fail "lost acknowledgement: $out"
-drain 10.1.2.88
+drain_devices "$work/device.log" 10.1.2.88 1
 [ "$(grep -c "přijato, nová IP adresa 10.1.2.88, převzata, stará odebrána, potvrzení ztraceno" "$work/device.log")" = 1 ] ||
     fail "the device should have seen one request"
 [ "$(answers 10.1.2.88 10.1.2.77)" = "10.1.2.88 answered 10.1.2.77 not-answered " ] ||
@@ -77,7 +66,7 @@ echo "lost acknowledgement: ok, the device has most likely moved"
 start_device --lose-ack
 out=$(ip netns exec "$tool_ns" timeout 60 "$setip" --yes 10.1.2.88 10.1.2.99 2>&1)
 code=$?
-drain 10.1.2.88
+drain_devices "$work/device.log" 10.1.2.88 1
 [ "$(grep -c "přijato, nová IP adresa 10.1.2.99, převzata, potvrzení ztraceno" "$work/device.log")" = 3 ] ||
     fail "three requests, each taken; the tool ended $code: $out"
 [ "$(answers 10.1.2.99 10.1.2.88)" = "10.1.2.99 answered 10.1.2.88 answered " ] ||

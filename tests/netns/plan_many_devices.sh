@@ -88,7 +88,7 @@ before=$(grep -c "přijato" "$work/group4.log")
 ip netns exec "$tool_ns" "$setip" --yes --json --jobs 2 --plan "$work/silent.txt" \
     > "$work/interrupted.json" 2> "$work/interrupted.log" &
 setip_pid=$!
-two_asked() { [ "$(grep -o "nová IP adresa 10\.8\.5\.[0-9]*" "$work/group4.log" | sort -u | wc -l)" -ge 2 ]; }
+two_asked() { [ "$(asked "$work/group4.log" 10.8.5.)" -ge 2 ]; }
 wait_until 60 two_asked || fail "the two first exchanges of the interrupted plan did not begin"
 kill -INT "$setip_pid"
 wait_for_exit "$setip_pid" 60 || fail "interrupted plan still running after 60 s"

@@ -38,8 +38,6 @@ plan() {
 }
 # requests LOG ROUND: how many requests for new addresses 10.ROUND.* the devices of LOG saw.
 requests() { grep -c "nová IP adresa 10\.$2\." "$1"; }
-# devices_asked LOG ROUND: how many of the devices of LOG saw such a request.
-devices_asked() { grep -o "nová IP adresa 10\.$2\.[0-9.]*" "$1" | sort -u | wc -l; }
 # attempts_are_requests ROUND JSON: whether every acknowledged line of JSON took as many attempts
 # as its device saw requests for its new address 10.ROUND.*, and the devices saw as many as the
 # tool says it sent them; says which line does not.
@@ -100,7 +98,7 @@ awk -F'"result":"' '{ split($2, word, "\""); silent = (NR % 2 == 1) }
 ip netns exec "$tool_ns" "$setip" --yes --allow-edge-octet --json --jobs 1024 --plan "$work/stopped.txt" \
     > "$work/stopped.json" 2> "$work/stopped.log" &
 setip_pid=$!
-first_round() { [ "$(devices_asked "$work/silent.log" 21)" -ge 1024 ]; }
+first_round() { [ "$(asked "$work/silent.log" 10.21.)" -ge 1024 ]; }
 wait_until 60 first_round || fail "the first 1,024 devices were not all asked"
 kill -INT "$setip_pid"
 wait_for_exit "$setip_pid" 60 || fail "the stopped plan still runs after 60 s"

@@ -36,9 +36,7 @@ plan() {
 }
 # two_exchanges PREFIX: whether two silent devices have each seen a request for a new address
 # that begins so: two exchanges under way, not one that sent again.
-two_exchanges() {
-    [ "$(grep -o "nová IP adresa $1[0-9.]*" "$work/group3.log" | sort -u | wc -l)" -ge 2 ]
-}
+two_exchanges() { [ "$(asked "$work/group3.log" "$1")" -ge 2 ]; }
 # hang_up_during_two PREFIX WHAT: once two silent devices have seen a request for a new address
 # that begins so, hangs the tool up and waits for its end, its status in exit_code. The waits,
 # 60 s at most, only bound a hang.

@@ -15,11 +15,11 @@
 #       as serve_devices, the addresses /32 on the device namespace's loopback, behind
 #       route_devices.
 #   accepted LOG NEW   how many requests for the new address NEW the devices of LOG accepted
+#   asked LOG PREFIX   how many distinct new addresses beginning with PREFIX the devices of LOG
+#       were asked for: how many exchanges began, however often each sent
 #   drain_devices LOG FIRST COUNT
 #       once it returns, LOG holds every datagram sent to the COUNT devices from FIRST on before
-#       it was called: each device is sent a marker from $tool_ns, and its log line is waited
-#       for (60 s at most, which only bounds a hang), a device's datagrams being read in the
-#       order they came. Fails the test when the markers are not all logged.
+#       it was called: caught_up (emulator.sh) from $tool_ns, 60 s at most.
 
 # shellcheck disable=SC2154 # device_ns and device_if from netns_pair.sh, emulator from the test
 serve_devices() {
@@ -60,17 +60,11 @@ accepted() {
     grep -cE "přijato, nová IP adresa ${2//./\\.}(,|\$)" "$1"
 }
 
+asked() {
+    grep -oE "nová IP adresa ${2//./\\.}[0-9.]*" "$1" | sort -u | wc -l
+}
+
 # shellcheck disable=SC2154 # tool_ns from netns_pair.sh
 drain_devices() {
-    local log=$1 first=$2 count=$3 before
-    before=$(grep -c "odmítnuto, délka 6 B" "$log")
-    ip netns exec "$tool_ns" python3 -c 'import ipaddress, socket, sys
-first = int(ipaddress.IPv4Address(sys.argv[1]))
-with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-    for i in range(int(sys.argv[2])):
-        s.sendto(b"marker", (str(ipaddress.IPv4Address(first + i)), 8738))' "$first" "$count" ||
-        fail "markers to the devices from $first"
-    # shellcheck disable=SC2016 # expanded by the inner shell
-    wait_until 60 bash -c '[ "$(grep -c "odmítnuto, délka 6 B" "$1")" -ge "$2" ]' bash "$log" \
-        $((before + count)) || fail "the devices from $first did not log their markers"
+    caught_up 60 "$1" "$2" "$3" ip netns exec "$tool_ns"
 }

@@ -13,6 +13,26 @@ wait_until_listening() {
     return 1
 }
 
+# caught_up SECONDS LOG FIRST COUNT [COMMAND...]: once it returns, LOG holds every datagram sent
+# before to the COUNT devices from FIRST on: each is sent a 6-byte marker (through COMMAND, such
+# as ip netns exec NAMESPACE, when given), which a device logs as refused after all that came to
+# it before, and the markers are waited for, SECONDS at most, which only bounds a hang. Fails the
+# test when they are not all logged.
+caught_up() {
+    local seconds=$1 log=$2 first=$3 count=$4 before
+    shift 4
+    before=$(grep -c "odmítnuto, délka 6 B" "$log")
+    "$@" python3 -c 'import ipaddress, socket, sys
+first = int(ipaddress.IPv4Address(sys.argv[1]))
+with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+    for i in range(int(sys.argv[2])):
+        s.sendto(b"marker", (str(ipaddress.IPv4Address(first + i)), 8738))' "$first" "$count" ||
+        fail "markers to the devices from $first"
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    wait_until "$seconds" bash -c '[ "$(grep -c "odmítnuto, délka 6 B" "$1")" -ge "$2" ]' bash \
+        "$log" $((before + count)) || fail "the devices from $first did not log their markers"
+}
+
 emulator_pid=
 emulator_pids=()
 

@@ -17,19 +17,11 @@ ctest --preset windows || fail "tests under Wine"
 
 # The emulator of each case, on 127.0.0.1 with the case's options.
 start_windows_emulator() {
-    marks=0
     start_emulator "$work/emulator.log" "$wine" "$bin/emulator/krt40-emulator.exe" \
         --bind 127.0.0.1 "$@" || fail "emulator did not start"
 }
-# Waits until the emulator has logged every datagram sent to it so far: it logs each in the
-# order it takes them, and a short one sent now, which it refuses, comes after them all.
-marks=0
-marked() { [ "$(grep -c odmítnuto "$work/emulator.log")" -ge "$marks" ]; }
-emulator_caught_up() {
-    marks=$((marks + 1))
-    printf 'konec' >/dev/udp/127.0.0.1/8738 || fail "no datagram for the emulator's log"
-    wait_until 120 marked || fail "the emulator did not log a short datagram"
-}
+# Waits until the emulator has logged every datagram sent to it so far.
+emulator_caught_up() { caught_up 120 "$work/emulator.log" 127.0.0.1 1; }
 setip() { within 120 "$wine" "$bin/setip/krt40-setip.exe" --yes 127.0.0.1 10.1.2.100 >"$work/out" 2>"$work/err"; }
 
 start_windows_emulator
